@@ -1,0 +1,50 @@
+#include "catalogue/Cidade.h"
+
+using platform::FbDatabase;
+using platform::FbQuery;
+
+namespace {
+
+const QString kInsereCidade = QStringLiteral(
+    "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO, CODMUNICIPIO) "
+    "VALUES (:CODCIDADE, :CIDADE, :ESTADO, :CODMUNICIPIO)");
+
+}  // namespace
+
+TConverteCidades::TConverteCidades(FbDatabase* cBanco) : TConversao(cBanco) { PLimpaDados(); }
+
+void TConverteCidades::PLimpaDados()
+{
+    MCodCidade.clear();
+    MCidade.clear();
+    MEstado.clear();
+    MCodMunicipio.clear();
+}
+
+void TConverteCidades::LimpaTabela()
+{
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("DELETE FROM CIDADES"));
+    QAuxiliar->ExecSQL();
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("COMMIT"));
+    QAuxiliar->ExecSQL();
+}
+
+void TConverteCidades::ExecutaSql(FbDatabase* cBanco)
+{
+    // A query per city, as the record is written on its own; the statement
+    // itself stays prepared in the database between rows.
+    FbQuery QCidades(cBanco);
+    QCidades.SetSQL(kInsereCidade);
+    QCidades.SetParamText(QStringLiteral("CODCIDADE"), MCodCidade);
+    QCidades.SetParamText(QStringLiteral("CIDADE"), MCidade);
+    QCidades.SetParamText(QStringLiteral("ESTADO"), MEstado);
+    QCidades.SetParamText(QStringLiteral("CODMUNICIPIO"), MCodMunicipio);
+    QCidades.ExecSQL();
+}
+
+void TConverteCidades::SetCodCidade(const QString& Value) { MCodCidade = StrZero(Value.left(5), 5); }
+void TConverteCidades::SetCidade(const QString& Value) { MCidade = Value.left(30); }
+void TConverteCidades::SetEstado(const QString& Value) { MEstado = Value.left(2); }
+void TConverteCidades::SetCodMunicipio(const QString& Value) { MCodMunicipio = Value.left(7); }

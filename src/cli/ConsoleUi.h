@@ -1,0 +1,36 @@
+#pragma once
+// The command line's stand-ins for the window: a progress bar on a terminal
+// (plain lines otherwise), message boxes printed with their kind, and Ctrl+C
+// turned into an orderly stop of the run.
+#include <QString>
+#include <cstdio>
+
+#include "platform/Ui.h"
+
+class ConsoleUi final : public platform::Gauge, public platform::Label, public platform::Application {
+public:
+    ConsoleUi();
+    ~ConsoleUi() override;
+
+    int MaxValue() const override { return max_; }
+    void SetMaxValue(int value) override;
+    int Progress() const override { return progress_; }
+    void SetProgress(int value) override;
+    QString Caption() const override { return caption_; }
+    void SetCaption(const QString& text) override;
+
+    void ShowMessage(platform::MessageKind kind, const QString& text) override;
+    void ProcessMessages() override;
+
+private:
+    void Draw();
+    void EndLine();
+
+    int max_ = 0;
+    int progress_ = 0;
+    QString caption_;
+    bool terminal_;
+    bool lineOpen_ = false;
+    int lastTenth_ = -1;
+    long long lastDraw_ = 0;
+};

@@ -1,0 +1,95 @@
+#include "cli/Options.h"
+
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void Falha(const QString& texto) { throw std::invalid_argument(texto.toStdString()); }
+
+void MarcaTabelas(TSelecaoTabelas& s, const QString& lista)
+{
+    if (lista.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
+        s.Cidades = s.Clientes = s.Fornecedores = s.ClassificacaoFiscal = true;
+        s.Fabricantes = s.Familias = s.GruposProdutos = s.Produtos = true;
+        return;
+    }
+    const QStringList chaves = lista.split(u',', Qt::SkipEmptyParts);
+    if (chaves.isEmpty())
+        Falha(QStringLiteral("--tables precisa de ao menos uma tabela"));
+    for (QString chave : chaves) {
+        chave = chave.trimmed().toUpper();
+        if (chave == Parametro::Cidades) s.Cidades = true;
+        else if (chave == Parametro::Clientes) s.Clientes = true;
+        else if (chave == Parametro::Fornecedores) s.Fornecedores = true;
+        else if (chave == Parametro::ClassificacaoFiscal) s.ClassificacaoFiscal = true;
+        else if (chave == Parametro::Fabricantes) s.Fabricantes = true;
+        else if (chave == Parametro::Familias) s.Familias = true;
+        else if (chave == Parametro::Grupos) s.GruposProdutos = true;
+        else if (chave == Parametro::Produtos) s.Produtos = true;
+        else Falha(QStringLiteral("tabela desconhecida em --tables: %1").arg(chave));
+    }
+}
+
+}  // namespace
+
+OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
+{
+    OpcoesLinhaComando o;
+    bool temTabelas = false;
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        auto valor = [&]() -> QString {
+            if (i + 1 >= argumentos.size())
+                Falha(QStringLiteral("%1 precisa de um valor").arg(a));
+            return argumentos[++i];
+        };
+        if (a == u"--help" || a == u"-h") {
+            o.Ajuda = true;
+        } else if (a == u"--source") {
+            o.Origem = valor();
+        } else if (a == u"--target") {
+            o.Destino = valor();
+        } else if (a == u"--tables") {
+            MarcaTabelas(o.Selecao, valor());
+            temTabelas = true;
+        } else if (a == u"--estoque") {
+            o.Selecao.ConverteEstoque = true;
+        } else if (a == u"--login-timeout") {
+            bool ok = false;
+            o.TempoLogin = valor().toInt(&ok);
+            if (!ok || o.TempoLogin < 1)
+                Falha(QStringLiteral("--login-timeout precisa de um número de segundos"));
+        } else {
+            Falha(QStringLiteral("opção desconhecida: %1").arg(a));
+        }
+    }
+    if (o.Ajuda)
+        return o;
+    if (o.Origem.isEmpty())
+        Falha(QStringLiteral("falta --source"));
+    if (o.Destino.isEmpty())
+        Falha(QStringLiteral("falta --target"));
+    if (!temTabelas)
+        Falha(QStringLiteral("falta --tables"));
+    return o;
+}
+
+QString TextoAjuda()
+{
+    return QStringLiteral(
+        "Uso: telmora-converter --source <conexão ODBC> --target <arquivo.FB> --tables <TABELAS> [--estoque]\n"
+        "\n"
+        "Converte as tabelas escolhidas do banco TELMORA (lido por ODBC) para o banco Quavino (Firebird).\n"
+        "\n"
+        "  --source <conexão>     string de conexão ODBC do banco TELMORA, por exemplo\n"
+        "                         \"Driver=FreeTDS;Server=servidor;Port=1433;Database=TELMORA;UID=usuario;PWD={senha};\"\n"
+        "  --target <arquivo>     arquivo .FB do Quavino (caminho local, aberto pelo motor embutido, ou host:caminho)\n"
+        "  --tables <TABELAS>     all, ou uma lista separada por vírgulas de: CIDADES, CLIENTES, FORNECEDORES,\n"
+        "                         CLASSIFICACAOFISCAL, FABRICANTES, FAMILIAS, GRUPOS, PRODUTOS (maiúsculas ou não)\n"
+        "  --estoque              marca \"Converter Estoque\" (estoque inicial dos produtos)\n"
+        "  --login-timeout <s>    segundos de espera pelo servidor TELMORA ao conectar (padrão 15)\n"
+        "  --help                 mostra esta ajuda\n"
+        "\n"
+        "A senha do SYSDBA do Quavino vem da variável ISC_PASSWORD (padrão masterkey); nunca da linha de comando.\n"
+        "Saída 0: conversão concluída com sucesso; 1: a conversão falhou; 2: opções ou conexões inválidas.\n");
+}

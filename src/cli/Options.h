@@ -1,0 +1,19 @@
+#pragma once
+// Command-line options of telmora-converter.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "shell/ListaParametros.h"
+
+struct OpcoesLinhaComando {
+    QString Origem;   // ODBC connection string of the Telmora database
+    QString Destino;  // Quavino .FB file (or host:path)
+    TSelecaoTabelas Selecao;
+    int TempoLogin = 15;
+    bool Ajuda = false;
+};
+
+// Throws std::invalid_argument with a message for the operator.
+OpcoesLinhaComando LeOpcoes(const QStringList& argumentos);
+QString TextoAjuda();

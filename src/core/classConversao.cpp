@@ -1,0 +1,93 @@
+#include "core/classConversao.h"
+
+#include "platform/FbError.h"
+#include "platform/Ui.h"
+
+using platform::FbDatabase;
+using platform::FbQuery;
+using platform::FbTransaction;
+
+namespace {
+
+// Triggers of the Quavino database that the product and stock writers may
+// need switched off.
+const char* const kTriggers[] = {"PRODUTO_BI0", "MVGERAL_BI0", "MVGERAL_AI0"};
+
+}  // namespace
+
+TConversao::TConversao(FbDatabase* cBanco)
+    : QDestino(std::make_unique<FbQuery>(cBanco)), QAuxiliar(std::make_unique<FbQuery>(cBanco)), cnBanco(cBanco)
+{
+}
+
+TConversao::~TConversao() = default;
+
+QString TConversao::StrZero(const QString& Valor, int Qtd)
+{
+    if (Valor.size() >= Qtd)
+        return Valor;
+    return QString(Qtd - Valor.size(), u'0') + Valor;
+}
+
+void TConversao::PLimpaTabela(const QString& NomeTabela)
+{
+    try {
+        FbQuery QLimpa(cnBanco);
+        QLimpa.SetSQL(QStringLiteral("DELETE FROM ") + NomeTabela);
+        QLimpa.ExecSQL();
+        QLimpa.SetSQL(QStringLiteral("COMMIT"));
+        QLimpa.ExecSQL();
+    } catch (const std::exception& e) {
+        ErroGravacao = true;
+        platform::MessageDlg(platform::MessageKind::Error,
+                             QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha +
+                                 platform::ErrorText(e) + kQuebraLinha +
+                                 QStringLiteral("Verifique se a tabela está em Transação."));
+    }
+}
+
+void TConversao::PIniciaTransacao(FbTransaction& Transacao)
+{
+    if (!Transacao.Active())
+        Transacao.StartTransaction();
+}
+
+void TConversao::PConfirmaTransacao(FbTransaction& Transacao)
+{
+    if (Transacao.Active())
+        Transacao.Commit();
+}
+
+void TConversao::PCancelaTransacao(FbTransaction& Transacao)
+{
+    if (Transacao.Active())
+        Transacao.Rollback();
+}
+
+void TConversao::TrocaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao, const char* Estado,
+                               const QString& TextoErro)
+{
+    FbQuery QryExecuta(&DbDestino);
+    try {
+        PIniciaTransacao(Transacao);
+        for (const char* trigger : kTriggers) {
+            QryExecuta.SetSQL(QStringLiteral("ALTER TRIGGER %1 %2").arg(QLatin1StringView(trigger),
+                                                                         QLatin1StringView(Estado)));
+            QryExecuta.ExecSQL();
+        }
+        PConfirmaTransacao(Transacao);
+    } catch (const std::exception& e) {
+        platform::MessageDlg(platform::MessageKind::Warning, TextoErro + platform::ErrorText(e));
+        PCancelaTransacao(Transacao);
+    }
+}
+
+void TConversao::DesativaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao)
+{
+    TrocaTriggers(DbDestino, Transacao, "INACTIVE", QStringLiteral("Erro ao desativar as Triggers: "));
+}
+
+void TConversao::AtivaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao)
+{
+    TrocaTriggers(DbDestino, Transacao, "ACTIVE", QStringLiteral("Erro ao ativar as Triggers: "));
+}

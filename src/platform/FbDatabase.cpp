@@ -1,0 +1,245 @@
+#include "platform/FbDatabase.h"
+
+#include <ibase.h>
+
+#include "platform/FbApi.h"
+#include "platform/FbQuery.h"
+#include "platform/FbStatement.h"
+#include "platform/FbTransaction.h"
+
+using namespace Firebird;
+
+namespace platform {
+namespace {
+
+// Statements kept prepared per attachment; a run uses a handful of texts.
+constexpr int kMaxCachedStatements = 64;
+
+const char kCharacterSetQuery[] = "SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE";
+
+}  // namespace
+
+FbDatabase::FbDatabase() : password_(DefaultPassword()) {}
+
+FbDatabase::~FbDatabase()
+{
+    try {
+        Disconnect();
+    } catch (...) {
+        DropAttachment();
+    }
+    if (defaultTransaction_ && defaultTransaction_->DefaultDatabase() == this)
+        defaultTransaction_->SetDefaultDatabase(nullptr);
+}
+
+QString FbDatabase::DefaultPassword()
+{
+    const QByteArray fromEnvironment = qgetenv("ISC_PASSWORD");
+    return fromEnvironment.isEmpty() ? QStringLiteral("masterkey") : QString::fromLocal8Bit(fromEnvironment);
+}
+
+void FbDatabase::Attach(const char* characterSet)
+{
+    fbapi::Status st;
+    fbapi::Guard(encoding_, [&] {
+        IXpbBuilder* dpb = fbapi::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, user_.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_password, password_.toUtf8().constData());
+        dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
+        dpb->insertString(&st, isc_dpb_lc_ctype, characterSet);
+        const QByteArray file = name_.toUtf8();
+        try {
+            attachment_ = fbapi::Master()->getDispatcher()->attachDatabase(
+                &st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+    });
+}
+
+void FbDatabase::Connect()
+{
+    if (Connected())
+        return;
+    encoding_ = TextEncoding::Utf8;
+    Attach("UTF8");
+    // The connection character set follows the database's default one. A
+    // database with default character set NONE stores the bytes it is given;
+    // Quavino files of that kind hold Windows-1252 text, so we attach with
+    // lc_ctype WIN1252 and encode and decode Windows-1252 here. Any other
+    // database is attached with UTF8 and the server converts.
+    try {
+        fbapi::Status st;
+        QString name;
+        fbapi::Guard(encoding_, [&] {
+            ITransaction* probe = attachment_->startTransaction(&st, 0, nullptr);
+            try {
+                FbStatement query(attachment_, probe, QString::fromLatin1(kCharacterSetQuery), encoding_);
+                IResultSet* cursor = query.OpenCursor(probe);
+                if (query.Fetch(cursor))
+                    name = query.ColumnText(0, probe).trimmed().toUpper();
+                cursor->close(&st);
+                probe->commit(&st);
+            } catch (...) {
+                probe->release();
+                throw;
+            }
+        });
+        characterSet_ = name.isEmpty() ? QStringLiteral("NONE") : name;
+        if (characterSet_ == u"NONE") {
+            DropAttachment();
+            encoding_ = TextEncoding::Win1252;
+            Attach("WIN1252");
+        }
+    } catch (...) {
+        DropAttachment();
+        throw;
+    }
+}
+
+void FbDatabase::DropAttachment()
+{
+    statements_.clear();
+    if (!attachment_)
+        return;
+    try {
+        fbapi::Status st;
+        attachment_->detach(&st);
+    } catch (...) {
+        attachment_->release();
+    }
+    attachment_ = nullptr;
+}
+
+void FbDatabase::Disconnect()
+{
+    if (!Connected())
+        return;
+    CloseCursors();
+    statements_.clear();
+    if (defaultTransaction_ && defaultTransaction_->Active()) {
+        try {
+            defaultTransaction_->Rollback();
+        } catch (...) {
+            defaultTransaction_->Abandon();
+        }
+    }
+    fbapi::Status st;
+    try {
+        fbapi::Guard(encoding_, [&] { attachment_->detach(&st); });
+        attachment_ = nullptr;
+    } catch (...) {
+        attachment_->release();
+        attachment_ = nullptr;
+        throw;
+    }
+}
+
+bool FbDatabase::TestConnected()
+{
+    if (!Connected())
+        return false;
+    try {
+        fbapi::Status st;
+        const unsigned char items[] = {isc_info_attachment_id, isc_info_end};
+        unsigned char answer[32] = {};
+        fbapi::Guard(encoding_, [&] { attachment_->getInfo(&st, sizeof items, items, sizeof answer, answer); });
+        return true;
+    } catch (const std::exception&) {
+        CloseCursors();
+        if (defaultTransaction_)
+            defaultTransaction_->Abandon();
+        DropAttachment();
+        return false;
+    }
+}
+
+void FbDatabase::CreateDatabase(const QString& path, const QString& characterSet)
+{
+    fbapi::Status st;
+    fbapi::Guard(TextEncoding::Utf8, [&] {
+        IXpbBuilder* dpb = fbapi::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(&st, isc_dpb_password, DefaultPassword().toUtf8().constData());
+        dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
+        dpb->insertInt(&st, isc_dpb_page_size, 8192);
+        dpb->insertString(&st, isc_dpb_set_db_charset, characterSet.toUtf8().constData());
+        const QByteArray file = path.toUtf8();
+        IAttachment* created = nullptr;
+        try {
+            created = fbapi::Master()->getDispatcher()->createDatabase(
+                &st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+        created->detach(&st);
+    });
+}
+
+ITransaction* FbDatabase::EnsureTransaction()
+{
+    if (!Connected())
+        throw FbError(QStringLiteral("O banco de dados não está conectado."));
+    if (!defaultTransaction_)
+        throw FbError(QStringLiteral("O banco de dados não tem transação padrão."));
+    if (!defaultTransaction_->Active())
+        defaultTransaction_->StartTransaction();
+    return defaultTransaction_->Handle();
+}
+
+FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<FbStatement>& owned)
+{
+    ITransaction* transaction = EnsureTransaction();
+    auto it = statements_.find(sql);
+    if (it != statements_.end() && !it.value()->busy) {
+        it.value()->lastUse = ++useCounter_;
+        return it.value().get();
+    }
+    auto statement = std::make_unique<FbStatement>(attachment_, transaction, sql, encoding_);
+    if (statement->IsDdl()) {
+        // Metadata is about to change: statements prepared against the old
+        // metadata must not be reused (nor hold the objects in use).
+        FlushStatements();
+        owned = std::move(statement);
+        return owned.get();
+    }
+    if (it != statements_.end()) {
+        // The cached one is being read by another query: this one gets its own.
+        owned = std::move(statement);
+        return owned.get();
+    }
+    if (statements_.size() >= kMaxCachedStatements) {
+        auto oldest = statements_.end();
+        for (auto jt = statements_.begin(); jt != statements_.end(); ++jt)
+            if (!jt.value()->busy && (oldest == statements_.end() || jt.value()->lastUse < oldest.value()->lastUse))
+                oldest = jt;
+        if (oldest != statements_.end())
+            statements_.erase(oldest);
+    }
+    statement->lastUse = ++useCounter_;
+    FbStatement* raw = statement.get();
+    statements_.insert(sql, std::shared_ptr<FbStatement>(std::move(statement)));
+    return raw;
+}
+
+void FbDatabase::FlushStatements()
+{
+    for (auto it = statements_.begin(); it != statements_.end();) {
+        if (it.value()->busy)
+            ++it;
+        else
+            it = statements_.erase(it);
+    }
+}
+
+void FbDatabase::CloseCursors()
+{
+    for (FbQuery* query : std::as_const(queries_))
+        query->CloseCursor();
+}
+
+}  // namespace platform

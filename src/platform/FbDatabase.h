@@ -1,0 +1,88 @@
+#pragma once
+// The Quavino database: one attachment to a Firebird file (embedded engine for
+// a local path, a server for "host:path"), always used in SQL dialect 1.
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <memory>
+
+#include "platform/TextCodec.h"
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+namespace platform {
+
+class FbQuery;
+class FbStatement;
+class FbTransaction;
+
+class FbDatabase {
+public:
+    FbDatabase();
+    ~FbDatabase();
+    FbDatabase(const FbDatabase&) = delete;
+    FbDatabase& operator=(const FbDatabase&) = delete;
+
+    void SetDatabaseName(const QString& name) { name_ = name; }
+    QString DatabaseName() const { return name_; }
+    void SetUserName(const QString& user) { user_ = user; }
+    // The password never leaves this object except towards the client library.
+    void SetPassword(const QString& password) { password_ = password; }
+
+    // The SYSDBA password: the standard client variable ISC_PASSWORD when it is
+    // set, otherwise Firebird's usual default. The tool stores none.
+    static QString DefaultPassword();
+
+    void Connect();
+    // Rolls back an active default transaction, then detaches.
+    void Disconnect();
+    bool Connected() const { return attachment_ != nullptr; }
+    // Asks the server a small question; when it fails the database is
+    // disconnected and the answer is false.
+    bool TestConnected();
+
+    void SetDefaultTransaction(FbTransaction* transaction) { defaultTransaction_ = transaction; }
+    FbTransaction* DefaultTransaction() const { return defaultTransaction_; }
+
+    // The database's default character set as the server names it ("WIN1252", "NONE", ...).
+    QString CharacterSet() const { return characterSet_; }
+    TextEncoding Encoding() const { return encoding_; }
+
+    // Creates a new, empty database file in dialect 1 with the given default
+    // character set. Used by the tools and tests that build Quavino files.
+    static void CreateDatabase(const QString& path, const QString& characterSet);
+
+    // --- used by the queries and transactions of this layer ---
+    Firebird::IAttachment* Attachment() const { return attachment_; }
+    // Rule 1: the default transaction is started when it is not active.
+    Firebird::ITransaction* EnsureTransaction();
+    // A prepared statement for the text: shared from the cache when it is free,
+    // otherwise prepared for the caller alone (returned in `owned`).
+    FbStatement* AcquireStatement(const QString& sql, std::unique_ptr<FbStatement>& owned);
+    // Drops every cached statement that no query is reading from.
+    void FlushStatements();
+    void RegisterQuery(FbQuery* query) { queries_.insert(query); }
+    void UnregisterQuery(FbQuery* query) { queries_.remove(query); }
+    // Closes every open result; called before a transaction ends.
+    void CloseCursors();
+
+private:
+    void Attach(const char* characterSet);
+    void DropAttachment();
+
+    QString name_;
+    QString user_ = QStringLiteral("SYSDBA");
+    QString password_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    FbTransaction* defaultTransaction_ = nullptr;
+    QString characterSet_;
+    TextEncoding encoding_ = TextEncoding::Utf8;
+    QHash<QString, std::shared_ptr<FbStatement>> statements_;
+    quint64 useCounter_ = 0;
+    QSet<FbQuery*> queries_;
+};
+
+}  // namespace platform

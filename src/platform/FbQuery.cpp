@@ -1,0 +1,201 @@
+#include "platform/FbQuery.h"
+
+#include <firebird/Interface.h>
+
+#include "platform/FbApi.h"
+#include "platform/FbDatabase.h"
+#include "platform/FbTransaction.h"
+
+namespace platform {
+
+FbQuery::FbQuery(FbDatabase* database) : database_(database)
+{
+    if (database_)
+        database_->RegisterQuery(this);
+}
+
+FbQuery::~FbQuery()
+{
+    CloseCursor();
+    if (database_)
+        database_->UnregisterQuery(this);
+}
+
+void FbQuery::SetSQL(const QString& sql)
+{
+    CloseCursor();
+    sql_ = sql;
+    params_.clear();
+}
+
+void FbQuery::SetParamText(const QString& name, const QString& value)
+{
+    ParamValue& p = params_[name.toUpper()];
+    p.kind = ParamKind::Text;
+    p.text = value;
+}
+
+void FbQuery::SetParamInteger(const QString& name, qint64 value)
+{
+    ParamValue& p = params_[name.toUpper()];
+    p.kind = ParamKind::Integer;
+    p.integer = value;
+}
+
+void FbQuery::SetParamNumber(const QString& name, double value)
+{
+    ParamValue& p = params_[name.toUpper()];
+    p.kind = ParamKind::Number;
+    p.number = value;
+}
+
+void FbQuery::SetParamDate(const QString& name, const QDateTime& value)
+{
+    ParamValue& p = params_[name.toUpper()];
+    p.kind = ParamKind::Date;
+    p.when = value;
+}
+
+void FbQuery::SetParamNull(const QString& name) { params_[name.toUpper()] = ParamValue(); }
+
+bool FbQuery::RunsAsTransactionControl(FbStatement* statement)
+{
+    // Executing COMMIT or ROLLBACK through the attachment would end (and free)
+    // the transaction object under our feet; the transaction object does it
+    // instead, and the next statement starts a new transaction.
+    if (!statement->IsCommit() && !statement->IsRollback())
+        return false;
+    const bool commit = statement->IsCommit();
+    ownStatement_.reset();
+    FbTransaction* transaction = database_->DefaultTransaction();
+    if (commit)
+        transaction->Commit();
+    else
+        transaction->Rollback();
+    return true;
+}
+
+FbStatement* FbQuery::Prepare()
+{
+    if (!database_)
+        throw FbError(QStringLiteral("A consulta não está ligada a um banco de dados."));
+    FbStatement* statement = database_->AcquireStatement(sql_, ownStatement_);
+    for (auto it = params_.cbegin(); it != params_.cend(); ++it) {
+        const auto& names = statement->ParamNames();
+        if (std::find(names.begin(), names.end(), it.key()) == names.end())
+            throw FbError(QStringLiteral("O parâmetro %1 não existe na instrução.").arg(it.key()));
+    }
+    statement->Bind(params_);
+    return statement;
+}
+
+void FbQuery::ExecSQL()
+{
+    CloseCursor();
+    FbStatement* statement = Prepare();
+    if (RunsAsTransactionControl(statement))
+        return;
+    Firebird::ITransaction* transaction = database_->EnsureTransaction();
+    try {
+        if (statement->IsSelect()) {
+            Firebird::IResultSet* cursor = statement->OpenCursor(transaction);
+            fbapi::Status st;
+            fbapi::Guard(database_->Encoding(), [&] { cursor->close(&st); });
+        } else {
+            statement->Execute(transaction);
+        }
+    } catch (...) {
+        ownStatement_.reset();
+        throw;
+    }
+    ownStatement_.reset();
+}
+
+void FbQuery::Open()
+{
+    CloseCursor();
+    FbStatement* statement = Prepare();
+    if (RunsAsTransactionControl(statement))
+        return;
+    Firebird::ITransaction* transaction = database_->EnsureTransaction();
+    try {
+        cursor_ = statement->OpenCursor(transaction);
+    } catch (...) {
+        ownStatement_.reset();
+        throw;
+    }
+    statement_ = statement;
+    statement_->busy = true;
+    Next();
+}
+
+void FbQuery::Next()
+{
+    if (!cursor_) {
+        eof_ = true;
+        return;
+    }
+    if (!statement_->Fetch(cursor_)) {
+        // Past the last row: the result is finished, but the query stays open
+        // until it is closed, as the caller expects of a dataset.
+        eof_ = true;
+        CloseCursor();
+        eofAfterOpen_ = true;
+        return;
+    }
+    eof_ = false;
+}
+
+void FbQuery::Close() { CloseCursor(); }
+
+void FbQuery::CloseCursor()
+{
+    eofAfterOpen_ = false;
+    eof_ = true;
+    if (cursor_) {
+        try {
+            fbapi::Status st;
+            cursor_->close(&st);
+        } catch (...) {
+            cursor_->release();
+        }
+        cursor_ = nullptr;
+    }
+    if (statement_) {
+        statement_->busy = false;
+        statement_ = nullptr;
+    }
+    ownStatement_.reset();
+}
+
+int FbQuery::Column(const QString& name) const
+{
+    if (!statement_ || eof_)
+        throw FbError(QStringLiteral("Não há registro corrente para ler o campo %1.").arg(name));
+    const int index = statement_->ColumnIndex(name);
+    if (index < 0)
+        throw FbError(QStringLiteral("Campo %1 não encontrado.").arg(name));
+    return index;
+}
+
+QString FbQuery::FieldText(const QString& name) const
+{
+    const int i = Column(name);
+    return statement_->ColumnText(i, database_->DefaultTransaction()->Handle());
+}
+
+qint64 FbQuery::FieldInteger(const QString& name) const
+{
+    const int i = Column(name);
+    return statement_->ColumnInteger(i, database_->DefaultTransaction()->Handle());
+}
+
+double FbQuery::FieldNumber(const QString& name) const
+{
+    const int i = Column(name);
+    return statement_->ColumnNumber(i, database_->DefaultTransaction()->Handle());
+}
+
+bool FbQuery::FieldIsNull(const QString& name) const { return statement_->ColumnIsNull(Column(name)); }
+
+}  // namespace platform

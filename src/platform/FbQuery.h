@@ -1,0 +1,74 @@
+#pragma once
+// A query on the Quavino database. It runs in the database's default
+// transaction and keeps these rules:
+//  1. before a statement runs, the default transaction is started if it is not active;
+//  2. nothing ends the transaction after a statement;
+//  3. a statement "COMMIT" (also "Commit;") commits it, "ROLLBACK" rolls it back;
+//     the next statement starts a new one by rule 1;
+//  4. setting a new statement text closes an open result.
+// Parameters are written ":NAME" in the text and bound by name.
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <memory>
+
+#include "platform/FbStatement.h"
+
+namespace Firebird {
+class IResultSet;
+}
+
+namespace platform {
+
+class FbDatabase;
+
+class FbQuery {
+public:
+    explicit FbQuery(FbDatabase* database);
+    ~FbQuery();
+    FbQuery(const FbQuery&) = delete;
+    FbQuery& operator=(const FbQuery&) = delete;
+
+    void SetSQL(const QString& sql);
+    const QString& SQL() const { return sql_; }
+
+    void SetParamText(const QString& name, const QString& value);
+    void SetParamInteger(const QString& name, qint64 value);
+    void SetParamNumber(const QString& name, double value);
+    void SetParamDate(const QString& name, const QDateTime& value);
+    void SetParamNull(const QString& name);
+
+    // Runs a statement that returns no rows.
+    void ExecSQL();
+    // Runs a statement that returns rows and stands on the first one.
+    void Open();
+    void Close();
+    bool Active() const { return cursor_ != nullptr || eofAfterOpen_; }
+    bool Eof() const { return eof_; }
+    void Next();
+
+    QString FieldText(const QString& name) const;
+    qint64 FieldInteger(const QString& name) const;
+    double FieldNumber(const QString& name) const;
+    bool FieldIsNull(const QString& name) const;
+
+    FbDatabase* Database() const { return database_; }
+
+private:
+    friend class FbDatabase;
+    void CloseCursor();
+    bool RunsAsTransactionControl(FbStatement* statement);
+    FbStatement* Prepare();
+    int Column(const QString& name) const;
+
+    FbDatabase* database_;
+    QString sql_;
+    QHash<QString, ParamValue> params_;
+    FbStatement* statement_ = nullptr;
+    std::unique_ptr<FbStatement> ownStatement_;
+    Firebird::IResultSet* cursor_ = nullptr;
+    bool eof_ = true;
+    bool eofAfterOpen_ = false;
+};
+
+}  // namespace platform

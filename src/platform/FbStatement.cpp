@@ -1,0 +1,463 @@
+#include "platform/FbStatement.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ibase.h>
+
+#include "platform/FbApi.h"
+
+using namespace Firebird;
+
+namespace platform {
+
+namespace fbapi {
+
+IMaster* Master()
+{
+    static IMaster* master = fb_get_master_interface();
+    return master;
+}
+
+IUtil* Util()
+{
+    static IUtil* util = Master()->getUtilInterface();
+    return util;
+}
+
+FbError MakeError(const IStatus* status, TextEncoding encoding)
+{
+    char buffer[2048];
+    Util()->formatStatus(buffer, sizeof buffer, const_cast<IStatus*>(status));
+    const intptr_t* vector = const_cast<IStatus*>(status)->getErrors();
+    long code = (vector && vector[0] == isc_arg_gds) ? static_cast<long>(vector[1]) : 0;
+    QString text = DecodeText(buffer, static_cast<qsizetype>(std::strlen(buffer)), encoding).trimmed();
+    return FbError(text, code);
+}
+
+}  // namespace fbapi
+
+namespace {
+
+bool IsIdentifierStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool IsIdentifierChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// The shortest text that reads back as the same double, never in exponent form.
+QString FormatDouble(double value)
+{
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    return text == u"-0" ? QStringLiteral("0") : text;
+}
+
+QString FormatScaled(qint64 value, int scale)
+{
+    if (scale >= 0) {
+        QString text = QString::number(value);
+        if (value != 0)
+            text += QString(scale, u'0');
+        return text;
+    }
+    const bool negative = value < 0;
+    QString digits = QString::number(value).remove(u'-');
+    const int decimals = -scale;
+    if (digits.size() <= decimals)
+        digits = QString(decimals - digits.size() + 1, u'0') + digits;
+    digits.insert(digits.size() - decimals, u'.');
+    return negative ? u'-' + digits : digits;
+}
+
+qint64 ReadInteger(const unsigned char* p, unsigned type)
+{
+    switch (type) {
+    case SQL_SHORT: { ISC_SHORT v; std::memcpy(&v, p, sizeof v); return v; }
+    case SQL_LONG: { ISC_LONG v; std::memcpy(&v, p, sizeof v); return v; }
+    default: { ISC_INT64 v; std::memcpy(&v, p, sizeof v); return v; }
+    }
+}
+
+QString FormatTimestamp(ISC_DATE date, ISC_TIME time, bool withDate, bool withTime)
+{
+    unsigned year = 0, month = 0, day = 0, hours = 0, minutes = 0, seconds = 0, fractions = 0;
+    if (withDate)
+        fbapi::Util()->decodeDate(date, &year, &month, &day);
+    if (withTime)
+        fbapi::Util()->decodeTime(time, &hours, &minutes, &seconds, &fractions);
+    QString text;
+    if (withDate)
+        text = QStringLiteral("%1.%2.%3").arg(day, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'))
+                   .arg(year, 4, 10, QLatin1Char('0'));
+    if (withTime && (!withDate || hours || minutes || seconds)) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += QStringLiteral("%1:%2:%3").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'))
+                    .arg(seconds, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+constexpr unsigned kMaxTextBytes = 32765;
+
+unsigned CharsetId(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? 4 /*UTF8*/ : 53 /*WIN1252*/; }
+
+}  // namespace
+
+ParsedSql ParseNamedParameters(const QString& sql)
+{
+    ParsedSql out;
+    out.text.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // A literal (or, in dialect 3, a quoted name): copied as it is,
+            // a doubled quote staying inside.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            j = std::min(j + 1, n);
+            out.text += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            qsizetype j = sql.indexOf(u'\n', i);
+            j = j < 0 ? n : j;
+            out.text += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out.text += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u':' && i + 1 < n && IsIdentifierStart(sql[i + 1])) {
+            qsizetype j = i + 1;
+            while (j < n && IsIdentifierChar(sql[j]))
+                ++j;
+            out.params.push_back(sql.mid(i + 1, j - i - 1).toUpper());
+            out.text += u'?';
+            i = j;
+        } else {
+            out.text += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+FbStatement::FbStatement(IAttachment* attachment, ITransaction* transaction, const QString& sql,
+                         TextEncoding encoding)
+    : attachment_(attachment), encoding_(encoding), parsed_(ParseNamedParameters(sql))
+{
+    QString text = parsed_.text.trimmed();
+    if (text.endsWith(u';'))
+        text.chop(1);
+    const QByteArray bytes = EncodeText(text, encoding_);
+    fbapi::Status st;
+    fbapi::Guard(encoding_, [&] {
+        // Quavino is a dialect 1 database: the dialect given here is the one
+        // that decides how the text is read.
+        statement_ = attachment_->prepare(&st, transaction, bytes.size(), bytes.constData(), 1,
+                                          IStatement::PREPARE_PREFETCH_METADATA);
+        type_ = statement_->getType(&st);
+        nativeInput_ = statement_->getInputMetadata(&st);
+        output_ = statement_->getOutputMetadata(&st);
+        const unsigned count = output_->getCount(&st);
+        outputBuffer_.resize(output_->getMessageLength(&st));
+        columns_.reserve(count);
+        for (unsigned i = 0; i < count; ++i) {
+            columns_.push_back({output_->getType(&st, i) & ~1u, output_->getLength(&st, i),
+                                output_->getOffset(&st, i), output_->getNullOffset(&st, i),
+                                output_->getScale(&st, i)});
+            const QString alias = DecodeText(QByteArray(output_->getAlias(&st, i)), encoding_).toUpper();
+            if (!columnByName_.contains(alias))
+                columnByName_.insert(alias, static_cast<int>(i));
+        }
+    });
+    if (nativeInput_ && nativeInput_->getCount(&st) != parsed_.params.size()) {
+        // Positional "?" markers written directly in the text: not supported,
+        // every parameter is bound by name.
+        throw FbError(QStringLiteral("A instrução tem parâmetros sem nome: %1").arg(sql.left(200)));
+    }
+}
+
+FbStatement::~FbStatement()
+{
+    try {
+        fbapi::Status st;
+        if (statement_)
+            statement_->free(&st);
+    } catch (...) {
+        if (statement_)
+            statement_->release();
+    }
+    if (input_)
+        input_->release();
+    if (nativeInput_)
+        nativeInput_->release();
+    if (output_)
+        output_->release();
+}
+
+bool FbStatement::IsSelect() const { return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd; }
+bool FbStatement::IsDdl() const { return type_ == isc_info_sql_stmt_ddl; }
+bool FbStatement::IsCommit() const { return type_ == isc_info_sql_stmt_commit; }
+bool FbStatement::IsRollback() const { return type_ == isc_info_sql_stmt_rollback; }
+
+void FbStatement::BuildInputMessage(const std::vector<const ParamValue*>& values)
+{
+    fbapi::Status st;
+    fbapi::Guard(encoding_, [&] {
+        IMetadataBuilder* builder = nativeInput_->getBuilder(&st);
+        for (unsigned i = 0; i < values.size(); ++i) {
+            switch (inputKinds_[i]) {
+            case ParamKind::Integer:
+                builder->setType(&st, i, SQL_INT64 | 1);
+                builder->setLength(&st, i, sizeof(ISC_INT64));
+                break;
+            case ParamKind::Number:
+                builder->setType(&st, i, SQL_DOUBLE | 1);
+                builder->setLength(&st, i, sizeof(double));
+                break;
+            case ParamKind::Date:
+                builder->setType(&st, i, SQL_TIMESTAMP | 1);
+                builder->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+                break;
+            default:
+                builder->setType(&st, i, SQL_VARYING | 1);
+                builder->setLength(&st, i, inputCaps_[i]);
+                builder->setCharSet(&st, i, CharsetId(encoding_));
+                break;
+            }
+            builder->setScale(&st, i, 0);
+            builder->setSubType(&st, i, 0);
+        }
+        if (input_)
+            input_->release();
+        input_ = builder->getMetadata(&st);
+        builder->release();
+        inputBuffer_.fill(0, input_->getMessageLength(&st));
+        inputOffsets_.resize(values.size());
+        inputNullOffsets_.resize(values.size());
+        for (unsigned i = 0; i < values.size(); ++i) {
+            inputOffsets_[i] = input_->getOffset(&st, i);
+            inputNullOffsets_[i] = input_->getNullOffset(&st, i);
+        }
+    });
+}
+
+void FbStatement::Bind(const QHash<QString, ParamValue>& values)
+{
+    const std::size_t count = parsed_.params.size();
+    if (count == 0)
+        return;
+    static const ParamValue kNull;
+    std::vector<const ParamValue*> ordered(count);
+    std::vector<QByteArray> texts(count);
+    bool rebuild = input_ == nullptr || inputKinds_.size() != count;
+    inputKinds_.resize(count, ParamKind::Null);
+    inputCaps_.resize(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto it = values.constFind(parsed_.params[i]);
+        ordered[i] = it == values.constEnd() ? &kNull : &it.value();
+        const ParamKind kind = ordered[i]->kind == ParamKind::Null ? ParamKind::Text : ordered[i]->kind;
+        if (kind == ParamKind::Text) {
+            texts[i] = EncodeText(ordered[i]->text, encoding_);
+            if (static_cast<unsigned>(texts[i].size()) > kMaxTextBytes)
+                throw FbError(QStringLiteral("Valor longo demais para o parâmetro %1").arg(parsed_.params[i]));
+            if (static_cast<unsigned>(texts[i].size()) > inputCaps_[i]) {
+                unsigned cap = 64;
+                while (cap < static_cast<unsigned>(texts[i].size()))
+                    cap *= 2;
+                inputCaps_[i] = std::min(cap, kMaxTextBytes);
+                rebuild = true;
+            }
+        }
+        if (inputKinds_[i] != kind) {
+            inputKinds_[i] = kind;
+            rebuild = true;
+        }
+    }
+    if (rebuild)
+        BuildInputMessage(ordered);
+
+    unsigned char* buffer = reinterpret_cast<unsigned char*>(inputBuffer_.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        const ParamValue& v = *ordered[i];
+        const ISC_SHORT nullFlag = v.kind == ParamKind::Null ? -1 : 0;
+        std::memcpy(buffer + inputNullOffsets_[i], &nullFlag, sizeof nullFlag);
+        unsigned char* p = buffer + inputOffsets_[i];
+        switch (inputKinds_[i]) {
+        case ParamKind::Integer: {
+            ISC_INT64 x = v.integer;
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case ParamKind::Number:
+            std::memcpy(p, &v.number, sizeof v.number);
+            break;
+        case ParamKind::Date: {
+            const QDate d = v.when.date();
+            const QTime t = v.when.time();
+            ISC_TIMESTAMP ts;
+            ts.timestamp_date = fbapi::Util()->encodeDate(d.year(), d.month(), d.day());
+            ts.timestamp_time = fbapi::Util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+            std::memcpy(p, &ts, sizeof ts);
+            break;
+        }
+        default: {
+            const ISC_USHORT len = static_cast<ISC_USHORT>(texts[i].size());
+            std::memcpy(p, &len, sizeof len);
+            std::memcpy(p + sizeof len, texts[i].constData(), len);
+            break;
+        }
+        }
+    }
+}
+
+void FbStatement::Execute(ITransaction* transaction)
+{
+    fbapi::Status st;
+    fbapi::Guard(encoding_, [&] {
+        void* in = parsed_.params.empty() ? nullptr : inputBuffer_.data();
+        const bool hasOutput = !columns_.empty();
+        statement_->execute(&st, transaction, parsed_.params.empty() ? nullptr : input_, in,
+                            hasOutput ? output_ : nullptr, hasOutput ? outputBuffer_.data() : nullptr);
+    });
+}
+
+IResultSet* FbStatement::OpenCursor(ITransaction* transaction)
+{
+    fbapi::Status st;
+    return fbapi::Guard(encoding_, [&] {
+        void* in = parsed_.params.empty() ? nullptr : inputBuffer_.data();
+        return statement_->openCursor(&st, transaction, parsed_.params.empty() ? nullptr : input_, in, output_, 0);
+    });
+}
+
+bool FbStatement::Fetch(IResultSet* cursor)
+{
+    fbapi::Status st;
+    return fbapi::Guard(encoding_, [&] { return cursor->fetchNext(&st, outputBuffer_.data()) == IStatus::RESULT_OK; });
+}
+
+int FbStatement::ColumnIndex(const QString& name) const { return columnByName_.value(name.toUpper(), -1); }
+
+bool FbStatement::ColumnIsNull(int i) const
+{
+    ISC_SHORT flag;
+    std::memcpy(&flag, outputBuffer_.constData() + columns_[i].nullOffset, sizeof flag);
+    return flag != 0;
+}
+
+QString FbStatement::ColumnText(int i, ITransaction* transaction) const
+{
+    if (ColumnIsNull(i))
+        return QString();
+    const Column& c = columns_[i];
+    const auto* p = reinterpret_cast<const unsigned char*>(outputBuffer_.constData()) + c.offset;
+    switch (c.type) {
+    case SQL_TEXT: {
+        // CHAR columns come padded with blanks to their width; the padding is not data.
+        unsigned len = c.length;
+        while (len > 0 && p[len - 1] == ' ')
+            --len;
+        return DecodeText(reinterpret_cast<const char*>(p), len, encoding_);
+    }
+    case SQL_VARYING: {
+        ISC_USHORT len;
+        std::memcpy(&len, p, sizeof len);
+        return DecodeText(reinterpret_cast<const char*>(p + sizeof len), len, encoding_);
+    }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return FormatScaled(ReadInteger(p, c.type), c.scale);
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, sizeof v);
+        return FormatDouble(v);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        return FormatDouble(v);
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        return FormatTimestamp(ts.timestamp_date, ts.timestamp_time, true, true);
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        return FormatTimestamp(d, 0, true, false);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        return FormatTimestamp(0, t, false, true);
+    }
+    case SQL_BOOLEAN:
+        return *p ? QStringLiteral("1") : QStringLiteral("0");
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        QByteArray bytes;
+        fbapi::Status st;
+        fbapi::Guard(encoding_, [&] {
+            IBlob* blob = attachment_->openBlob(&st, transaction, &id, 0, nullptr);
+            char chunk[8192];
+            unsigned got = 0;
+            for (;;) {
+                const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+                if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                    break;
+                bytes.append(chunk, got);
+            }
+            blob->close(&st);
+        });
+        return DecodeText(bytes, encoding_);
+    }
+    default:
+        return QString();
+    }
+}
+
+qint64 FbStatement::ColumnInteger(int i, ITransaction* transaction) const
+{
+    if (ColumnIsNull(i))
+        return 0;
+    const Column& c = columns_[i];
+    const auto* p = reinterpret_cast<const unsigned char*>(outputBuffer_.constData()) + c.offset;
+    if ((c.type == SQL_SHORT || c.type == SQL_LONG || c.type == SQL_INT64) && c.scale == 0)
+        return ReadInteger(p, c.type);
+    const QString text = ColumnText(i, transaction).trimmed();
+    bool ok = false;
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = text.toDouble(&ok);
+    if (ok && std::isfinite(real))
+        return std::llround(real);
+    throw FbError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+}
+
+double FbStatement::ColumnNumber(int i, ITransaction* transaction) const
+{
+    if (ColumnIsNull(i))
+        return 0;
+    const QString text = ColumnText(i, transaction).trimmed();
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        throw FbError(QStringLiteral("'%1' não é um número válido").arg(text));
+    return value;
+}
+
+}  // namespace platform

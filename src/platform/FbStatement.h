@@ -1,0 +1,91 @@
+#pragma once
+// Internal to the Firebird layer: one prepared statement with its input and
+// output messages. Statements are prepared once per text and kept by the
+// database (see FbDatabase), so executing the same text for every row costs
+// no new prepare.
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <firebird/Interface.h>
+#include <vector>
+
+#include "platform/TextCodec.h"
+
+namespace platform {
+
+// A statement text with its ":NAME" parameters replaced by "?", and the names
+// (upper case) in the order of the markers. A colon inside a quoted literal,
+// a quoted identifier or a comment is not a parameter.
+struct ParsedSql {
+    QString text;
+    std::vector<QString> params;
+};
+ParsedSql ParseNamedParameters(const QString& sql);
+
+enum class ParamKind : unsigned char { Null, Text, Integer, Number, Date };
+
+struct ParamValue {
+    ParamKind kind = ParamKind::Null;
+    QString text;
+    qint64 integer = 0;
+    double number = 0;
+    QDateTime when;
+};
+
+class FbStatement {
+public:
+    FbStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, const QString& sql,
+                TextEncoding encoding);
+    ~FbStatement();
+    FbStatement(const FbStatement&) = delete;
+    FbStatement& operator=(const FbStatement&) = delete;
+
+    bool IsSelect() const;
+    bool IsDdl() const;
+    bool IsCommit() const;
+    bool IsRollback() const;
+    const std::vector<QString>& ParamNames() const { return parsed_.params; }
+
+    // Fills the input message from the values bound by name (missing ones are NULL).
+    void Bind(const QHash<QString, ParamValue>& values);
+    void Execute(Firebird::ITransaction* transaction);
+    Firebird::IResultSet* OpenCursor(Firebird::ITransaction* transaction);
+    bool Fetch(Firebird::IResultSet* cursor);
+
+    int ColumnIndex(const QString& name) const;  // -1 when there is no such column
+    bool ColumnIsNull(int i) const;
+    QString ColumnText(int i, Firebird::ITransaction* transaction) const;
+    qint64 ColumnInteger(int i, Firebird::ITransaction* transaction) const;
+    double ColumnNumber(int i, Firebird::ITransaction* transaction) const;
+
+    bool busy = false;           // a query holds an open cursor on it
+    quint64 lastUse = 0;         // for the cache's eviction
+
+private:
+    struct Column {
+        unsigned type, length, offset, nullOffset;
+        int scale;
+    };
+    void BuildInputMessage(const std::vector<const ParamValue*>& values);
+
+    Firebird::IAttachment* attachment_;
+    TextEncoding encoding_;
+    ParsedSql parsed_;
+    Firebird::IStatement* statement_ = nullptr;
+    unsigned type_ = 0;
+
+    Firebird::IMessageMetadata* nativeInput_ = nullptr;
+    Firebird::IMessageMetadata* input_ = nullptr;
+    std::vector<ParamKind> inputKinds_;
+    std::vector<unsigned> inputCaps_;
+    std::vector<unsigned> inputOffsets_, inputNullOffsets_;
+    QByteArray inputBuffer_;
+
+    Firebird::IMessageMetadata* output_ = nullptr;
+    std::vector<Column> columns_;
+    QHash<QString, int> columnByName_;
+    QByteArray outputBuffer_;
+};
+
+}  // namespace platform

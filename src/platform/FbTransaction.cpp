@@ -1,0 +1,69 @@
+#include "platform/FbTransaction.h"
+
+#include <firebird/Interface.h>
+
+#include "platform/FbApi.h"
+#include "platform/FbDatabase.h"
+
+namespace platform {
+
+FbTransaction::~FbTransaction()
+{
+    if (Active()) {
+        try {
+            Rollback();
+        } catch (...) {
+            Abandon();
+        }
+    }
+    if (database_ && database_->DefaultTransaction() == this)
+        database_->SetDefaultTransaction(nullptr);
+}
+
+void FbTransaction::StartTransaction()
+{
+    if (!database_ || !database_->Connected())
+        throw FbError(QStringLiteral("O banco de dados da transação não está conectado."));
+    if (Active())
+        throw FbError(QStringLiteral("A transação já está ativa."));
+    fbapi::Status st;
+    // Default parameters: concurrency, wait, read-write.
+    handle_ = fbapi::Guard(database_->Encoding(),
+                           [&] { return database_->Attachment()->startTransaction(&st, 0, nullptr); });
+}
+
+void FbTransaction::Commit()
+{
+    if (!Active())
+        throw FbError(QStringLiteral("A transação não está ativa."));
+    database_->CloseCursors();
+    fbapi::Status st;
+    fbapi::Guard(database_->Encoding(), [&] { handle_->commit(&st); });
+    handle_ = nullptr;  // a successful commit releases the interface
+}
+
+void FbTransaction::Rollback()
+{
+    if (!Active())
+        throw FbError(QStringLiteral("A transação não está ativa."));
+    database_->CloseCursors();
+    fbapi::Status st;
+    try {
+        fbapi::Guard(database_->Encoding(), [&] { handle_->rollback(&st); });
+        handle_ = nullptr;
+    } catch (...) {
+        // A transaction that cannot be rolled back (a lost connection) is
+        // undone by the server; the handle is of no further use.
+        Abandon();
+        throw;
+    }
+}
+
+void FbTransaction::Abandon()
+{
+    if (handle_)
+        handle_->release();
+    handle_ = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include "platform/SourceConnection.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+#include "platform/FbError.h"
+
+namespace platform {
+namespace {
+
+QAtomicInt connectionCounter;
+
+// The driver's own words, without Qt's prefix when the driver said something.
+QString DriverMessage(const QSqlError& error)
+{
+    const QString database = error.databaseText().trimmed();
+    return database.isEmpty() ? error.text().trimmed() : database;
+}
+
+}  // namespace
+
+SourceConnection::SourceConnection()
+    : name_(QStringLiteral("telmora-source-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+SourceConnection::~SourceConnection()
+{
+    Close();
+    if (QSqlDatabase::contains(name_))
+        QSqlDatabase::removeDatabase(name_);
+}
+
+void SourceConnection::Open()
+{
+    Close();
+    QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                                    : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    if (!db.isValid())
+        throw SourceError(QStringLiteral("O driver ODBC do Qt (QODBC) não está disponível."));
+    // Qt's ODBC driver hands the string over one character too long, so the
+    // last value would gain a NUL: the string always ends with ";".
+    QString connection = connectionString_.trimmed();
+    if (!connection.endsWith(u';'))
+        connection += u';';
+    db.setDatabaseName(connection);
+    // Without a login timeout a server that accepts and never answers would
+    // keep us waiting forever.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(loginTimeout_));
+    if (!db.open()) {
+        const QString message = DriverMessage(db.lastError());
+        db.setDatabaseName(QString());
+        throw SourceError(message);
+    }
+}
+
+void SourceConnection::Close()
+{
+    if (!QSqlDatabase::contains(name_))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (db.isOpen())
+        db.close();
+}
+
+bool SourceConnection::Connected() const
+{
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QSqlDatabase SourceConnection::Database() const
+{
+    if (!Connected())
+        throw SourceError(QStringLiteral("A conexão com o banco de dados de origem não está aberta."));
+    return QSqlDatabase::database(name_, false);
+}
+
+}  // namespace platform

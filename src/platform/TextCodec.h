@@ -1,0 +1,22 @@
+#pragma once
+// Encodes text for a Firebird attachment. A database whose default character
+// set is NONE stores whatever bytes arrive; Quavino files of that kind were
+// written by Windows programs, so text goes in and comes out as Windows-1252.
+// Every other database is attached with lc_ctype UTF8 and the server
+// transliterates.
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+enum class TextEncoding { Utf8, Win1252 };
+
+// Throws FbError when a character has no Windows-1252 form (never writes '?').
+QByteArray EncodeText(const QString& text, TextEncoding encoding);
+QString DecodeText(const char* data, qsizetype size, TextEncoding encoding);
+inline QString DecodeText(const QByteArray& bytes, TextEncoding encoding)
+{
+    return DecodeText(bytes.constData(), bytes.size(), encoding);
+}
+
+}  // namespace platform

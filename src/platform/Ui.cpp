@@ -1,0 +1,29 @@
+#include "platform/Ui.h"
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+class StandardErrorApplication final : public Application {
+public:
+    void ShowMessage(MessageKind kind, const QString& text) override
+    {
+        const char* word = kind == MessageKind::Information ? "Informação"
+                           : kind == MessageKind::Warning   ? "Aviso"
+                                                            : "Erro";
+        std::fprintf(stderr, "[%s] %s\n", word, text.toUtf8().constData());
+    }
+    void ProcessMessages() override {}
+};
+
+StandardErrorApplication fallback;
+Application* current = &fallback;
+
+}  // namespace
+
+Application& App() { return *current; }
+
+void SetApp(Application* application) { current = application ? application : &fallback; }
+
+}  // namespace platform

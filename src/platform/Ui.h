@@ -1,0 +1,48 @@
+#pragma once
+// What the converters need of the window, as small interfaces: a progress
+// gauge, a progress label, modal message boxes and the processing of pending
+// window messages. The window implements them with widgets, the command line
+// with the terminal, the tests by recording what was shown.
+#include <QString>
+
+namespace platform {
+
+class Gauge {
+public:
+    virtual ~Gauge() = default;
+    virtual int MaxValue() const = 0;
+    virtual void SetMaxValue(int value) = 0;
+    virtual int Progress() const = 0;
+    virtual void SetProgress(int value) = 0;
+    void AddProgress(int value) { SetProgress(Progress() + value); }
+};
+
+class Label {
+public:
+    virtual ~Label() = default;
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString& text) = 0;
+};
+
+enum class MessageKind { Information, Warning, Error };
+
+// The application: modal message boxes with one OK button, and the message
+// pump the readers turn once per row.
+class Application {
+public:
+    virtual ~Application() = default;
+    // Returns when the operator has pressed OK.
+    virtual void ShowMessage(MessageKind kind, const QString& text) = 0;
+    // May throw to stop a run (for example when the operator closes the window).
+    virtual void ProcessMessages() = 0;
+};
+
+// The application in use; until a front end installs one, messages go to the
+// standard error stream and the pump does nothing.
+Application& App();
+void SetApp(Application* application);
+
+inline void MessageDlg(MessageKind kind, const QString& text) { App().ShowMessage(kind, text); }
+inline void ProcessMessages() { App().ProcessMessages(); }
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include "shell/ClassesConversaoController.h"
+
+#include "catalogue/CidadesController.h"
+#include "core/classConversao.h"
+#include "platform/FbError.h"
+
+using namespace platform;
+
+namespace {
+
+const QString kSucesso = QStringLiteral("Conversão concluída com sucesso!");
+const QString kErro = QStringLiteral("Ocorreu um erro durante a conversão! Motivo: ");
+
+// A selected table whose reader this version does not have.
+class TabelaIndisponivel : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+// The fixed order of a run: cities before the customers and suppliers that
+// look them up; the catalogue tables before the products.
+const TClassesConversaoController::Tabela TClassesConversaoController::Tabelas[] = {
+    {&Parametro::Cidades, "Cidades", &TClassesConversaoController::PConverteCidades},
+    {&Parametro::Clientes, "Clientes", nullptr},
+    {&Parametro::Fornecedores, "Fornecedores", nullptr},
+    {&Parametro::ClassificacaoFiscal, "Classificação Fiscal", nullptr},
+    {&Parametro::Fabricantes, "Fabricantes", nullptr},
+    {&Parametro::Familias, "Famílias", nullptr},
+    {&Parametro::Grupos, "Grupos", nullptr},
+    {&Parametro::Produtos, "Produtos", nullptr},
+};
+
+bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MParams, SourceConnection& BDOrigem,
+                                                   FbDatabase& BDDestino, FbTransaction& Transacao, Gauge& Barra,
+                                                   Label& lblInfo)
+{
+    bool Result = false;
+    TConversao Conversao(&BDDestino);
+    Barra.SetProgress(0);
+    Conversao.PIniciaTransacao(Transacao);
+    try {
+        // Refuse the whole run before anything moves when a selected table
+        // cannot be converted by this version: stopping half-way would undo
+        // the table converted before it.
+        QStringList indisponiveis;
+        for (const Tabela& tabela : Tabelas)
+            if (MParams.Valor(*tabela.Chave) == u"S" && !tabela.Converte)
+                indisponiveis << QString::fromUtf8(tabela.Nome);
+        if (!indisponiveis.isEmpty())
+            throw TabelaIndisponivel(
+                QStringLiteral("esta versão do conversor ainda não converte a(s) tabela(s) %1.")
+                    .arg(indisponiveis.join(QStringLiteral(", ")))
+                    .toStdString());
+
+        for (const Tabela& tabela : Tabelas)
+            if (MParams.Valor(*tabela.Chave) == u"S")
+                (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
+
+        Conversao.PConfirmaTransacao(Transacao);
+        MessageDlg(MessageKind::Information, kSucesso);
+        Result = true;
+        Barra.SetProgress(0);
+    } catch (const std::exception& e) {
+        QString motivo = ErrorText(e);
+        try {
+            Conversao.PCancelaTransacao(Transacao);
+        } catch (const std::exception& falha) {
+            motivo += kQuebraLinha + QStringLiteral("A transação não pôde ser desfeita: ") + ErrorText(falha);
+        }
+        MessageDlg(MessageKind::Error, kErro + motivo);
+        Barra.SetProgress(0);
+        Barra.SetMaxValue(0);
+    }
+    return Result;
+}
+
+void TClassesConversaoController::PConverteCidades(SourceConnection& BDOrigem, FbDatabase& BDQuavino, Gauge& Barra,
+                                                   Label& lblInfo)
+{
+    TClassPreencheDadosCidades Leitor;
+    Leitor.PreencheDadosCidades(BDOrigem, BDQuavino, Barra, lblInfo);
+}

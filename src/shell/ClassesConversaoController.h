@@ -1,0 +1,32 @@
+#pragma once
+// TClassesConversaoController: runs one conversion. Starts the Quavino
+// transaction, runs the reader of every selected table in the fixed order,
+// commits and tells the operator how it went.
+#include <QString>
+
+#include "platform/FbDatabase.h"
+#include "platform/FbTransaction.h"
+#include "platform/SourceConnection.h"
+#include "platform/Ui.h"
+#include "shell/ListaParametros.h"
+
+class TClassesConversaoController {
+public:
+    // True when every selected table was converted and the transaction committed.
+    bool FEfetuaConversao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
+                          platform::FbDatabase& BDDestino, platform::FbTransaction& Transacao,
+                          platform::Gauge& Barra, platform::Label& lblInfo);
+
+private:
+    using Leitor = void (TClassesConversaoController::*)(platform::SourceConnection&, platform::FbDatabase&,
+                                                         platform::Gauge&, platform::Label&);
+    struct Tabela {
+        const QString* Chave;
+        const char* Nome;
+        Leitor Converte;  // null while the table's reader is not part of this version
+    };
+    static const Tabela Tabelas[];
+
+    void PConverteCidades(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
+                          platform::Gauge& Barra, platform::Label& lblInfo);
+};

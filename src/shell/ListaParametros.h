@@ -1,0 +1,55 @@
+#pragma once
+// The parameter list a run reads: ordered text lines, duplicates allowed,
+// unsorted. A line "NAME=VALUE" has a name and a value; a line without "="
+// has neither. Names are compared without regard to case.
+#include <QString>
+#include <QStringList>
+
+class TListaParametros {
+public:
+    void Add(const QString& Linha) { FLinhas.append(Linha); }
+    // Replaces the first line named Chave (or appends one); an empty value
+    // deletes that line instead.
+    void SetValor(const QString& Chave, const QString& Valor);
+    // The value of the first line named Chave, or empty text.
+    QString Valor(const QString& Chave) const;
+    const QStringList& Linhas() const { return FLinhas; }
+
+private:
+    qsizetype IndiceDoNome(const QString& Chave) const;
+
+    QStringList FLinhas;
+};
+
+// The keys of the list.
+namespace Parametro {
+inline const QString Clientes = QStringLiteral("CLIENTES");
+inline const QString Cidades = QStringLiteral("CIDADES");
+inline const QString Fornecedores = QStringLiteral("FORNECEDORES");
+inline const QString Grupos = QStringLiteral("GRUPOS");
+inline const QString Fabricantes = QStringLiteral("FABRICANTES");
+inline const QString Familias = QStringLiteral("FAMILIAS");
+inline const QString ClassificacaoFiscal = QStringLiteral("CLASSIFICACAOFISCAL");
+inline const QString Produtos = QStringLiteral("PRODUTOS");
+inline const QString ConverteEstoque = QStringLiteral("CONVERTEESTOQUE");
+inline const QString CaminhoBDDestino = QStringLiteral("CAMINHO BD DESTINO");
+inline const QString CaminhoBDOrigem = QStringLiteral("CAMINHO BD ORIGEM");
+}  // namespace Parametro
+
+// The tables an operator ticked, as the window's check boxes hold them.
+struct TSelecaoTabelas {
+    bool Cidades = false;
+    bool Clientes = false;
+    bool Fornecedores = false;
+    bool GruposProdutos = false;
+    bool Fabricantes = false;
+    bool Familias = false;
+    bool ClassificacaoFiscal = false;
+    bool Produtos = false;
+    bool ConverteEstoque = false;
+};
+
+// The eleven bare key lines every list starts with.
+void IniciaListaParametros(TListaParametros& MParams);
+// Sets "S" for each ticked table, then CONVERTEESTOQUE to "S" or "N".
+void CarregaParametros(TListaParametros& MParams, const TSelecaoTabelas& Selecao);

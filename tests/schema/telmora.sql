@@ -1,0 +1,83 @@
+-- A Telmora-shaped source for the tests: the TBL_ tables and columns the
+-- readers select, as SQLite tables read through the SQLite3 ODBC driver.
+CREATE TABLE TBL_CIDADE (
+  CIDADE     VARCHAR(10),
+  DESCRICAO  VARCHAR(60)
+);
+
+CREATE TABLE TBL_SECAO (
+  SECAO      VARCHAR(10),
+  DESCRICAO  VARCHAR(60)
+);
+
+CREATE TABLE TBL_MARCA (
+  MARCA      VARCHAR(10),
+  DESCRICAO  VARCHAR(60)
+);
+
+CREATE TABLE TBL_TIPO_PRODUTO (
+  TIPO_PRODUTO VARCHAR(10),
+  DESCRICAO    VARCHAR(60)
+);
+
+CREATE TABLE TBL_CLASSIFICACAO_FISCAL (
+  CLASSIFICACAO_FISCAL VARCHAR(10),
+  NCM                  VARCHAR(30)
+);
+
+CREATE TABLE TBL_FORNECEDOR (
+  FORNECEDOR     VARCHAR(10),
+  RAZAO_SOCIAL   VARCHAR(80),
+  NOME_FANTASIA  VARCHAR(80),
+  BAIRRO         VARCHAR(60),
+  ENDERECO       VARCHAR(80),
+  CIDADE         VARCHAR(60),
+  UF             VARCHAR(2),
+  CEP            VARCHAR(10),
+  FONE           VARCHAR(20),
+  CGC_CPF        VARCHAR(20),
+  FAX            VARCHAR(20),
+  TIPO_PESSOA    VARCHAR(1),
+  INSCRICAO      VARCHAR(20)
+);
+
+CREATE TABLE TBL_CLIENTE (
+  CLIENTE            VARCHAR(10),
+  RAZAO_SOCIAL       VARCHAR(80),
+  NOME_FANTASIA      VARCHAR(80),
+  ENDERECO           VARCHAR(80),
+  BAIRRO             VARCHAR(60),
+  CIDADE             VARCHAR(60),
+  ESTADO             VARCHAR(2),
+  CEP                VARCHAR(10),
+  ENDERECO_COBRANCA  VARCHAR(80),
+  BAIRRO_COBRANCA    VARCHAR(60),
+  CIDADE_COBRANCA    VARCHAR(60),
+  ESTADO_COBRANCA    VARCHAR(2),
+  CEP_COBRANCA       VARCHAR(10),
+  CGC                VARCHAR(20),
+  INSCRICAO_ESTADUAL VARCHAR(20),
+  TELEFONE           VARCHAR(20),
+  CONTATO            VARCHAR(60),
+  TIPO_CLIENTE       VARCHAR(10),
+  CPF                VARCHAR(20),
+  PAI                VARCHAR(80),
+  MAE                VARCHAR(80),
+  NASCIMENTO         DATETIME,
+  ESTADO_CIVIL       VARCHAR(20),
+  LIMITE_CREDITO     DECIMAL(15,2),
+  TELEFONE_2         VARCHAR(20),
+  IDENTIDADE         VARCHAR(20),
+  DATA_CADASTRO      DATETIME
+);
+
+-- Every kind of column the text forms cover, for the source layer's tests.
+CREATE TABLE TBL_TIPOS (
+  ID        INTEGER,
+  TEXTO     VARCHAR(40),
+  INTEIRO   INTEGER,
+  DECIMAL_V DECIMAL(15,2),
+  REAL_V    DOUBLE,
+  DATA      DATETIME,
+  ATIVO     BIT
+);

@@ -1,0 +1,171 @@
+#include "support/Fixtures.h"
+
+#include <QFile>
+#include <sqlite3.h>
+#include <stdexcept>
+
+#include "platform/FbQuery.h"
+#include "platform/FbScript.h"
+
+namespace testsupport {
+
+QString SchemaText(const QString& file)
+{
+    QFile f(QStringLiteral(TELMORA_TEST_SCHEMA_DIR "/") + file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing schema file " + file.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+QStringList RecordingUi::Captions() const
+{
+    QStringList out;
+    for (const Event& e : events)
+        if (e.kind == Kind::Caption)
+            out << e.text;
+    return out;
+}
+
+QStringList RecordingUi::Messages() const
+{
+    QStringList out;
+    for (const Event& e : events)
+        if (e.kind == Kind::Message)
+            out << QStringLiteral("%1: %2")
+                       .arg(e.message == platform::MessageKind::Information ? u'I'
+                            : e.message == platform::MessageKind::Warning   ? u'W'
+                                                                           : u'E')
+                       .arg(e.text);
+    return out;
+}
+
+QuavinoDb::QuavinoDb(const QString& characterSet)
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("no temporary folder");
+    path = dir_.filePath(QStringLiteral("QUAVINO.FB"));
+    platform::FbDatabase::CreateDatabase(path, characterSet);
+    Apply(SchemaText(QStringLiteral("quavino.sql")));
+    db.SetDefaultTransaction(&transaction);
+    db.SetDatabaseName(path);
+    db.Connect();
+}
+
+QuavinoDb::~QuavinoDb()
+{
+    try {
+        db.Disconnect();
+    } catch (...) {
+    }
+}
+
+void QuavinoDb::Apply(const QString& script)
+{
+    platform::FbDatabase other;
+    platform::FbTransaction t(&other);
+    other.SetDefaultTransaction(&t);
+    other.SetDatabaseName(path);
+    other.Connect();
+    platform::RunScript(other, script);
+    other.Disconnect();
+}
+
+std::vector<QStringList> QuavinoDb::Committed(const QString& select) const
+{
+    platform::FbDatabase other;
+    platform::FbTransaction t(&other);
+    other.SetDefaultTransaction(&t);
+    other.SetDatabaseName(path);
+    other.Connect();
+    std::vector<QStringList> rows;
+    {
+        platform::FbQuery q(&other);
+        q.SetSQL(select);
+        q.Open();
+        // Column names come from the select list itself: "SELECT A, B FROM ..." only.
+        QString list = select.section(QStringLiteral(" FROM "), 0, 0, QString::SectionCaseInsensitiveSeps);
+        list.remove(0, list.indexOf(QStringLiteral("SELECT"), 0, Qt::CaseInsensitive) + 6);
+        QStringList names;
+        for (QString n : list.split(u','))
+            names << n.trimmed().section(u' ', -1);
+        while (!q.Eof()) {
+            QStringList row;
+            for (const QString& n : names)
+                row << (q.FieldIsNull(n) ? QStringLiteral("<null>") : q.FieldText(n));
+            rows.push_back(row);
+            q.Next();
+        }
+    }
+    t.Commit();
+    other.Disconnect();
+    return rows;
+}
+
+TelmoraDb::TelmoraDb()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("no temporary folder");
+    path = dir_.filePath(QStringLiteral("telmora.db"));
+    if (sqlite3_open(path.toUtf8().constData(), &handle_) != SQLITE_OK)
+        throw std::runtime_error("cannot create the SQLite source");
+    Exec(SchemaText(QStringLiteral("telmora.sql")));
+    connection.SetConnectionString(ConnectionString());
+    connection.Open();
+}
+
+TelmoraDb::~TelmoraDb()
+{
+    connection.Close();
+    sqlite3_close(handle_);
+}
+
+QString TelmoraDb::ConnectionString() const
+{
+    return QStringLiteral("Driver=SQLite3;Database=%1;StepAPI=1;").arg(path);
+}
+
+void TelmoraDb::Exec(const QString& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "sqlite error";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+void TelmoraDb::Insert(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(u','), marks.join(u','))
+                               .toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle_, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(handle_));
+    Exec(QStringLiteral("BEGIN"));
+    for (const QVariantList& row : rows) {
+        sqlite3_reset(statement);
+        for (int i = 0; i < row.size(); ++i) {
+            const QVariant& v = row[i];
+            if (!v.isValid() || v.isNull())
+                sqlite3_bind_null(statement, i + 1);
+            else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong)
+                sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+            else if (v.metaType().id() == QMetaType::Double)
+                sqlite3_bind_double(statement, i + 1, v.toDouble());
+            else
+                sqlite3_bind_text(statement, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            sqlite3_finalize(statement);
+            throw std::runtime_error(sqlite3_errmsg(handle_));
+        }
+    }
+    sqlite3_finalize(statement);
+    Exec(QStringLiteral("COMMIT"));
+}
+
+}  // namespace testsupport

@@ -1,0 +1,110 @@
+#pragma once
+// Test fixtures: a fresh Quavino-shaped Firebird file per test, a
+// Telmora-shaped SQLite source read through ODBC, and a recorder standing in
+// for the window.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/FbDatabase.h"
+#include "platform/FbTransaction.h"
+#include "platform/SourceConnection.h"
+#include "platform/Ui.h"
+
+struct sqlite3;
+
+namespace testsupport {
+
+QString SchemaText(const QString& file);  // a file of tests/schema
+
+// Records, in order, everything a run shows; answers every box with OK.
+class RecordingUi final : public platform::Gauge, public platform::Label, public platform::Application {
+public:
+    enum class Kind { Max, Progress, Caption, Message, Pump };
+    struct Event {
+        Kind kind;
+        int value = 0;
+        QString text;
+        platform::MessageKind message = platform::MessageKind::Information;
+    };
+
+    RecordingUi() { platform::SetApp(this); }
+    ~RecordingUi() override { platform::SetApp(nullptr); }
+
+    int MaxValue() const override { return max; }
+    void SetMaxValue(int v) override { max = v; events.push_back({Kind::Max, v, {}, {}}); }
+    int Progress() const override { return progress; }
+    void SetProgress(int v) override { progress = v; events.push_back({Kind::Progress, v, {}, {}}); }
+    QString Caption() const override { return caption; }
+    void SetCaption(const QString& t) override { caption = t; events.push_back({Kind::Caption, 0, t, {}}); }
+    void ShowMessage(platform::MessageKind k, const QString& t) override
+    {
+        events.push_back({Kind::Message, 0, t, k});
+        if (onMessage)
+            onMessage(k, t);
+    }
+    void ProcessMessages() override
+    {
+        events.push_back({Kind::Pump, 0, {}, {}});
+        if (onPump)
+            onPump();
+    }
+
+    QStringList Captions() const;
+    // Messages as "kind: text" (kind I, W or E).
+    QStringList Messages() const;
+
+    int max = 0;
+    int progress = 0;
+    QString caption;
+    std::vector<Event> events;
+    std::function<void()> onPump;
+    std::function<void(platform::MessageKind, const QString&)> onMessage;
+};
+
+// A fresh Quavino file built from tests/schema/quavino.sql, attached with its
+// default transaction as the window attaches it.
+class QuavinoDb {
+public:
+    explicit QuavinoDb(const QString& characterSet = QStringLiteral("WIN1252"));
+    ~QuavinoDb();
+
+    QString path;
+    platform::FbDatabase db;
+    platform::FbTransaction transaction{&db};
+
+    // Runs statements through a second attachment and commits them.
+    void Apply(const QString& script);
+    // Rows as another program sees them (a second attachment, only committed work),
+    // each row as its columns' texts; NULL reads as "<null>".
+    std::vector<QStringList> Committed(const QString& select) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// A Telmora-shaped SQLite file (tests/schema/telmora.sql) and an open ODBC
+// connection to it.
+class TelmoraDb {
+public:
+    TelmoraDb();
+    ~TelmoraDb();
+
+    void Exec(const QString& sql);
+    // Rows of values: an invalid QVariant is NULL, numbers go as numbers, the rest as text.
+    void Insert(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows);
+    QString ConnectionString() const;
+
+    QString path;
+    platform::SourceConnection connection;
+
+private:
+    QTemporaryDir dir_;
+    ::sqlite3* handle_ = nullptr;
+};
+
+}  // namespace testsupport
