@@ -1,1 +1,256 @@
+// Cities end to end: a Telmora source read through ODBC, the run controller,
+// a real Quavino file; and the same through the command-line front end.
+#include <QProcess>
 #include <gtest/gtest.h>
+
+#include "platform/FbQuery.h"
+#include "shell/ClassesConversaoController.h"
+#include "support/Fixtures.h"
+
+using namespace platform;
+using testsupport::QuavinoDb;
+using testsupport::RecordingUi;
+using testsupport::TelmoraDb;
+
+namespace {
+
+const QString kSucesso = QStringLiteral("I: Conversão concluída com sucesso!");
+const QString kErro = QStringLiteral("E: Ocorreu um erro durante a conversão! Motivo: ");
+const QString kCidades = QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO, CODMUNICIPIO FROM CIDADES ORDER BY CODCIDADE");
+
+TListaParametros Parametros(const TSelecaoTabelas& s)
+{
+    TListaParametros l;
+    IniciaListaParametros(l);
+    CarregaParametros(l, s);
+    return l;
+}
+
+TListaParametros SoCidades()
+{
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    return Parametros(s);
+}
+
+void InsereCidades(TelmoraDb& t, const std::vector<QVariantList>& linhas)
+{
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, linhas);
+}
+
+// Prepared the way the window leaves things: transaction started when the file was chosen.
+bool Converte(const TListaParametros& p, TelmoraDb& t, QuavinoDb& q, RecordingUi& ui)
+{
+    q.transaction.StartTransaction();
+    TClassesConversaoController controlador;
+    return controlador.FEfetuaConversao(p, t.connection, q.db, q.transaction, ui, ui);
+}
+
+TEST(Cidades, ConvertsEveryRowWithCodesAndNamesCut)
+{
+    TelmoraDb t;
+    const QString longo = QStringLiteral("Município de São João del-Rei e Arredores");  // 41 characters
+    InsereCidades(t, {{QStringLiteral("7"), QStringLiteral("Belo Horizonte")},
+                      {QStringLiteral("1234567"), longo},
+                      {QVariant(), QStringLiteral("sem código")}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('99999', 'OLD');"));
+    RecordingUi ui;
+
+    EXPECT_TRUE(Converte(SoCidades(), t, q, ui));
+
+    EXPECT_EQ(q.Committed(kCidades),
+              (std::vector<QStringList>{{"00000", "sem código", "", ""},
+                                        {"00007", "Belo Horizonte", "", ""},
+                                        {"12345", longo.left(30), "", ""}}));
+    EXPECT_EQ(ui.Captions(), (QStringList{"Convertendo Cidades - Registro 1 de 3",
+                                          "Convertendo Cidades - Registro 2 de 3",
+                                          "Convertendo Cidades - Registro 3 de 3", ""}));
+    EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
+    EXPECT_FALSE(q.transaction.Active());
+    EXPECT_EQ(ui.max, 0);
+    EXPECT_EQ(ui.progress, 0);
+    // The gauge counts the rows after each one is written, and messages are
+    // processed before each row.
+    int pumps = 0, maxima = 0;
+    for (const auto& e : ui.events) {
+        pumps += e.kind == RecordingUi::Kind::Pump;
+        if (e.kind == RecordingUi::Kind::Max && e.value == 3)
+            ++maxima;
+    }
+    EXPECT_EQ(pumps, 3);
+    EXPECT_EQ(maxima, 1);
+    std::vector<int> progresso;
+    for (const auto& e : ui.events)
+        if (e.kind == RecordingUi::Kind::Progress)
+            progresso.push_back(e.value);
+    EXPECT_EQ(progresso, (std::vector<int>{0, 1, 2, 3, 0, 0}));
+}
+
+TEST(Cidades, EmptySourceStillClearsAndCommits)
+{
+    TelmoraDb t;
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00001', 'OLD');"));
+    RecordingUi ui;
+    EXPECT_TRUE(Converte(SoCidades(), t, q, ui));
+    EXPECT_TRUE(q.Committed(kCidades).empty());
+    EXPECT_EQ(ui.Captions(), QStringList{""});  // the label is never set to a record
+    EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
+}
+
+TEST(Cidades, RefusedRowRollsBackToTheClearingAndReportsTheDatabaseMessage)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")},
+                      {QStringLiteral("00001"), QStringLiteral("B")},
+                      {QStringLiteral("3"), QStringLiteral("C")}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"));
+    RecordingUi ui;
+
+    EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
+
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("PK_CIDADES")));
+    // The clearing was committed; the rows after it were undone.
+    EXPECT_TRUE(q.Committed(kCidades).empty());
+    EXPECT_FALSE(q.transaction.Active());
+    EXPECT_EQ(ui.caption, QStringLiteral("Convertendo Cidades - Registro 2 de 3"));
+    EXPECT_EQ(ui.max, 0);
+    EXPECT_EQ(ui.progress, 0);
+}
+
+TEST(Cidades, SourceErrorEndsTheRunWithTheDriverText)
+{
+    TelmoraDb t;
+    t.Exec(QStringLiteral("DROP TABLE TBL_CIDADE"));
+    QuavinoDb q;
+    RecordingUi ui;
+    EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro));
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("TBL_CIDADE")));
+}
+
+TEST(Execucao, NothingSelectedCommitsAndSucceeds)
+{
+    TelmoraDb t;
+    QuavinoDb q;
+    RecordingUi ui;
+    EXPECT_TRUE(Converte(Parametros({}), t, q, ui));
+    EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
+    EXPECT_FALSE(q.transaction.Active());
+}
+
+TEST(Execucao, OnlyAnExactCapitalSSelects)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")}});
+    QuavinoDb q;
+    RecordingUi ui;
+    TListaParametros l;
+    l.SetValor(QStringLiteral("CIDADES"), QStringLiteral("s"));
+    l.SetValor(QStringLiteral("CONVERTEESTOQUE"), QStringLiteral("S"));  // the stock option alone does nothing
+    EXPECT_TRUE(Converte(l, t, q, ui));
+    EXPECT_TRUE(ui.Captions().isEmpty());
+    EXPECT_TRUE(q.Committed(kCidades).empty());
+}
+
+TEST(Execucao, TableWithoutReaderStopsTheRunBeforeAnythingMoves)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"));
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    s.Clientes = true;
+    EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro));
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Clientes")));
+    EXPECT_EQ(q.Committed(kCidades), (std::vector<QStringList>{{"00009", "OLD", "<null>", "<null>"}}));
+}
+
+TEST(Execucao, StopRequestedWhileConvertingRollsBack)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")}, {QStringLiteral("2"), QStringLiteral("B")}});
+    QuavinoDb q;
+    RecordingUi ui;
+    int pumps = 0;
+    ui.onPump = [&] {
+        if (++pumps == 2)
+            throw std::runtime_error("Conversão interrompida pelo operador.");
+    };
+    EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
+    EXPECT_EQ(ui.Messages(), QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
+    EXPECT_TRUE(q.Committed(kCidades).empty());
+}
+
+struct Saida {
+    int codigo;
+    QString out;
+    QString err;
+};
+
+Saida Cli(const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(QStringLiteral(TELMORA_CLI), argumentos);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(LinhaDeComando, ConvertsCitiesAndExitsZero)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("7"), QStringLiteral("São João")}, {QStringLiteral("8"), QStringLiteral("B")}});
+    QuavinoDb q;
+    q.db.Disconnect();  // one process holds an embedded file at a time
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "cidades"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Convertendo Cidades - Registro 1 de 2"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("[Informação] Conversão concluída com sucesso!")));
+    EXPECT_EQ(q.Committed(kCidades),
+              (std::vector<QStringList>{{"00007", "São João", "", ""}, {"00008", "B", "", ""}}));
+}
+
+TEST(LinhaDeComando, FailedRunExitsNonZeroWithTheReason)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("7"), QStringLiteral("A")}, {QStringLiteral("007"), QStringLiteral("B")}});
+    QuavinoDb q;
+    q.db.Disconnect();
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "all"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("[Erro] Ocorreu um erro durante a conversão! Motivo: ")))
+        << s.err.toStdString();
+
+    const Saida dup = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "CIDADES"});
+    EXPECT_EQ(dup.codigo, 1);
+    EXPECT_TRUE(dup.err.contains(QStringLiteral("PK_CIDADES"))) << dup.err.toStdString();
+    EXPECT_TRUE(q.Committed(kCidades).empty());
+}
+
+TEST(LinhaDeComando, BadOptionsAndConnectionsExitTwo)
+{
+    EXPECT_EQ(Cli({"--tables", "cidades"}).codigo, 2);
+    EXPECT_EQ(Cli({"--source", "x", "--target", "y", "--tables", "CASAS"}).codigo, 2);
+    const Saida semDriver =
+        Cli({"--source", "Driver=NoSuchDriver;", "--target", "/nonexistent/Q.FB", "--tables", "cidades"});
+    EXPECT_EQ(semDriver.codigo, 2);
+    EXPECT_TRUE(semDriver.err.contains(QStringLiteral("Não foi possível conectar na base de dados!")));
+    TelmoraDb t;
+    const Saida semArquivo =
+        Cli({"--source", t.ConnectionString(), "--target", "/nonexistent/Q.FB", "--tables", "cidades"});
+    EXPECT_EQ(semArquivo.codigo, 2);
+    EXPECT_TRUE(semArquivo.err.contains(QStringLiteral("/nonexistent/Q.FB"))) << semArquivo.err.toStdString();
+    EXPECT_EQ(Cli({"--help"}).codigo, 0);
+}
+
+}  // namespace

@@ -1,1 +1,173 @@
+// The converter base on a real Quavino file, and the parameter list a run reads.
 #include <gtest/gtest.h>
+
+#include "core/classConversao.h"
+#include "platform/FbError.h"
+#include "shell/ListaParametros.h"
+#include "support/Fixtures.h"
+
+using namespace platform;
+using testsupport::QuavinoDb;
+using testsupport::RecordingUi;
+
+namespace {
+
+// Lets the tests read the write-error flag a derived converter sees.
+class ConversaoAberta : public TConversao {
+public:
+    using TConversao::TConversao;
+    bool Erro() const { return ErroGravacao; }
+};
+
+struct ZeroCase {
+    const char* valor;
+    int qtd;
+    const char* esperado;
+};
+
+TEST(StrZero, FillsOnTheLeftAndNeverCuts)
+{
+    const ZeroCase casos[] = {{"7", 5, "00007"}, {"123456", 5, "123456"}, {"", 3, "000"},
+                              {"AB", 4, "00AB"}, {"12345", 5, "12345"},   {" 7", 3, "0 7"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TConversao::StrZero(QString::fromUtf8(c.valor), c.qtd), QString::fromUtf8(c.esperado)) << c.valor;
+}
+
+void Executa(FbDatabase& db, const QString& sql)
+{
+    FbQuery q(&db);
+    q.SetSQL(sql);
+    q.ExecSQL();
+}
+
+TEST(Transacoes, OperationsOnlyActWhenTheyHaveSomethingToDo)
+{
+    QuavinoDb q;
+    RecordingUi ui;
+    TConversao c(&q.db);
+    c.PConfirmaTransacao(q.transaction);  // inactive: nothing, no error
+    c.PCancelaTransacao(q.transaction);
+    EXPECT_FALSE(q.transaction.Active());
+    c.PIniciaTransacao(q.transaction);
+    c.PIniciaTransacao(q.transaction);  // already active: left as it is
+    EXPECT_TRUE(q.transaction.Active());
+    Executa(q.db, QStringLiteral("INSERT INTO CIDADES (CODCIDADE) VALUES ('00001')"));
+    c.PCancelaTransacao(q.transaction);
+    EXPECT_FALSE(q.transaction.Active());
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")).empty());
+}
+
+TEST(LimpaTabela, ClearingCommitsEverythingBeforeIt)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO GRUPROD (CODGRUPO) VALUES ('001');"));
+    RecordingUi ui;
+    ConversaoAberta c(&q.db);
+    Executa(q.db, QStringLiteral("INSERT INTO CIDADES (CODCIDADE) VALUES ('00001')"));
+    c.PLimpaTabela(QStringLiteral("GRUPROD"));
+    EXPECT_FALSE(q.transaction.Active());
+    Executa(q.db, QStringLiteral("INSERT INTO CIDADES (CODCIDADE) VALUES ('00002')"));
+    c.PCancelaTransacao(q.transaction);  // undoes only what came after the clearing
+
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")),
+              (std::vector<QStringList>{{"00001"}}));
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODGRUPO FROM GRUPROD")).empty());
+    EXPECT_FALSE(c.Erro());
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+TEST(LimpaTabela, FailingDeletionIsShownFlaggedAndPassedOver)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral(
+        "CREATE TABLE CLIENTE (CODCLIENTE VARCHAR(8) NOT NULL PRIMARY KEY, CODCIDADE VARCHAR(5) "
+        "REFERENCES CIDADES (CODCIDADE));"
+        "INSERT INTO CIDADES (CODCIDADE) VALUES ('00001');"
+        "INSERT INTO CLIENTE (CODCLIENTE, CODCIDADE) VALUES ('00000001', '00001');"));
+    RecordingUi ui;
+    ConversaoAberta c(&q.db);
+    c.PLimpaTabela(QStringLiteral("CIDADES"));
+
+    EXPECT_TRUE(c.Erro());
+    ASSERT_EQ(ui.Messages().size(), 1);
+    const QString texto = ui.Messages()[0];
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("E: Erro na Exclusão da tabela CIDADES.\n"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("FOREIGN KEY"))) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("\nVerifique se a tabela está em Transação."))) << texto.toStdString();
+    // The caller goes on: the transaction is still usable and the rows are still there.
+    Executa(q.db, QStringLiteral("INSERT INTO CIDADES (CODCIDADE) VALUES ('00002')"));
+    c.PConfirmaTransacao(q.transaction);
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES ORDER BY CODCIDADE")).size(), 2u);
+}
+
+std::vector<QStringList> EstadoTriggers(const QuavinoDb& q)
+{
+    return q.Committed(QStringLiteral(
+        "SELECT RDB$TRIGGER_NAME, RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN "
+        "('PRODUTO_BI0', 'MVGERAL_BI0', 'MVGERAL_AI0') ORDER BY RDB$TRIGGER_NAME"));
+}
+
+TEST(Triggers, SwitchedOffAndOn)
+{
+    QuavinoDb q;
+    RecordingUi ui;
+    TConversao c(&q.db);
+    c.DesativaTriggers(q.db, q.transaction);
+    EXPECT_FALSE(q.transaction.Active());
+    EXPECT_EQ(EstadoTriggers(q), (std::vector<QStringList>{{"MVGERAL_AI0", "1"}, {"MVGERAL_BI0", "1"},
+                                                            {"PRODUTO_BI0", "1"}}));
+    c.AtivaTriggers(q.db, q.transaction);
+    EXPECT_EQ(EstadoTriggers(q), (std::vector<QStringList>{{"MVGERAL_AI0", "0"}, {"MVGERAL_BI0", "0"},
+                                                            {"PRODUTO_BI0", "0"}}));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+TEST(Triggers, FailureIsAWarningAndRollsBack)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("DROP TRIGGER MVGERAL_AI0;"));
+    RecordingUi ui;
+    TConversao c(&q.db);
+    c.DesativaTriggers(q.db, q.transaction);
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(QStringLiteral("W: Erro ao desativar as Triggers: ")));
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("MVGERAL_AI0")));
+    EXPECT_FALSE(q.transaction.Active());
+    // The two that did exist were switched back by the rollback.
+    EXPECT_EQ(EstadoTriggers(q), (std::vector<QStringList>{{"MVGERAL_BI0", "0"}, {"PRODUTO_BI0", "0"}}));
+}
+
+TEST(ListaParametros, SetAndReadByNameWithoutCase)
+{
+    TListaParametros l;
+    l.Add(QStringLiteral("CIDADES"));  // a bare line has no name
+    EXPECT_EQ(l.Valor(QStringLiteral("CIDADES")), QString());
+    l.SetValor(QStringLiteral("cidades"), QStringLiteral("S"));
+    EXPECT_EQ(l.Linhas(), (QStringList{"CIDADES", "cidades=S"}));
+    EXPECT_EQ(l.Valor(QStringLiteral("CIDADES")), QStringLiteral("S"));
+    l.SetValor(QStringLiteral("CIDADES"), QStringLiteral("N"));  // replaces the first named line
+    EXPECT_EQ(l.Linhas(), (QStringList{"CIDADES", "CIDADES=N"}));
+    l.Add(QStringLiteral("X=1=2"));
+    EXPECT_EQ(l.Valor(QStringLiteral("x")), QStringLiteral("1=2"));
+    l.SetValor(QStringLiteral("CIDADES"), QString());  // empty value deletes the line
+    l.SetValor(QStringLiteral("NADA"), QString());
+    EXPECT_EQ(l.Linhas(), (QStringList{"CIDADES", "X=1=2"}));
+}
+
+TEST(ListaParametros, BuiltFromTheTickedTables)
+{
+    TListaParametros l;
+    IniciaListaParametros(l);
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    s.Produtos = true;
+    CarregaParametros(l, s);
+    EXPECT_EQ(l.Linhas(),
+              (QStringList{"CLIENTES", "CIDADES", "FORNECEDORES", "GRUPOS", "FABRICANTES", "FAMILIAS",
+                           "CLASSIFICACAOFISCAL", "PRODUTOS", "CONVERTEESTOQUE", "CAMINHO BD DESTINO",
+                           "CAMINHO BD ORIGEM", "CIDADES=S", "PRODUTOS=S", "CONVERTEESTOQUE=N"}));
+    EXPECT_EQ(l.Valor(QStringLiteral("CLIENTES")), QString());
+    EXPECT_EQ(l.Valor(QStringLiteral("CAMINHO BD DESTINO")), QString());
+}
+
+}  // namespace

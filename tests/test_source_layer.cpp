@@ -1,1 +1,153 @@
+// The Telmora side: the text form of every kind of value, and a real SQLite
+// source read through the ODBC driver.
 #include <gtest/gtest.h>
+#include <sqlext.h>
+
+#include "platform/FbError.h"
+#include "platform/SourceQuery.h"
+#include "platform/SourceText.h"
+#include "support/Fixtures.h"
+
+using namespace platform;
+using testsupport::TelmoraDb;
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    QVariant value;
+    int odbcType;
+    const char* expected;
+};
+
+class SourceTextForms : public testing::TestWithParam<TextCase> {};
+
+TEST_P(SourceTextForms, AsTheBackOfficeShowsThem)
+{
+    const TextCase& c = GetParam();
+    EXPECT_EQ(SourceValueText(c.value, c.odbcType), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceTextForms,
+    testing::Values(
+        TextCase{"null_integer", QVariant(QMetaType(QMetaType::Int)), SQL_INTEGER, ""},
+        TextCase{"null_double", QVariant(QMetaType(QMetaType::Double)), SQL_DOUBLE, ""},
+        TextCase{"invalid", QVariant(), SQL_DECIMAL, ""},
+        TextCase{"midnight", QVariant(QDateTime(QDate(2010, 12, 25), QTime(0, 0))), SQL_TIMESTAMP, "25/12/2010"},
+        TextCase{"with_time", QVariant(QDateTime(QDate(2010, 12, 5), QTime(9, 5, 7))), SQL_TIMESTAMP,
+                 "05/12/2010 09:05:07"},
+        TextCase{"date_only", QVariant(QDate(1999, 1, 2)), SQL_TYPE_DATE, "02/01/1999"},
+        TextCase{"double_fraction", QVariant(12.5), SQL_DOUBLE, "12.5"},
+        TextCase{"double_tenth", QVariant(0.1), SQL_DOUBLE, "0.1"},
+        TextCase{"double_large", QVariant(1e20), SQL_DOUBLE, "100000000000000000000"},
+        TextCase{"double_small", QVariant(0.000001), SQL_DOUBLE, "0.000001"},
+        TextCase{"double_negative_zero", QVariant(-0.0), SQL_DOUBLE, "0"},
+        TextCase{"double_as_text", QVariant(QStringLiteral("1.5E+2")), SQL_FLOAT, "150"},
+        TextCase{"decimal_trailing_zeros", QVariant(QStringLiteral("12.50")), SQL_DECIMAL, "12.5"},
+        TextCase{"decimal_whole", QVariant(QStringLiteral("1500.00")), SQL_NUMERIC, "1500"},
+        TextCase{"decimal_leading_point", QVariant(QStringLiteral("-.5")), SQL_DECIMAL, "-0.5"},
+        TextCase{"decimal_zero", QVariant(QStringLiteral("-0.00")), SQL_DECIMAL, "0"},
+        TextCase{"integer", QVariant(-1234), SQL_INTEGER, "-1234"},
+        TextCase{"bit_true", QVariant(true), SQL_BIT, "1"},
+        TextCase{"bit_false", QVariant(false), SQL_BIT, "0"},
+        TextCase{"text_kept", QVariant(QStringLiteral("  São 007 ")), SQL_VARCHAR, "  São 007 "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SourceNumbers, NullIsZeroTextIsParsedGarbageIsAnError)
+{
+    EXPECT_EQ(SourceValueNumber(QVariant(QMetaType(QMetaType::Double)), QStringLiteral("X")), 0.0);
+    EXPECT_EQ(SourceValueNumber(QVariant(QStringLiteral("1500.50")), QStringLiteral("X"), SQL_DECIMAL), 1500.5);
+    EXPECT_EQ(SourceValueNumber(QVariant(QStringLiteral("2,5")), QStringLiteral("X"), SQL_VARCHAR), 2.5);
+    EXPECT_EQ(SourceValueNumber(QVariant(QStringLiteral("  ")), QStringLiteral("X"), SQL_VARCHAR), 0.0);
+    try {
+        SourceValueNumber(QVariant(QStringLiteral("abc")), QStringLiteral("LIMITE_CREDITO"), SQL_VARCHAR);
+        FAIL() << "text read as a number";
+    } catch (const SourceError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("LIMITE_CREDITO")));
+    }
+}
+
+TEST(SourceQueryOdbc, ReadsEveryKindThroughTheDriver)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_TIPOS"), {"ID", "TEXTO", "INTEIRO", "DECIMAL_V", "REAL_V", "DATA", "ATIVO"},
+             {{1, QStringLiteral("Conceição"), 42, 12.5, 0.1, QStringLiteral("2010-12-25 00:00:00"), 1},
+              {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+              {3, QStringLiteral("x"), -7, 1500.0, 3.0, QStringLiteral("2010-12-25 13:45:10"), 0}});
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT ID, TEXTO, INTEIRO, DECIMAL_V, REAL_V, DATA, ATIVO FROM TBL_TIPOS ORDER BY ID"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+    auto row = [&] {
+        QStringList out;
+        for (const char* c : {"TEXTO", "INTEIRO", "DECIMAL_V", "REAL_V", "DATA", "ATIVO"})
+            out << q.FieldText(QString::fromLatin1(c));
+        return out;
+    };
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(row(), (QStringList{"Conceição", "42", "12.5", "0.1", "25/12/2010", "1"}));
+    q.Next();
+    EXPECT_EQ(row(), (QStringList{"", "", "", "", "", ""}));
+    EXPECT_EQ(q.FieldNumber(QStringLiteral("DECIMAL_V")), 0.0);
+    q.Next();
+    EXPECT_EQ(row(), (QStringList{"x", "-7", "1500", "3", "25/12/2010 13:45:10", "0"}));
+    EXPECT_EQ(q.FieldNumber(QStringLiteral("decimal_v")), 1500.0);
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+
+    q.First();  // back to the start after the rows were passed
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldText(QStringLiteral("ID")), QStringLiteral("1"));
+}
+
+TEST(SourceQueryOdbc, NamedParameterAndCount)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"},
+             {{QStringLiteral("1"), QStringLiteral("A")}, {QStringLiteral("2"), QStringLiteral("B")},
+              {QStringLiteral("3"), QStringLiteral("B")}});
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT CIDADE FROM TBL_CIDADE WHERE DESCRICAO = :NOME"));
+    q.SetParam(QStringLiteral("NOME"), QStringLiteral("B"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    QStringList codes;
+    for (; !q.Eof(); q.Next())
+        codes << q.FieldText(QStringLiteral("CIDADE"));
+    EXPECT_EQ(codes, (QStringList{"2", "3"}));
+}
+
+TEST(SourceQueryOdbc, ErrorsCarryTheDriverText)
+{
+    TelmoraDb t;
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT X FROM TBL_MISSING"));
+    try {
+        q.Open();
+        FAIL() << "opened a missing table";
+    } catch (const SourceError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("TBL_MISSING"))) << e.what();
+    }
+    q.SetSQL(QStringLiteral("SELECT CIDADE FROM TBL_CIDADE"));
+    q.Open();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.RecordCount(), 0);
+    EXPECT_THROW(q.FieldText(QStringLiteral("CIDADE")), SourceError);  // no current row
+}
+
+TEST(SourceConnectionOdbc, UnknownDriverFailsWithDriverManagerText)
+{
+    SourceConnection c;
+    c.SetConnectionString(QStringLiteral("Driver=NoSuchDriver;Server=x;PWD={s3cr3t;x};"));
+    try {
+        c.Open();
+        FAIL() << "connected without a driver";
+    } catch (const SourceError& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("s3cr3t")));  // the password never shows
+    }
+    EXPECT_FALSE(c.Connected());
+}
+
+}  // namespace

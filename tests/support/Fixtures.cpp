@@ -32,9 +32,9 @@ QStringList RecordingUi::Messages() const
     for (const Event& e : events)
         if (e.kind == Kind::Message)
             out << QStringLiteral("%1: %2")
-                       .arg(e.message == platform::MessageKind::Information ? u'I'
-                            : e.message == platform::MessageKind::Warning   ? u'W'
-                                                                           : u'E')
+                       .arg(QChar(e.message == platform::MessageKind::Information ? u'I'
+                                  : e.message == platform::MessageKind::Warning   ? u'W'
+                                                                                 : u'E'))
                        .arg(e.text);
     return out;
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "platform/Ui.h"
 
 struct sqlite3;
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace testsupport {
 
