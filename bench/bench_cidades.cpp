@@ -1,0 +1,100 @@
+// Converts generated city tables of growing size and prints the speed and the
+// process's peak memory after each: with rows streamed from the source and
+// statements prepared once, the peak must not grow with the table.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "SampleData.h"
+#include "platform/FbDatabase.h"
+#include "platform/FbError.h"
+#include "platform/FbTransaction.h"
+#include "platform/SourceConnection.h"
+#include "shell/ClassesConversaoController.h"
+
+namespace {
+
+class QuietUi final : public platform::Gauge, public platform::Label, public platform::Application {
+public:
+    int MaxValue() const override { return max; }
+    void SetMaxValue(int v) override { max = v; }
+    int Progress() const override { return progress; }
+    void SetProgress(int v) override { progress = v; }
+    QString Caption() const override { return caption; }
+    void SetCaption(const QString& t) override { caption = t; }
+    void ShowMessage(platform::MessageKind, const QString& t) override { last = t; }
+    void ProcessMessages() override {}
+    int max = 0, progress = 0;
+    QString caption, last;
+};
+
+long PeakKilobytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() < 3) {
+        std::fprintf(stderr, "usage: bench_cidades <schema folder> <rows> [<rows> ...]\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    QuietUi ui;
+    platform::SetApp(&ui);
+    std::printf("%10s %10s %12s %14s\n", "rows", "seconds", "rows/s", "peak RSS (MB)");
+    for (int i = 2; i < a.size(); ++i) {
+        const int rows = a[i].toInt();
+        const QString quavino = dir.filePath(QStringLiteral("Q%1.FB").arg(i));
+        const QString telmora = dir.filePath(QStringLiteral("t%1.db").arg(i));
+        try {
+            sample::CreateQuavino(quavino, a[1] + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+            sample::CreateTelmora(telmora, a[1] + QStringLiteral("/telmora.sql"));
+            sample::AddCities(telmora, rows);
+
+            platform::SourceConnection source;
+            source.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;StepAPI=1;").arg(telmora));
+            source.Open();
+            platform::FbDatabase target;
+            platform::FbTransaction transaction(&target);
+            target.SetDefaultTransaction(&transaction);
+            target.SetDatabaseName(quavino);
+            target.Connect();
+            transaction.StartTransaction();
+
+            TListaParametros params;
+            IniciaListaParametros(params);
+            TSelecaoTabelas selection;
+            selection.Cidades = true;
+            CarregaParametros(params, selection);
+
+            QElapsedTimer timer;
+            timer.start();
+            const bool ok = TClassesConversaoController().FEfetuaConversao(params, source, target, transaction, ui, ui);
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            if (!ok) {
+                std::fprintf(stderr, "conversion failed: %s\n", ui.last.toUtf8().constData());
+                return 1;
+            }
+            std::printf("%10d %10.2f %12.0f %14.1f\n", rows, seconds, rows / seconds, PeakKilobytes() / 1024.0);
+            std::fflush(stdout);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
+            return 1;
+        }
+    }
+    platform::SetApp(nullptr);
+    return 0;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the converter and converts a sample Telmora
+# city table into a sample Quavino file with the embedded Firebird engine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)" --target telmora-converter telmora-sample
+
+mkdir -p sample
+./build/tools/telmora-sample tests/schema "$PWD/sample/QUAVINO.FB" "$PWD/sample/telmora.db" 16
+./build/src/telmora-converter \
+  --source "Driver=SQLite3;Database=$PWD/sample/telmora.db;StepAPI=1;" \
+  --target "$PWD/sample/QUAVINO.FB" \
+  --tables CIDADES
+echo
+echo "O arquivo convertido está em sample/QUAVINO.FB (confira com: isql-fb -u SYSDBA sample/QUAVINO.FB)."

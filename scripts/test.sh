@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs the whole test suite;
+# then builds and runs it once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer (skip that with --no-sanitizers).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sanitizers=1
+[ "${1:-}" = "--no-sanitizers" ] && sanitizers=0
+
+bash scripts/setup.sh
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+(cd build && ctest -j"$jobs" --output-on-failure)
+
+if [ "$sanitizers" = 1 ]; then
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTELMORA_SANITIZE=ON
+  cmake --build build-sanitize -j"$jobs"
+  # Leak detection stays off: LeakSanitizer's tracer crashes at process exit
+  # while the embedded Firebird engine's threads are still alive.
+  (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j"$jobs" --output-on-failure)
+fi

@@ -1,0 +1,13 @@
+#pragma once
+// Builds sample databases for the demo and the benchmarks: a Quavino-shaped
+// Firebird file from a schema script and a Telmora-shaped SQLite file.
+#include <QString>
+
+namespace sample {
+
+void CreateQuavino(const QString& path, const QString& schemaFile, const QString& characterSet);
+void CreateTelmora(const QString& path, const QString& schemaFile);
+// Adds `count` cities to TBL_CIDADE: a few real ones, then generated ones.
+void AddCities(const QString& path, int count);
+
+}  // namespace sample
