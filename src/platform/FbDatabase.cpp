@@ -17,6 +17,34 @@ constexpr int kMaxCachedStatements = 64;
 
 const char kCharacterSetQuery[] = "SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE";
 
+// Attaches to (or creates) a database in dialect 1 with the login; `extra`
+// adds the items that differ between the two.
+template <class Extra>
+IAttachment* OpenWithDpb(const QString& user, const QString& password, const QString& name, TextEncoding encoding,
+                         Extra&& extra, bool create)
+{
+    fbapi::Status st;
+    return fbapi::Guard(encoding, [&] {
+        IXpbBuilder* dpb = fbapi::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        try {
+            dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+            dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+            dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
+            extra(st, dpb);
+            const QByteArray file = name.toUtf8();
+            IProvider* provider = fbapi::Master()->getDispatcher();
+            IAttachment* attachment =
+                create ? provider->createDatabase(&st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st))
+                       : provider->attachDatabase(&st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+            dpb->dispose();
+            return attachment;
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+    });
+}
+
 }  // namespace
 
 FbDatabase::FbDatabase() : password_(DefaultPassword()) {}
@@ -40,23 +68,9 @@ QString FbDatabase::DefaultPassword()
 
 void FbDatabase::Attach(const char* characterSet)
 {
-    fbapi::Status st;
-    fbapi::Guard(encoding_, [&] {
-        IXpbBuilder* dpb = fbapi::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, user_.toUtf8().constData());
-        dpb->insertString(&st, isc_dpb_password, password_.toUtf8().constData());
-        dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
+    attachment_ = OpenWithDpb(user_, password_, name_, encoding_, [&](fbapi::Status& st, IXpbBuilder* dpb) {
         dpb->insertString(&st, isc_dpb_lc_ctype, characterSet);
-        const QByteArray file = name_.toUtf8();
-        try {
-            attachment_ = fbapi::Master()->getDispatcher()->attachDatabase(
-                &st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
-    });
+    }, false);
 }
 
 void FbDatabase::Connect()
@@ -158,26 +172,15 @@ bool FbDatabase::TestConnected()
 
 void FbDatabase::CreateDatabase(const QString& path, const QString& characterSet)
 {
+    IAttachment* created = OpenWithDpb(
+        QStringLiteral("SYSDBA"), DefaultPassword(), path, TextEncoding::Utf8,
+        [&](fbapi::Status& st, IXpbBuilder* dpb) {
+            dpb->insertInt(&st, isc_dpb_page_size, 8192);
+            dpb->insertString(&st, isc_dpb_set_db_charset, characterSet.toUtf8().constData());
+        },
+        true);
     fbapi::Status st;
-    fbapi::Guard(TextEncoding::Utf8, [&] {
-        IXpbBuilder* dpb = fbapi::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-        dpb->insertString(&st, isc_dpb_password, DefaultPassword().toUtf8().constData());
-        dpb->insertInt(&st, isc_dpb_sql_dialect, 1);
-        dpb->insertInt(&st, isc_dpb_page_size, 8192);
-        dpb->insertString(&st, isc_dpb_set_db_charset, characterSet.toUtf8().constData());
-        const QByteArray file = path.toUtf8();
-        IAttachment* created = nullptr;
-        try {
-            created = fbapi::Master()->getDispatcher()->createDatabase(
-                &st, file.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
-        created->detach(&st);
-    });
+    fbapi::Guard(TextEncoding::Utf8, [&] { created->detach(&st); });
 }
 
 ITransaction* FbDatabase::EnsureTransaction()
