@@ -14,17 +14,22 @@ extern "C" void AoInterromper(int) { interrompido = true; }
 
 }  // namespace
 
-ConsoleUi::ConsoleUi() : terminal_(isatty(fileno(stdout)) != 0)
-{
-    std::signal(SIGINT, AoInterromper);
-    std::signal(SIGTERM, AoInterromper);
-}
+ConsoleUi::ConsoleUi() : terminal_(isatty(fileno(stdout)) != 0) {}
 
 ConsoleUi::~ConsoleUi()
 {
     EndLine();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    if (capturando_) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    }
+}
+
+void ConsoleUi::CapturaInterrupcao()
+{
+    capturando_ = true;
+    std::signal(SIGINT, AoInterromper);
+    std::signal(SIGTERM, AoInterromper);
 }
 
 void ConsoleUi::SetMaxValue(int value) { max_ = value; }

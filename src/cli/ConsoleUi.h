@@ -12,6 +12,11 @@ public:
     ConsoleUi();
     ~ConsoleUi() override;
 
+    // From here on Ctrl+C stops the run at the next row (and rolls it back)
+    // instead of ending the program; before, it ends the program at once, so
+    // a slow connection can still be abandoned.
+    void CapturaInterrupcao();
+
     int MaxValue() const override { return max_; }
     void SetMaxValue(int value) override;
     int Progress() const override { return progress_; }
@@ -31,6 +36,7 @@ private:
     QString caption_;
     bool terminal_;
     bool lineOpen_ = false;
+    bool capturando_ = false;
     int lastTenth_ = -1;
     long long lastDraw_ = 0;
 };

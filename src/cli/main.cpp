@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     CarregaParametros(MParams, opcoes.Selecao);
 
     bool convertido = false;
+    ui.CapturaInterrupcao();
     try {
         TClassesConversaoController controlador;
         convertido = controlador.FEfetuaConversao(MParams, origem, destino, transacao, ui, ui);

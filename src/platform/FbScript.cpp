@@ -58,7 +58,8 @@ void RunScript(FbDatabase& database, const QString& script)
         query.SetSQL(statement);
         try {
             query.ExecSQL();
-            database.DefaultTransaction()->Commit();
+            if (database.DefaultTransaction()->Active())  // the statement may have been a COMMIT itself
+                database.DefaultTransaction()->Commit();
         } catch (const FbError& e) {
             throw FbError(e.Message() + QStringLiteral("\nInstrução: ") + statement.left(300), e.Code());
         }
