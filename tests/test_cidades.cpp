@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "shell/ClassesConversaoController.h"
 #include "support/Fixtures.h"
@@ -123,6 +124,23 @@ TEST(Cidades, RefusedRowRollsBackToTheClearingAndReportsTheDatabaseMessage)
     EXPECT_EQ(ui.progress, 0);
 }
 
+TEST(Cidades, FailingClearingEndsTheRunBeforeAnyCityIsWritten)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral(
+        "ALTER TABLE CLIENTE ADD CONSTRAINT FK_CLIENTE_CIDADE FOREIGN KEY (CODCIDADE) REFERENCES CIDADES (CODCIDADE);"
+        "INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"
+        "INSERT INTO CLIENTE (CODCLIENTE, CODCIDADE) VALUES ('00000001', '00009');"));
+    RecordingUi ui;
+    EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of FOREIGN KEY"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Captions().isEmpty());
+    EXPECT_EQ(q.Committed(kCidades), (std::vector<QStringList>{{"00009", "OLD", "<null>", "<null>"}}));
+}
+
 TEST(Cidades, SourceErrorEndsTheRunWithTheDriverText)
 {
     TelmoraDb t;
@@ -143,6 +161,20 @@ TEST(Execucao, NothingSelectedCommitsAndSucceeds)
     EXPECT_TRUE(Converte(Parametros({}), t, q, ui));
     EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
     EXPECT_FALSE(q.transaction.Active());
+}
+
+// Starting the transaction lies outside the run's error handling: a failure
+// there leaves at once, without a message of the run's own.
+TEST(Execucao, TransactionThatCannotStartLeavesWithoutAMessage)
+{
+    TelmoraDb t;
+    QuavinoDb q;
+    q.db.Disconnect();
+    RecordingUi ui;
+    TClassesConversaoController controlador;
+    EXPECT_THROW(controlador.FEfetuaConversao(SoCidades(), t.connection, q.db, q.transaction, ui, ui),
+                 platform::FbError);
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST(Execucao, OnlyAnExactCapitalSSelects)
@@ -235,6 +267,24 @@ TEST(LinhaDeComando, FailedRunExitsNonZeroWithTheReason)
     EXPECT_EQ(dup.codigo, 1);
     EXPECT_TRUE(dup.err.contains(QStringLiteral("PK_CIDADES"))) << dup.err.toStdString();
     EXPECT_TRUE(q.Committed(kCidades).empty());
+}
+
+// Before the run starts, Ctrl+C (here SIGTERM) still ends the program: a
+// connection to a server that hangs can be abandoned.
+TEST(LinhaDeComando, InterruptDuringAHangingConnectEndsTheProgram)
+{
+    testsupport::SilentServer server;
+    QProcess p;
+    p.start(QStringLiteral(TELMORA_CLI),
+            {"--login-timeout", "60", "--source",
+             QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=X;UID=u;PWD={p};TDS_Version=7.3;")
+                 .arg(server.port),
+             "--target", "/nonexistent/Q.FB", "--tables", "cidades"});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_FALSE(p.waitForFinished(1500));  // it is waiting for the server
+    p.terminate();
+    EXPECT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
 }
 
 TEST(LinhaDeComando, BadOptionsAndConnectionsExitTwo)

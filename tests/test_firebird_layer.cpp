@@ -59,6 +59,26 @@ TEST(Script, SplitsOnTerminatorAndSetTerm)
     EXPECT_EQ(statements[3], QStringLiteral("COMMIT"));
 }
 
+TEST(Script, StatementsCommitOneByOneAndAnOwnCommitIsFine)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE) VALUES ('00001'); COMMIT;"
+                           "INSERT INTO CIDADES (CODCIDADE) VALUES ('00002');"));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES ORDER BY CODCIDADE")),
+              (std::vector<QStringList>{{"00001"}, {"00002"}}));
+}
+
+TEST(Password, FromTheClientVariableOrFirebirdsDefault)
+{
+    const QByteArray saved = qgetenv("ISC_PASSWORD");
+    qputenv("ISC_PASSWORD", "s3nha");
+    EXPECT_EQ(FbDatabase::DefaultPassword(), QStringLiteral("s3nha"));
+    qunsetenv("ISC_PASSWORD");
+    EXPECT_EQ(FbDatabase::DefaultPassword(), QStringLiteral("masterkey"));
+    if (!saved.isNull())
+        qputenv("ISC_PASSWORD", saved);
+}
+
 void InsertCity(FbDatabase& db, const QString& code, const QString& name)
 {
     FbQuery q(&db);
@@ -96,6 +116,23 @@ TEST(Transactions, CommitStatementCommitsAndNextStatementStartsAgain)
         ASSERT_EQ(rows.size(), 1u) << text.toStdString();
         EXPECT_EQ(rows[0], (QStringList{"00001", "KEPT"}));
     }
+}
+
+// Work nobody confirmed is not made permanent when the objects go away.
+TEST(Transactions, ReleasedWhileActiveRollsBack)
+{
+    QuavinoDb q;
+    q.db.Disconnect();
+    {
+        FbDatabase db;
+        FbTransaction transaction(&db);
+        db.SetDefaultTransaction(&transaction);
+        db.SetDatabaseName(q.path);
+        db.Connect();
+        InsertCity(db, QStringLiteral("00001"), QStringLiteral("A"));
+        ASSERT_TRUE(transaction.Active());
+    }  // the transaction goes first, then the database
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")).empty());
 }
 
 TEST(Transactions, CommitStatementOnInactiveTransactionIsHarmless)

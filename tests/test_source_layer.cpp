@@ -150,4 +150,23 @@ TEST(SourceConnectionOdbc, UnknownDriverFailsWithDriverManagerText)
     EXPECT_FALSE(c.Connected());
 }
 
+// FreeTDS waits forever for a server that accepts and never answers unless
+// the login timeout reaches it; ctest's own timeout catches a hang here.
+TEST(SourceConnectionOdbc, LoginTimeoutEndsAHangingConnect)
+{
+    testsupport::SilentServer server;
+    SourceConnection c;
+    c.SetLoginTimeout(2);
+    c.SetConnectionString(QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=TELMORA;UID=u;PWD={p};"
+                                         "TDS_Version=7.3;")
+                              .arg(server.port));
+    try {
+        c.Open();
+        FAIL() << "connected to a server that never answers";
+    } catch (const SourceError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Timeout"), Qt::CaseInsensitive)) << e.what();
+    }
+    EXPECT_FALSE(c.Connected());
+}
+
 }  // namespace

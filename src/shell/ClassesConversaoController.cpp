@@ -11,12 +11,6 @@ namespace {
 const QString kSucesso = QStringLiteral("Conversão concluída com sucesso!");
 const QString kErro = QStringLiteral("Ocorreu um erro durante a conversão! Motivo: ");
 
-// A selected table whose reader this version does not have.
-class TabelaIndisponivel : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 }  // namespace
 
 // The fixed order of a run: cities before the customers and suppliers that
@@ -49,7 +43,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
             if (MParams.Valor(*tabela.Chave) == u"S" && !tabela.Converte)
                 indisponiveis << QString::fromUtf8(tabela.Nome);
         if (!indisponiveis.isEmpty())
-            throw TabelaIndisponivel(
+            throw std::runtime_error(
                 QStringLiteral("esta versão do conversor ainda não converte a(s) tabela(s) %1.")
                     .arg(indisponiveis.join(QStringLiteral(", ")))
                     .toStdString());

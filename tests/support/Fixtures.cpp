@@ -1,7 +1,11 @@
 #include "support/Fixtures.h"
 
 #include <QFile>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <stdexcept>
 
 #include "platform/FbQuery.h"
@@ -166,6 +170,26 @@ void TelmoraDb::Insert(const QString& table, const QStringList& columns, const s
     }
     sqlite3_finalize(statement);
     Exec(QStringLiteral("COMMIT"));
+}
+
+SilentServer::SilentServer()
+{
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on the loopback");
+    port = ntohs(address.sin_port);
+}
+
+SilentServer::~SilentServer()
+{
+    if (socket_ >= 0)
+        ::close(socket_);
 }
 
 }  // namespace testsupport

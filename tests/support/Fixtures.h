@@ -111,4 +111,16 @@ private:
     ::sqlite3* handle_ = nullptr;
 };
 
+// A TCP port on the loopback that accepts connections (the kernel completes
+// them) and never answers: a server that hangs during the login.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    int port = 0;
+
+private:
+    int socket_ = -1;
+};
+
 }  // namespace testsupport
