@@ -5,7 +5,9 @@
 // record, QAuxiliar for look-ups and table clearing. Every statement runs in
 // the database's default transaction (the run's), with the rules of FbQuery.
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
@@ -29,6 +31,55 @@ public:
     // Puts "0" in front of Valor until it is Qtd characters long; never cuts.
     static QString StrZero(const QString& Valor, int Qtd);
 
+    // --- Text rules every setter shares -------------------------------------
+    // Upper case as the Quavino data know it: a to z only, accented letters keep their case.
+    static QString Maiusculo(const QString& Valor);
+    // Trim: every character with code 32 or lower goes at both ends.
+    static QString Apara(const QString& Valor);
+    // An SQL text literal: single quotes around, every quote inside doubled.
+    static QString LiteralTexto(const QString& Valor);
+    // An SQL numeric literal: general form, 15 significant digits, a point as
+    // decimal mark whatever the operator's decimal separator.
+    static QString LiteralNumero(double Valor);
+
+    // --- Value cleaning (pure text functions) --------------------------------
+    // Digits of a masked number (CPF, CNPJ, IE); the word ISENTO alone survives.
+    static QString TiraMascara(const QString& Valor);
+    // Dates as Telmora gives them (dd/mm/yyyy, yyyy-mm-dd, serial numbers, the
+    // empty mask) made readable for Quavino; Data is changed too.
+    static QString FValidaData(QString& Data);
+    // Upper case and the accents of the Portuguese letters taken off; ":" and ";" become ".".
+    static QString FRetiraAcento(const QString& Valor);
+    // Drops "-", ".", "/" and "'" (postal codes, tax numbers, names with apostrophes).
+    static QString FRemoveCaracter(const QString& Valor);
+    // Only the digits.
+    static QString FSoNumero(const QString& MNumero);
+    static QString FRetiraTraco(const QString& Valor);
+    // Runs of blanks inside become one blank.
+    static QString RemoveDuploEspaco(const QString& S);
+    // A phone number with the area code "31" when it came without one.
+    static QString FValidaTelefone(const QString& Tel);
+    static QString FVirgulaPonto(const QString& Valor);
+    static QString FPontoVirgula(const QString& Valor);
+    // "J" for a CNPJ (legal person), "F" for a CPF, by length alone.
+    static QString FRetornaFJ(const QString& sCNPJ_CPF);
+    // Unmarks the structural CDX index in the header of a dBASE/FoxPro table.
+    static void PRemoveByteCDX(const QString& NomeArquivo);
+
+    // --- Reference look-ups: find by name, or create with the next code ------
+    QString FCidade(const QString& Cidade, const QString& Estado);
+    QString FFabricante(const QString& Fabricante);
+    QString FFamilia(const QString& Familia);
+    QString FPais(const QString& Pais);
+    QString FClasCli(const QString& ClasCli);
+    QString FLocalProd(const QString& LocalProd);
+    QString FGrupo(const QString& Grupo);
+    QString FGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& Descricao);
+    QString FSubGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& CodSubgrupo,
+                                          const QString& Descricao);
+    QString FUnidade(const QString& VFUNID);
+    QString FRetornaCodClasFis(const QString& ClasFis);
+
     // Empties a Quavino table and commits the run's transaction. A failure is
     // shown to the operator and flagged in ErroGravacao, never raised.
     void PLimpaTabela(const QString& NomeTabela);
@@ -41,6 +92,10 @@ public:
     void DesativaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao);
     void AtivaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao);
 
+    // Writes the opening stock of a product as one movement row in MVGERAL.
+    void PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString& CodProduto, double Estoque,
+                              double PrecoCusto, double PrecoMedio);
+
 protected:
     std::unique_ptr<platform::FbQuery> QDestino;
     std::unique_ptr<platform::FbQuery> QAuxiliar;
@@ -49,6 +104,19 @@ protected:
     bool Acao = false;
 
 private:
+    // Opens the look-up set on QAuxiliar; the code of its first row, or
+    // nothing when it returns no row (or, with NuloNaoConta, a null code).
+    std::optional<QString> AchaCodigo(const QString& ColunaCodigo, bool NuloNaoConta = false);
+    // The code after the highest code of the table (compared as text), or the
+    // table's first code when it has none.
+    QString ProximoCodigo(const QString& Tabela, const QString& ColunaCodigo, int Largura);
+    // Inserts a reference row through QAuxiliar, values bound by the columns' names.
+    void InsereReferencia(const QString& Tabela, const QStringList& Colunas, const QStringList& Valores);
+    struct CadastroComCommit;
+    QString BuscaOuCriaComCommit(const CadastroComCommit& Cadastro, const QString& Nome);
+    // The common find-or-create for the tables found by one name column.
+    QString BuscaPorNome(const QString& Tabela, const QString& ColunaCodigo, int Largura, const QString& ColunaNome,
+                         const QString& Nome);
     void TrocaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao, const char* Estado,
                        const QString& TextoErro);
 

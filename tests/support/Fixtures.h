@@ -13,6 +13,7 @@
 
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
+#include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
 
@@ -24,6 +25,21 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace testsupport {
 
 QString SchemaText(const QString& file);  // a file of tests/schema
+
+// Runs a test with other regional settings and puts the previous ones back.
+class RegionalScope {
+public:
+    explicit RegionalScope(platform::RegionalSettings settings) : saved_(platform::Regional())
+    {
+        platform::Regional() = std::move(settings);
+    }
+    ~RegionalScope() { platform::Regional() = saved_; }
+    RegionalScope(const RegionalScope&) = delete;
+    RegionalScope& operator=(const RegionalScope&) = delete;
+
+private:
+    platform::RegionalSettings saved_;
+};
 
 // Records, in order, everything a run shows; answers every box with OK.
 class RecordingUi final : public platform::Gauge, public platform::Label, public platform::Application {

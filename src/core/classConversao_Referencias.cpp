@@ -1,0 +1,252 @@
+// The reference look-ups of TConversao (find by name, or create with the next
+// code) and the stock movement writer. Look-ups work through QAuxiliar in the
+// run's transaction.
+#include "core/classConversao.h"
+#include "platform/FbError.h"
+#include "platform/RegionalSettings.h"
+#include "platform/Ui.h"
+
+using platform::FbQuery;
+
+namespace {
+
+// Telmora writes Belo Horizonte as "BHTE" in old records.
+const QString kBeloHorizonteAbreviado = QStringLiteral("BHTE");
+
+const QString kInsereMovimento = QStringLiteral(
+    "INSERT INTO MVGERAL (CODEMPRESA, TIPOAGENTE, CODIGOAGENTE, DOCUMENTO, CODPROD, CODGRADE, DT_MOVIMENTO, "
+    "TIPOMOV, QUANTIDADE, PRECOCUSTO, PRECOMEDIO) VALUES (");
+
+}  // namespace
+
+std::optional<QString> TConversao::AchaCodigo(const QString& ColunaCodigo, bool NuloNaoConta)
+{
+    QAuxiliar->Open();
+    if (QAuxiliar->Eof() || (NuloNaoConta && QAuxiliar->FieldIsNull(ColunaCodigo)))
+        return std::nullopt;
+    return QAuxiliar->FieldText(ColunaCodigo);
+}
+
+QString TConversao::ProximoCodigo(const QString& Tabela, const QString& ColunaCodigo, int Largura)
+{
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("SELECT MAX(") + ColunaCodigo + QStringLiteral(") AS ") + ColunaCodigo +
+                      QStringLiteral(" FROM ") + Tabela);
+    QAuxiliar->Open();
+    const QString Maior = QAuxiliar->Eof() ? QString() : QAuxiliar->FieldText(ColunaCodigo);
+    QAuxiliar->Close();
+    if (Maior.isEmpty())
+        return StrZero(QStringLiteral("1"), Largura);
+    bool Numero = false;
+    const qint64 Valor = Maior.toLongLong(&Numero);
+    if (!Numero)
+        throw platform::Error(QStringLiteral("'") + Maior +
+                              QStringLiteral("' não é um valor inteiro válido (maior código de ") + Tabela +
+                              QStringLiteral(")."));
+    return StrZero(QString::number(Valor + 1), Largura);
+}
+
+void TConversao::InsereReferencia(const QString& Tabela, const QStringList& Colunas, const QStringList& Valores)
+{
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("INSERT INTO ") + Tabela + QStringLiteral(" (") + Colunas.join(u", ") +
+                      QStringLiteral(") VALUES (:") + Colunas.join(QStringLiteral(", :")) + u')');
+    for (qsizetype i = 0; i < Colunas.size(); ++i)
+        QAuxiliar->SetParamText(Colunas[i], Valores[i]);
+    QAuxiliar->ExecSQL();
+}
+
+QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
+{
+    const QString Nome = Maiusculo(Cidade);
+    const QString Uf = Maiusculo(Estado);
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = ") + LiteralTexto(Nome) +
+                      QStringLiteral(" AND ESTADO = ") + LiteralTexto(Uf));
+    if (auto Codigo = AchaCodigo(QStringLiteral("CODCIDADE")))
+        return *Codigo;
+    if (Cidade == kBeloHorizonteAbreviado) {
+        QAuxiliar->Close();
+        QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = 'BELO HORIZONTE'"));
+        if (auto Codigo = AchaCodigo(QStringLiteral("CODCIDADE")))
+            return *Codigo;
+    }
+    const QString Codigo = ProximoCodigo(QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"), 5);
+    InsereReferencia(QStringLiteral("CIDADES"), {QStringLiteral("CODCIDADE"), QStringLiteral("CIDADE"),
+                                                 QStringLiteral("ESTADO")},
+                     {Codigo, Nome, Uf});
+    return Codigo;
+}
+
+// Manufacturers and families: found by their first 30 characters as typed,
+// created only for a name, committed at once, failures shown and passed over.
+struct TConversao::CadastroComCommit {
+    QString Tabela;
+    QString ColunaCodigo;
+    int Largura;
+    QString ParametroCodigo;
+    QString ParametroNome;
+    QString Aviso;
+};
+
+QString TConversao::BuscaOuCriaComCommit(const CadastroComCommit& Cadastro, const QString& Nome)
+{
+    QString Resultado;
+    try {
+        const QString Descricao = Nome.left(30);
+        QAuxiliar->Close();
+        QAuxiliar->SetSQL(QStringLiteral("SELECT ") + Cadastro.ColunaCodigo + QStringLiteral(" FROM ") +
+                          Cadastro.Tabela + QStringLiteral(" WHERE DESCRICAO = :") + Cadastro.ParametroNome);
+        QAuxiliar->SetParamText(Cadastro.ParametroNome, Descricao);
+        if (auto Codigo = AchaCodigo(Cadastro.ColunaCodigo, true)) {
+            Resultado = *Codigo;
+        } else if (!Nome.isEmpty()) {
+            const QString Novo = ProximoCodigo(Cadastro.Tabela, Cadastro.ColunaCodigo, Cadastro.Largura);
+            QAuxiliar->SetSQL(QStringLiteral("INSERT INTO ") + Cadastro.Tabela + QStringLiteral(" (") + Cadastro.ColunaCodigo +
+                              QStringLiteral(", DESCRICAO) VALUES (:") + Cadastro.ParametroCodigo + QStringLiteral(", :") +
+                              Cadastro.ParametroNome + u')');
+            QAuxiliar->SetParamText(Cadastro.ParametroCodigo, Novo);
+            QAuxiliar->SetParamText(Cadastro.ParametroNome, Descricao);
+            QAuxiliar->ExecSQL();
+            Resultado = Novo;
+            QAuxiliar->SetSQL(QStringLiteral("COMMIT"));
+            QAuxiliar->ExecSQL();
+        }
+    } catch (const std::exception& e) {
+        platform::MessageDlg(platform::MessageKind::Warning, Cadastro.Aviso + kQuebraLinha + platform::ErrorText(e));
+    }
+    return Resultado;
+}
+
+QString TConversao::FFabricante(const QString& Fabricante)
+{
+    static const CadastroComCommit Fabricantes{QStringLiteral("CADFABR"), QStringLiteral("CODFABRIC"), 5,
+                                               QStringLiteral("PCODFABRIC"), QStringLiteral("PFABRIC"),
+                                               QStringLiteral("Erro ao converter Fabricante. Motivo: ")};
+    return BuscaOuCriaComCommit(Fabricantes, Fabricante);
+}
+
+QString TConversao::FFamilia(const QString& Familia)
+{
+    static const CadastroComCommit Familias{QStringLiteral("FAMILIA"), QStringLiteral("CODIGO"), 2,
+                                            QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"),
+                                            QStringLiteral("Erro ao converter Família. Motivo: ")};
+    return BuscaOuCriaComCommit(Familias, Familia);
+}
+
+QString TConversao::BuscaPorNome(const QString& Tabela, const QString& ColunaCodigo, int Largura,
+                                 const QString& ColunaNome, const QString& Nome)
+{
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("SELECT ") + ColunaCodigo + QStringLiteral(" FROM ") + Tabela +
+                      QStringLiteral(" WHERE ") + ColunaNome + QStringLiteral(" = ") + LiteralTexto(Nome));
+    if (auto Codigo = AchaCodigo(ColunaCodigo))
+        return *Codigo;
+    const QString Novo = ProximoCodigo(Tabela, ColunaCodigo, Largura);
+    InsereReferencia(Tabela, {ColunaCodigo, ColunaNome}, {Novo, Nome});
+    return Novo;
+}
+
+QString TConversao::FPais(const QString& Pais)
+{
+    return BuscaPorNome(QStringLiteral("PAISES"), QStringLiteral("CODPAIS"), 4, QStringLiteral("NOMEPAIS"),
+                        Maiusculo(Pais.left(60)));
+}
+
+QString TConversao::FClasCli(const QString& ClasCli)
+{
+    return BuscaPorNome(QStringLiteral("CLASCLI"), QStringLiteral("CODCLASCLI"), 3, QStringLiteral("DESCRICAO"),
+                        Maiusculo(ClasCli.left(20)));
+}
+
+QString TConversao::FLocalProd(const QString& LocalProd)
+{
+    return BuscaPorNome(QStringLiteral("LOCALPROD"), QStringLiteral("CODLOCAL"), 8, QStringLiteral("DESCRICAO"),
+                        Maiusculo(LocalProd.left(20)));
+}
+
+QString TConversao::FGrupo(const QString& Grupo)
+{
+    return BuscaPorNome(QStringLiteral("GRUPROD"), QStringLiteral("CODGRUPO"), 3, QStringLiteral("DESCRICAO"),
+                        Maiusculo(Grupo));
+}
+
+QString TConversao::FGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& Descricao)
+{
+    const QString Codigo = StrZero(CodGrupo, 3);
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("SELECT CODGRUPO FROM GRUPROD WHERE CODGRUPO = :CODGRUPO"));
+    QAuxiliar->SetParamText(QStringLiteral("CODGRUPO"), Codigo);
+    if (!AchaCodigo(QStringLiteral("CODGRUPO")))
+        InsereReferencia(QStringLiteral("GRUPROD"), {QStringLiteral("CODGRUPO"), QStringLiteral("DESCRICAO")},
+                         {Codigo, Maiusculo(Descricao.left(30))});
+    return CodGrupo;
+}
+
+QString TConversao::FSubGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& CodSubgrupo,
+                                                   const QString& Descricao)
+{
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral(
+        "SELECT CODSUBGRUPO FROM SUBGRUP WHERE CODGRUPO = :CODGRUPO AND CODSUBGRUPO = :CODSUBGRUPO"));
+    QAuxiliar->SetParamText(QStringLiteral("CODGRUPO"), StrZero(CodGrupo, 3));
+    QAuxiliar->SetParamText(QStringLiteral("CODSUBGRUPO"), StrZero(CodSubgrupo, 3));
+    if (!AchaCodigo(QStringLiteral("CODSUBGRUPO")))
+        InsereReferencia(QStringLiteral("SUBGRUP"),
+                         {QStringLiteral("CODGRUPO"), QStringLiteral("CODSUBGRUPO"), QStringLiteral("DESCRICAO")},
+                         {StrZero(CodGrupo.right(3), 3), StrZero(CodSubgrupo.right(3), 3),
+                          Maiusculo(Descricao.left(30))});
+    return CodSubgrupo;
+}
+
+QString TConversao::FUnidade(const QString& VFUNID)
+{
+    const QString Unidade = Maiusculo(VFUNID.left(6));
+    try {
+        QAuxiliar->Close();
+        QAuxiliar->SetSQL(QStringLiteral("SELECT UNIDADE FROM UNIDADES WHERE UNIDADE = :PUNIDADE"));
+        QAuxiliar->SetParamText(QStringLiteral("PUNIDADE"), Unidade);
+        if (!AchaCodigo(QStringLiteral("UNIDADE"))) {
+            QAuxiliar->Close();
+            QAuxiliar->SetSQL(QStringLiteral("INSERT INTO UNIDADES (UNIDADE) VALUES (:PUNIDADE)"));
+            QAuxiliar->SetParamText(QStringLiteral("PUNIDADE"), Unidade);
+            QAuxiliar->ExecSQL();
+        }
+    } catch (const std::exception&) {
+        platform::MessageDlg(platform::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade."));
+    }
+    return Unidade;
+}
+
+QString TConversao::FRetornaCodClasFis(const QString& ClasFis)
+{
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("SELECT CODCLASFIS FROM CLASFISC WHERE CODIGONCM = ") + LiteralTexto(ClasFis));
+    if (auto Codigo = AchaCodigo(QStringLiteral("CODCLASFIS")))
+        return *Codigo;
+    const QString Novo = ProximoCodigo(QStringLiteral("CLASFISC"), QStringLiteral("CODCLASFIS"), 4);
+    const QString Ncm = Apara(ClasFis).left(8);
+    InsereReferencia(QStringLiteral("CLASFISC"),
+                     {QStringLiteral("CODCLASFIS"), QStringLiteral("CODIGONCM"), QStringLiteral("CODNBM"),
+                      QStringLiteral("CODNATRECEITA")},
+                     {Novo, Ncm, Ncm, QStringLiteral("999")});
+    return Novo;
+}
+
+void TConversao::PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString& CodProduto, double Estoque,
+                                      double PrecoCusto, double PrecoMedio)
+{
+    // The movement is dated today: the document number is the date's digits,
+    // the movement date day.month.year as Firebird reads it.
+    const QString Documento = FRemoveCaracter(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today()));
+    QString DT_Movimento = platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today());
+    DT_Movimento.replace(platform::Regional().DateSeparator, u'.');
+
+    FbQuery qryGravaDados(Banco);
+    qryGravaDados.SetSQL(kInsereMovimento + QStringLiteral("'00', 'F', '000000', ") + LiteralTexto(Documento) +
+                         QStringLiteral(", ") + LiteralTexto(CodProduto) + QStringLiteral(", '0000', ") +
+                         LiteralTexto(DT_Movimento) + QStringLiteral(", '04', ") + LiteralNumero(Estoque) +
+                         QStringLiteral(", ") + LiteralNumero(PrecoCusto) + QStringLiteral(", ") +
+                         LiteralNumero(PrecoMedio) + u')');
+    qryGravaDados.ExecSQL();
+}

@@ -1,0 +1,212 @@
+// The value cleaning of TConversao: pure text functions the record setters
+// and the readers call on raw Telmora text. None of them raises on any text.
+#include <QFile>
+
+#include "core/classConversao.h"
+#include "platform/FbError.h"
+#include "platform/RegionalSettings.h"
+
+using platform::Regional;
+
+namespace {
+
+// Telmora's empty date mask, as its date fields store a date never typed in.
+const QString kMascaraDataVazia = QStringLiteral("  -   -");
+
+// Behind each character that FRemoveCaracter or FVirgulaPonto takes out, at
+// most this much of the text is kept (these functions were made for short codes).
+constexpr qsizetype kRestoRemoveCaracter = 100;
+constexpr qsizetype kRestoVirgulaPonto = 50;
+
+bool Digito(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Replaces every Antes by Depois, keeping at most Resto characters behind each
+// replaced one, and trims after each step.
+QString TrocaComCorte(QString Texto, QChar Antes, const QString& Depois, qsizetype Resto)
+{
+    qsizetype p;
+    while ((p = Texto.indexOf(Antes)) >= 0)
+        Texto = TConversao::Apara(Texto.left(p) + Depois + Texto.mid(p + 1, Resto));
+    return Texto;
+}
+
+}  // namespace
+
+QString TConversao::Maiusculo(const QString& Valor)
+{
+    QString r = Valor;
+    for (QChar& c : r)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return r;
+}
+
+QString TConversao::Apara(const QString& Valor)
+{
+    qsizetype inicio = 0, fim = Valor.size();
+    while (inicio < fim && Valor[inicio].unicode() <= 32)
+        ++inicio;
+    while (fim > inicio && Valor[fim - 1].unicode() <= 32)
+        --fim;
+    return Valor.mid(inicio, fim - inicio);
+}
+
+QString TConversao::LiteralTexto(const QString& Valor)
+{
+    QString r = Valor;
+    r.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + r + u'\'';
+}
+
+QString TConversao::LiteralNumero(double Valor)
+{
+    // Written straight with a point: the same text the operator's settings
+    // would give after their comma is turned into a point, and never anything
+    // else whatever separator those settings hold.
+    return platform::FormatGeneral(Valor, u'.');
+}
+
+QString TConversao::TiraMascara(const QString& Valor)
+{
+    const QString Texto = Maiusculo(Valor);
+    if (Apara(Texto) == u"ISENTO")
+        return Texto;
+    if (Texto.contains(u"ISEN"))
+        return QString();
+    return FSoNumero(Texto);
+}
+
+QString TConversao::FValidaData(QString& Data)
+{
+    if (Data.isEmpty() || Data == kMascaraDataVazia) {
+        Data = platform::FormatDate(Regional().ShortDateFormat, platform::Today());
+    } else if (Data.contains(u'/')) {
+        Data.replace(u'/', u'.');
+    } else if (Data.contains(u'-')) {
+        Data.replace(u'-', u'.');
+    } else if (!Data.contains(u'.')) {
+        // A bare number is a date serial, as spreadsheets and the Windows clock count days.
+        const auto Numero = platform::ReadNumber(Data);
+        const auto Dia = Numero ? platform::DateFromSerial(*Numero) : std::nullopt;
+        Data = Dia ? platform::FormatDate(QStringLiteral("DD/MM/YYYY"), *Dia) : QString();
+    }
+    return Data;
+}
+
+QString TConversao::FRetiraAcento(const QString& Valor)
+{
+    QString r = Maiusculo(Valor);
+    for (QChar& c : r) {
+        const char16_t u = c.unicode();
+        if ((u >= 0xC0 && u <= 0xC4) || (u >= 0xE0 && u <= 0xE4))
+            c = u'A';
+        else if (u >= 0xC8 && u <= 0xCA)
+            c = u'E';
+        else if (u >= 0xCC && u <= 0xCE)
+            c = u'I';
+        else if (u >= 0xD2 && u <= 0xD6)
+            c = u'O';
+        else if (u == 0xD9 || u == 0xDA || u == 0xDC)
+            c = u'U';
+        else if (u == 0xC7 || u == 0xE7)
+            c = u'C';
+        else if (u == u':' || u == u';')
+            c = u'.';
+    }
+    return r;
+}
+
+QString TConversao::FRemoveCaracter(const QString& Valor)
+{
+    QString r = Valor;
+    for (QChar c : {QChar(u'-'), QChar(u'.'), QChar(u'/'), QChar(u'\'')})
+        r = TrocaComCorte(r, c, QString(), kRestoRemoveCaracter);
+    return r;
+}
+
+QString TConversao::FSoNumero(const QString& MNumero)
+{
+    QString r;
+    r.reserve(MNumero.size());
+    for (QChar c : MNumero)
+        if (Digito(c))
+            r += c;
+    return r;
+}
+
+QString TConversao::FRetiraTraco(const QString& Valor)
+{
+    QString r = Valor;
+    r.remove(u'-');
+    return r;
+}
+
+QString TConversao::RemoveDuploEspaco(const QString& S)
+{
+    // Keeps the text up to the first blank of a double blank, trims what
+    // follows and goes on with it; so whatever control characters stand
+    // between such blanks and the next word go too.
+    QString Resto = Apara(S);
+    QString r;
+    qsizetype p;
+    while ((p = Resto.indexOf(QStringLiteral("  "))) >= 0) {
+        r += Resto.left(p + 1);
+        Resto = Apara(Resto.mid(p + 1));
+    }
+    return r + Resto;
+}
+
+QString TConversao::FValidaTelefone(const QString& Tel)
+{
+    QString r = FRemoveCaracter(Apara(Tel));
+    qsizetype zeros = 0;
+    while (zeros < r.size() && r[zeros] == u'0')
+        ++zeros;
+    r.remove(0, zeros);
+    r.remove(u' ');
+    if (r.size() == 8)
+        r.prepend(QStringLiteral("31"));  // a local number of Belo Horizonte's area
+    if (r.startsWith(u'0'))
+        r.remove(0, 1);
+    return r;
+}
+
+QString TConversao::FVirgulaPonto(const QString& Valor)
+{
+    return TrocaComCorte(Valor.isEmpty() ? QStringLiteral("0,00") : Valor, u',', QStringLiteral("."),
+                         kRestoVirgulaPonto);
+}
+
+QString TConversao::FPontoVirgula(const QString& Valor)
+{
+    return TrocaComCorte(Valor.isEmpty() ? QStringLiteral("0.00") : Valor, u'.', QStringLiteral(","),
+                         kRestoVirgulaPonto);
+}
+
+QString TConversao::FRetornaFJ(const QString& sCNPJ_CPF)
+{
+    return sCNPJ_CPF.size() > 11 ? QStringLiteral("J") : QStringLiteral("F");
+}
+
+void TConversao::PRemoveByteCDX(const QString& NomeArquivo)
+{
+    // Byte 28 of a dBASE header holds the table flags; 1 says a structural
+    // CDX index belongs to the table, and the table will not open without it.
+    constexpr qint64 kFlags = 28;
+    QFile Arquivo(NomeArquivo);
+    if (!Arquivo.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        throw platform::Error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                                  .arg(NomeArquivo, Arquivo.errorString()));
+    if (Arquivo.size() <= kFlags)
+        return;  // too short to be a table: nothing to unmark
+    char Flags = 0;
+    if (!Arquivo.seek(kFlags) || Arquivo.read(&Flags, 1) != 1)
+        throw platform::Error(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                                  .arg(NomeArquivo, Arquivo.errorString()));
+    if (Flags != 1)
+        return;
+    const char Zero = 0;
+    if (!Arquivo.seek(kFlags) || Arquivo.write(&Zero, 1) != 1 || !Arquivo.flush())
+        throw platform::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                  .arg(NomeArquivo, Arquivo.errorString()));
+}

@@ -1,0 +1,145 @@
+#include "platform/RegionalSettings.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/FbError.h"
+
+namespace platform {
+
+RegionalSettings& Regional()
+{
+    static RegionalSettings settings;
+    return settings;
+}
+
+QDate Today() { return QDate::currentDate(); }
+
+QString FormatDate(const QString& format, const QDate& date)
+{
+    QString out;
+    const qsizetype n = format.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = format[i].toLower();
+        qsizetype run = 1;
+        while (i + run < n && format[i + run].toLower() == c)
+            ++run;
+        if (c == u'd') {
+            out += run == 1 ? QString::number(date.day()) : QStringLiteral("%1").arg(date.day(), 2, 10, QChar(u'0'));
+        } else if (c == u'm') {
+            out += run == 1 ? QString::number(date.month())
+                            : QStringLiteral("%1").arg(date.month(), 2, 10, QChar(u'0'));
+        } else if (c == u'y') {
+            out += run <= 2 ? QStringLiteral("%1").arg(date.year() % 100, 2, 10, QChar(u'0'))
+                            : QStringLiteral("%1").arg(date.year(), 4, 10, QChar(u'0'));
+        } else {
+            // Anything else is not a code: "/" is the separator, the rest is written as it stands.
+            for (qsizetype k = 0; k < run; ++k)
+                out += format[i + k] == u'/' ? Regional().DateSeparator : format[i + k];
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString FormatGeneral(double value, QChar decimalSeparator)
+{
+    if (!std::isfinite(value))
+        throw Error(QStringLiteral("O valor %1 não é um número que possa ser gravado.").arg(value));
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // Fifteen significant digits, rounded once by the C library: "d.dddddddddddddde±x".
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    std::string digits;
+    const char* p = buffer;
+    for (; *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    const int exponent = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    QString out;
+    if (value < 0)
+        out += u'-';
+    const QString d = QString::fromLatin1(digits);
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent >= 0) {
+            const qsizetype whole = exponent + 1;
+            out += d.left(whole);
+            if (d.size() < whole)
+                out += QString(whole - d.size(), u'0');
+            if (d.size() > whole)
+                out += decimalSeparator + d.mid(whole);
+        } else {
+            out += u'0';
+            out += decimalSeparator;
+            out += QString(-exponent - 1, u'0') + d;
+        }
+    } else {
+        out += d.left(1);
+        if (d.size() > 1)
+            out += decimalSeparator + d.mid(1);
+        out += u'E' + QString::number(exponent);
+    }
+    return out;
+}
+
+std::optional<double> ReadNumber(const QString& text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    // Rewrite it with a point so the C++ reader, which knows no locales, can take it.
+    std::string plain;
+    qsizetype i = begin;
+    bool negative = false;
+    if (i < end && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    int mantissaDigits = 0;
+    for (; i < end && text[i].isDigit() && text[i].unicode() < 128; ++i, ++mantissaDigits)
+        plain += char(text[i].unicode());
+    if (i < end && text[i] == Regional().DecimalSeparator) {
+        plain += '.';
+        for (++i; i < end && text[i].isDigit() && text[i].unicode() < 128; ++i, ++mantissaDigits)
+            plain += char(text[i].unicode());
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < end && (text[i] == u'e' || text[i] == u'E')) {
+        plain += 'e';
+        ++i;
+        if (i < end && (text[i] == u'+' || text[i] == u'-'))
+            plain += char(text[i++].unicode());
+        int exponentDigits = 0;
+        for (; i < end && text[i].isDigit() && text[i].unicode() < 128; ++i, ++exponentDigits)
+            plain += char(text[i].unicode());
+        if (exponentDigits == 0)
+            return std::nullopt;
+    }
+    if (i != end)
+        return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size())
+        return std::nullopt;  // out of the range of a double
+    return negative ? -value : value;
+}
+
+std::optional<QDate> DateFromSerial(double serial)
+{
+    // 1 January 0001 and the day after 31 December 9999, as serials.
+    constexpr double kPrimeiro = -693593.0;
+    constexpr double kAlemDoUltimo = 2958466.0;
+    if (!(serial >= kPrimeiro && serial < kAlemDoUltimo))
+        return std::nullopt;
+    return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::trunc(serial)));
+}
+
+}  // namespace platform

@@ -1,0 +1,347 @@
+// The value cleaning every record setter leans on, the regional settings it
+// reads, and the SQL literal forms the writers share.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "core/classConversao.h"
+#include "platform/FbError.h"
+#include "platform/RegionalSettings.h"
+#include "support/Fixtures.h"
+
+using platform::RegionalSettings;
+using testsupport::RegionalScope;
+
+namespace {
+
+struct Caso {
+    const char* nome;  // what the case catches
+    QString entrada;
+    QString esperado;
+};
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void Confere(QString (*funcao)(const QString&), const std::vector<Caso>& casos)
+{
+    for (const auto& c : casos)
+        EXPECT_EQ(funcao(c.entrada), c.esperado) << c.nome;
+}
+
+TEST(TiraMascara, KeepsDigitsAndTheExemptionWordAlone)
+{
+    Confere(&TConversao::TiraMascara,
+            {
+                {"CPF mask", "123.456.789-00", "12345678900"},
+                {"exemption word, lower case", "isento", "ISENTO"},
+                {"exemption word keeps its blanks", " Isento ", " ISENTO "},
+                {"exemption word keeps control characters around it", U("\tisento\n"), U("\tISENTO\n")},
+                {"other word with ISEN", "ISENTA", ""},
+                {"exemption word among others", "Isento de IE", ""},
+                {"ISEN after upper-casing", "iE isenta 123", ""},
+                {"empty", "", ""},
+                {"letters and blanks dropped", "IE 062.307.904/0081", "0623079040081"},
+                {"digits outside 0-9 dropped", U("12\u0663"), "12"},
+            });
+}
+
+TEST(FValidaData, NormalisesEveryFormTelmoraStores)
+{
+    const std::vector<Caso> casos = {
+        {"slashes become points", "25/12/2010", "25.12.2010"},
+        {"hyphens become points, order kept", "2010-12-25", "2010.12.25"},
+        {"points left alone", "25.12.2010", "25.12.2010"},
+        {"serial number", "40537", "25/12/2010"},
+        {"serial with blanks around", " 40537 ", "25/12/2010"},
+        {"serial with a decimal comma: the time is dropped", "40537,75", "25/12/2010"},
+        {"plain year is a day count", "2010", "02/07/1905"},
+        {"serial zero", "0", "30/12/1899"},
+        {"serial with exponent", "1E3", "26/09/1902"},
+        {"last serial of 9999", "2958465", "31/12/9999"},
+        {"beyond 9999", "2958466", ""},
+        {"far too large", "99999999999999999999999", ""},
+        {"not a number", "abc", ""},
+        {"digits with letters", "12a", ""},
+        {"hyphen wins over the serial rule", "-1", ".1"},
+    };
+    for (const auto& c : casos) {
+        QString data = c.entrada;
+        EXPECT_EQ(TConversao::FValidaData(data), c.esperado) << c.nome;
+        EXPECT_EQ(data, c.esperado) << c.nome << ": the argument changes with the result";
+    }
+}
+
+TEST(FValidaData, EmptyDateIsTodayInTheShortDateFormat)
+{
+    const QDate hoje = QDate::currentDate();
+    for (const QString& vazio : {QString(), QStringLiteral("  -   -")}) {
+        QString data = vazio;
+        TConversao::FValidaData(data);
+        if (QDate::currentDate() != hoje)
+            GTEST_SKIP() << "the day changed during the test";
+        // Day first whatever the locale of the machine (the tests run under C, which is month first).
+        EXPECT_EQ(data, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    RegionalScope mesPrimeiro({QStringLiteral("mm-dd-yy"), u'-', u'.'});
+    QString data;
+    TConversao::FValidaData(data);
+    if (QDate::currentDate() == hoje) {
+        EXPECT_EQ(data, hoje.toString(QStringLiteral("MM-dd-yy")));
+    }
+}
+
+TEST(FValidaData, SerialsFollowTheOperatorsSeparators)
+{
+    RegionalScope ponto({QStringLiteral("dd/mm/yyyy"), u'-', u'.'});
+    const std::vector<Caso> casos = {
+        {"date separator from the settings", "40537", "25-12-2010"},
+        {"a point is a date already, not a decimal", "40537.5", "40537.5"},
+        {"a comma is no decimal mark here", "40537,5", ""},
+    };
+    for (const auto& c : casos) {
+        QString data = c.entrada;
+        EXPECT_EQ(TConversao::FValidaData(data), c.esperado) << c.nome;
+    }
+}
+
+TEST(FRetiraAcento, UpperCasesAndTakesOffOnlyTheTableAccents)
+{
+    Confere(&TConversao::FRetiraAcento,
+            {
+                {"common name", U("São João"), "SAO JOAO"},
+                {"lower-case e acute is not in the table", U("José"), U("JOSé")},
+                {"colon and semicolon become points", "Rua: 5; casa", "RUA. 5. CASA"},
+                {"every A", U("àáâãä ÀÁÂÃÄ"), "AAAAA AAAAA"},
+                {"E, I, O, U rows", U("ÈÉÊË ÌÍÎÏ ÒÓÔÕÖ ÙÚÛÜ"), U("EEEË IIIÏ OOOOO UUÛU")},
+                {"cedilla both cases", U("Çç"), "CC"},
+                {"letters outside the table stay", U("ñÑýÝß€Œ"), U("ñÑýÝß€Œ")},
+                {"lower-case vowels outside the table stay", U("èéêëìíîïòóôõöùúûü"), U("èéêëìíîïòóôõöùúûü")},
+                {"quotes and control characters stay", U("d'a\t\"b\""), U("D'A\t\"B\"")},
+                {"empty", "", ""},
+            });
+}
+
+TEST(FRemoveCaracter, DropsTheFourCharactersWithTheHundredCharacterRule)
+{
+    const QString cem = QString(100, u'2');
+    Confere(&TConversao::FRemoveCaracter,
+            {
+                {"postal code", "30.140-071", "30140071"},
+                {"apostrophe", "O'Brien", "OBrien"},
+                {"inner blanks stay", "a - b", "a  b"},
+                {"nothing removed, nothing trimmed", " 12 ", " 12 "},
+                {"trimmed after a removal", " 1/2 ", "12"},
+                {"all four kinds", "a-b.c/d'e", "abcde"},
+                {"only 100 characters behind a removed one", "1-" + QString(150, u'2'), "1" + cem},
+                {"text before the removed one is never cut", QString(150, u'1') + "-2", QString(150, u'1') + "2"},
+                {"a later kind beyond the cut is gone with it", "1-" + cem + "./", "1" + cem},
+                {"empty", "", ""},
+            });
+}
+
+TEST(FSoNumeroEOutros, SmallTextRules)
+{
+    EXPECT_EQ(TConversao::FSoNumero(U("(31) 3333-4444")), "3133334444");
+    EXPECT_EQ(TConversao::FSoNumero(U("a1b2\u0663")), "12");
+    EXPECT_EQ(TConversao::FSoNumero(QString()), "");
+    EXPECT_EQ(TConversao::FRetiraTraco(U("12-34- x")), "1234 x");
+
+    Confere(&TConversao::RemoveDuploEspaco,
+            {
+                {"spec example", "  a   b  c ", "a b c"},
+                {"single blanks stay", "a b", "a b"},
+                {"control character right after a double blank goes", "a  \tb", "a b"},
+                {"tab between single blanks stays", U("\ta \t b"), U("a \t b")},
+                {"empty", "", ""},
+            });
+    Confere(&TConversao::FValidaTelefone,
+            {
+                {"local number gets the area code", "3333-4444", "3133334444"},
+                {"leading zero and blanks", " 0 3333 4444", "3133334444"},
+                {"long-distance prefix", "031 3333-4444", "3133334444"},
+                {"nine digits left alone", "9 8888-7777", "988887777"},
+                {"empty", "", ""},
+            });
+    Confere(&TConversao::FVirgulaPonto,
+            {
+                {"empty is zero", "", "0.00"},
+                {"decimal comma", "1,5", "1.5"},
+                {"every comma", "1.234,56,7", "1.234.56.7"},
+                {"trimmed after a change", " 2,5 ", "2.5"},
+                {"no comma, untouched", " 7 ", " 7 "},
+                {"50 characters behind a comma", "1," + QString(60, u'9'), "1." + QString(50, u'9')},
+            });
+    Confere(&TConversao::FPontoVirgula, {{"empty is zero", "", "0,00"}, {"decimal point", "2.5", "2,5"}});
+    Confere(&TConversao::FRetornaFJ, {{"CPF length", "12345678900", "F"},
+                                      {"CNPJ length", "12345678000190", "J"},
+                                      {"just over a CPF", "123456789001", "J"},
+                                      {"empty", "", "F"}});
+}
+
+TEST(RegrasDeTexto, UpperCaseAndTrimAsTheDataKnowThem)
+{
+    EXPECT_EQ(TConversao::Maiusculo(U("abc xyz áé ß")), U("ABC XYZ áé ß"));
+    EXPECT_EQ(TConversao::Apara(U("\x01\t a b \r\n\x1f")), "a b");
+    EXPECT_EQ(TConversao::Apara(U("\u00a0a\u00a0")), U("\u00a0a\u00a0")) << "no-break space is above 32";
+    EXPECT_EQ(TConversao::LiteralTexto("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(TConversao::LiteralTexto(""), "''");
+    EXPECT_EQ(TConversao::LiteralTexto("''"), "''''''");
+}
+
+struct CasoNumero {
+    double valor;
+    const char* esperado;
+};
+
+TEST(LiteralNumero, GeneralFormWithAPointWhateverTheSettings)
+{
+    const CasoNumero casos[] = {
+        {12, "12"},
+        {2.5, "2.5"},
+        {0, "0"},
+        {-0.0, "0"},
+        {-1500.5, "-1500.5"},
+        {100, "100"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {123456789012345, "123456789012345"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1E15"},
+        {1234567890123456, "1.23456789012346E15"},
+        {1e20, "1E20"},
+        {0.00001, "0.00001"},
+        {0.0000123, "0.0000123"},
+        {0.000001, "1E-6"},
+        {-1.5e-7, "-1.5E-7"},
+        {9.9999999999999999, "10"},
+    };
+    for (const char* separador : {",", "."}) {
+        RegionalScope local({QStringLiteral("dd/mm/yyyy"), u'/', QChar::fromLatin1(*separador)});
+        for (const auto& c : casos)
+            EXPECT_EQ(TConversao::LiteralNumero(c.valor), c.esperado) << c.valor << " with " << separador;
+    }
+    EXPECT_EQ(platform::FormatGeneral(2.5, u','), "2,5");
+    EXPECT_THROW(TConversao::LiteralNumero(std::numeric_limits<double>::quiet_NaN()), platform::Error);
+    EXPECT_THROW(TConversao::LiteralNumero(std::numeric_limits<double>::infinity()), platform::Error);
+}
+
+TEST(Configuracoes, DateSerialsCoverTheCalendarOfTheSettings)
+{
+    EXPECT_EQ(platform::DateFromSerial(-693593), QDate(1, 1, 1));
+    EXPECT_EQ(platform::DateFromSerial(2958465.999), QDate(9999, 12, 31));
+    EXPECT_FALSE(platform::DateFromSerial(-693594).has_value());
+    EXPECT_FALSE(platform::DateFromSerial(std::nan("")).has_value());
+    EXPECT_EQ(platform::DateFromSerial(-0.5), QDate(1899, 12, 30)) << "the day is the whole part toward zero";
+    EXPECT_EQ(platform::FormatDate(QStringLiteral("d/m/yy"), QDate(2005, 3, 7)), "7/3/05");
+    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7)), "0987/03/07");
+}
+
+// Bytes of a small dBASE-like file, with the table flags at offset 28.
+QByteArray Cabecalho(int tamanho, char flags)
+{
+    QByteArray b(tamanho, '\x11');
+    if (tamanho > 28)
+        b[28] = flags;
+    return b;
+}
+
+TEST(PRemoveByteCDX, UnmarksOnlyAStructuralIndexFlag)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("PRODUTOS.DBF"));
+    struct {
+        const char* nome;
+        QByteArray antes;
+        QByteArray depois;
+    } casos[] = {
+        {"flag 1 becomes 0", Cabecalho(64, 1), Cabecalho(64, 0)},
+        {"other flags stay", Cabecalho(64, 3), Cabecalho(64, 3)},
+        {"exactly 29 bytes", Cabecalho(29, 1), Cabecalho(29, 0)},
+        {"too short to hold the flag", Cabecalho(28, 0), Cabecalho(28, 0)},
+    };
+    for (const auto& c : casos) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.antes);
+        f.close();
+        TConversao::PRemoveByteCDX(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.depois) << c.nome;
+        f.close();
+    }
+}
+
+TEST(PRemoveByteCDX, AMissingFileRaisesAndIsNotCreated)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("NAOEXISTE.DBF"));
+    try {
+        TConversao::PRemoveByteCDX(arquivo);
+        FAIL() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_TRUE(e.Message().contains(arquivo)) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(arquivo));
+}
+
+// Texts of every kind the source may hold: accents, quotes, separators,
+// control characters, characters beyond Latin-1, long and empty texts.
+QString TextoAleatorio(std::mt19937& gerador)
+{
+    static const QString alfabeto =
+        U("abcXYZ019 -./'\",:;\t\r\n\x01\x1f ÀÁÂÃÄÇÈÉÊÌÍÎÒÓÔÕÖÙÚÜàáâãäçèéñÑß€Œ\u0663ISENTOisento");
+    std::uniform_int_distribution<int> tamanhos(0, 3);
+    const int faixas[] = {0, 8, 40, 400};
+    std::uniform_int_distribution<int> tamanho(0, faixas[tamanhos(gerador)]);
+    std::uniform_int_distribution<qsizetype> letra(0, alfabeto.size() - 1);
+    std::uniform_int_distribution<int> raro(0, 40);
+    QString t;
+    const int n = tamanho(gerador);
+    for (int i = 0; i < n; ++i) {
+        if (raro(gerador) == 0)
+            t += QString::fromUcs4(U"\U0001F600");  // a character that needs two UTF-16 units
+        else
+            t += alfabeto[letra(gerador)];
+    }
+    return t;
+}
+
+TEST(Propriedades, NoFunctionFailsAndEachKeepsItsPromise)
+{
+    std::mt19937 gerador(20261215);
+    for (int i = 0; i < 4000; ++i) {
+        const QString t = TextoAleatorio(gerador);
+        const std::string visto = t.toStdString();
+
+        const QString semCaracteres = TConversao::FRemoveCaracter(t);
+        for (QChar c : {u'-', u'.', u'/', u'\''})
+            EXPECT_FALSE(semCaracteres.contains(c)) << visto;
+
+        const QString numeros = TConversao::FSoNumero(t);
+        for (QChar c : numeros)
+            ASSERT_TRUE(c >= u'0' && c <= u'9') << visto;
+
+        EXPECT_EQ(TConversao::FRetiraAcento(t).size(), t.size()) << visto;
+
+        const QString mascara = TConversao::TiraMascara(t);
+        EXPECT_TRUE(TConversao::Apara(mascara) == u"ISENTO" || mascara == TConversao::FSoNumero(mascara)) << visto;
+
+        const QString simples = TConversao::RemoveDuploEspaco(t);
+        EXPECT_FALSE(simples.contains(QStringLiteral("  "))) << visto;
+        EXPECT_EQ(simples, TConversao::Apara(simples)) << visto;
+
+        EXPECT_FALSE(TConversao::FVirgulaPonto(t).contains(u',')) << visto;
+        EXPECT_FALSE(TConversao::FPontoVirgula(t).contains(u'.')) << visto;
+
+        QString data = t;
+        EXPECT_EQ(TConversao::FValidaData(data), data) << visto;
+        TConversao::FValidaTelefone(t);
+        EXPECT_FALSE(TConversao::FRetiraTraco(t).contains(u'-')) << visto;
+    }
+}
+
+}  // namespace
