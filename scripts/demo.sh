@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the converter and converts a sample Telmora
-# city table into a sample Quavino file with the embedded Firebird engine.
+# database (cities and the catalogue tables) into a sample Quavino file with
+# the embedded Firebird engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,6 @@ mkdir -p sample
 ./build/src/telmora-converter \
   --source "Driver=SQLite3;Database=$PWD/sample/telmora.db;StepAPI=1;" \
   --target "$PWD/sample/QUAVINO.FB" \
-  --tables CIDADES
+  --tables CIDADES,CLASSIFICACAOFISCAL,FABRICANTES,FAMILIAS,GRUPOS
 echo
 echo "O arquivo convertido está em sample/QUAVINO.FB (confira com: isql-fb -u SYSDBA sample/QUAVINO.FB)."

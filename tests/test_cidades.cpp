@@ -9,23 +9,11 @@
 #include "support/Fixtures.h"
 
 using namespace platform;
-using testsupport::QuavinoDb;
-using testsupport::RecordingUi;
-using testsupport::TelmoraDb;
+using namespace testsupport;
 
 namespace {
 
-const QString kSucesso = QStringLiteral("I: Conversão concluída com sucesso!");
-const QString kErro = QStringLiteral("E: Ocorreu um erro durante a conversão! Motivo: ");
 const QString kCidades = QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO, CODMUNICIPIO FROM CIDADES ORDER BY CODCIDADE");
-
-TListaParametros Parametros(const TSelecaoTabelas& s)
-{
-    TListaParametros l;
-    IniciaListaParametros(l);
-    CarregaParametros(l, s);
-    return l;
-}
 
 TListaParametros SoCidades()
 {
@@ -37,14 +25,6 @@ TListaParametros SoCidades()
 void InsereCidades(TelmoraDb& t, const std::vector<QVariantList>& linhas)
 {
     t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, linhas);
-}
-
-// Prepared the way the window leaves things: transaction started when the file was chosen.
-bool Converte(const TListaParametros& p, TelmoraDb& t, QuavinoDb& q, RecordingUi& ui)
-{
-    q.transaction.StartTransaction();
-    TClassesConversaoController controlador;
-    return controlador.FEfetuaConversao(p, t.connection, q.db, q.transaction, ui, ui);
 }
 
 TEST(Cidades, ConvertsEveryRowWithCodesAndNamesCut)
@@ -222,20 +202,6 @@ TEST(Execucao, StopRequestedWhileConvertingRollsBack)
     EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
     EXPECT_EQ(ui.Messages(), QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
     EXPECT_TRUE(q.Committed(kCidades).empty());
-}
-
-struct Saida {
-    int codigo;
-    QString out;
-    QString err;
-};
-
-Saida Cli(const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(QStringLiteral(TELMORA_CLI), argumentos);
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 TEST(LinhaDeComando, ConvertsCitiesAndExitsZero)

@@ -97,4 +97,61 @@ void AddCities(const QString& path, int count)
     sqlite3_close(db);
 }
 
+namespace {
+
+// Two-column rows for one table, in one SQLite transaction.
+void InsertPairs(sqlite3* db, const char* sql, const char* const (*rows)[2], std::size_t count)
+{
+    sqlite3_stmt* insert = nullptr;
+    Check(db, sqlite3_prepare_v2(db, sql, -1, &insert, nullptr));
+    for (std::size_t i = 0; i < count; ++i) {
+        sqlite3_reset(insert);
+        sqlite3_bind_text(insert, 1, rows[i][0], -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, rows[i][1], -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(insert);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(insert);
+            Check(db, rc);
+        }
+    }
+    sqlite3_finalize(insert);
+}
+
+const char* const kSections[][2] = {
+    {"1", "Bebidas"}, {"2", "Mercearia"}, {"3", "  Limpeza  "}, {"1004", "Higiene e Perfumaria"},
+    {"5", "Hortifrúti"},
+};
+const char* const kBrands[][2] = {
+    {"1", "Coca-Cola"}, {"2", "Nestlé"}, {"3", "Ypê"}, {"4", "Pão de Açúcar"}, {"5", "L'Oréal"},
+};
+const char* const kTypes[][2] = {
+    {"1", "Revenda"}, {"2", "Consumo próprio"}, {"3", "Matéria-prima"},
+};
+const char* const kClassifications[][2] = {
+    {"1", "2202.10.00"}, {"2", "1905.90.90"}, {"3", "3402.20.00"}, {"4", "3305.10.00"}, {"5", ""},
+};
+
+}  // namespace
+
+void AddCatalogue(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path.toStdString());
+    try {
+        Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        InsertPairs(db, "INSERT INTO TBL_SECAO (SECAO, DESCRICAO) VALUES (?, ?)", kSections, std::size(kSections));
+        InsertPairs(db, "INSERT INTO TBL_MARCA (MARCA, DESCRICAO) VALUES (?, ?)", kBrands, std::size(kBrands));
+        InsertPairs(db, "INSERT INTO TBL_TIPO_PRODUTO (TIPO_PRODUTO, DESCRICAO) VALUES (?, ?)", kTypes,
+                    std::size(kTypes));
+        InsertPairs(db, "INSERT INTO TBL_CLASSIFICACAO_FISCAL (CLASSIFICACAO_FISCAL, NCM) VALUES (?, ?)",
+                    kClassifications, std::size(kClassifications));
+        Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
 }  // namespace sample

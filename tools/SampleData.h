@@ -9,5 +9,8 @@ void CreateQuavino(const QString& path, const QString& schemaFile, const QString
 void CreateTelmora(const QString& path, const QString& schemaFile);
 // Adds `count` cities to TBL_CIDADE: a few real ones, then generated ones.
 void AddCities(const QString& path, int count);
+// Adds a small catalogue: sections, brands, product types and fiscal
+// classifications, with the masks, accents and apostrophes real shops have.
+void AddCatalogue(const QString& path);
 
 }  // namespace sample

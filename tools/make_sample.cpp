@@ -27,11 +27,12 @@ int main(int argc, char** argv)
         sample::CreateQuavino(quavino, schemas + QStringLiteral("/quavino.sql"), characterSet);
         sample::CreateTelmora(telmora, schemas + QStringLiteral("/telmora.sql"));
         sample::AddCities(telmora, cities);
+        sample::AddCatalogue(telmora);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "telmora-sample: %s\n", platform::ErrorText(e).toUtf8().constData());
         return 1;
     }
-    std::printf("Amostra TELMORA: %s (%d cidades)\nBanco Quavino vazio: %s\n", telmora.toUtf8().constData(), cities,
+    std::printf("Amostra TELMORA: %s (%d cidades, grupos, fabricantes, famílias, classificações fiscais)\nBanco Quavino vazio: %s\n", telmora.toUtf8().constData(), cities,
                 quavino.toUtf8().constData());
     return 0;
 }

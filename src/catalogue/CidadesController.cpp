@@ -1,6 +1,7 @@
 #include "catalogue/CidadesController.h"
 
 #include "catalogue/Cidade.h"
+#include "core/PercorreOrigem.h"
 
 using namespace platform;
 
@@ -12,10 +13,7 @@ const QString kBuscaCidades = QStringLiteral(" SELECT CIDADE, DESCRICAO FROM TBL
 
 SourceQuery& TClassPreencheDadosCidades::BuscaCidadesBDOrigem(SourceQuery& qryBusca)
 {
-    qryBusca.ClearSQL();
-    qryBusca.SetSQL(kBuscaCidades);
-    qryBusca.Open();
-    return qryBusca;
+    return AbreOrigem(qryBusca, kBuscaCidades);
 }
 
 void TClassPreencheDadosCidades::PreencheDadosCidades(SourceConnection& DbOrigem, FbDatabase& DbDestino,
@@ -26,23 +24,9 @@ void TClassPreencheDadosCidades::PreencheDadosCidades(SourceConnection& DbOrigem
 
     ConverteCidades.LimpaTabela();
     BuscaCidadesBDOrigem(qryBusca);
-    Barra.SetMaxValue(qryBusca.RecordCount());
-    qryBusca.First();
-
-    const QString total = QString::number(Barra.MaxValue());
-    int vContaRegistro = 1;
-    while (!qryBusca.Eof()) {
-        lblInfo.SetCaption(QStringLiteral("Convertendo Cidades - Registro ") + QString::number(vContaRegistro) +
-                           QStringLiteral(" de ") + total);
-        ProcessMessages();
+    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Cidades"), [&] {
         ConverteCidades.SetCodCidade(qryBusca.FieldText(QStringLiteral("CIDADE")));
         ConverteCidades.SetCidade(qryBusca.FieldText(QStringLiteral("DESCRICAO")));
         ConverteCidades.ExecutaSql(&DbDestino);
-        qryBusca.Next();
-        Barra.AddProgress(1);
-        ++vContaRegistro;
-    }
-    lblInfo.SetCaption(QString());
-    Barra.SetProgress(0);
-    Barra.SetMaxValue(0);
+    });
 }

@@ -1,6 +1,10 @@
 #include "shell/ClassesConversaoController.h"
 
 #include "catalogue/CidadesController.h"
+#include "catalogue/ClassificacaoFiscalController.h"
+#include "catalogue/FabricantesController.h"
+#include "catalogue/FamiliasController.h"
+#include "catalogue/GruposProdutosController.h"
 #include "core/classConversao.h"
 #include "platform/FbError.h"
 
@@ -19,10 +23,10 @@ const TClassesConversaoController::Tabela TClassesConversaoController::Tabelas[]
     {&Parametro::Cidades, "Cidades", &TClassesConversaoController::PConverteCidades},
     {&Parametro::Clientes, "Clientes", nullptr},
     {&Parametro::Fornecedores, "Fornecedores", nullptr},
-    {&Parametro::ClassificacaoFiscal, "Classificação Fiscal", nullptr},
-    {&Parametro::Fabricantes, "Fabricantes", nullptr},
-    {&Parametro::Familias, "Famílias", nullptr},
-    {&Parametro::Grupos, "Grupos", nullptr},
+    {&Parametro::ClassificacaoFiscal, "Classificação Fiscal", &TClassesConversaoController::PConverteClassificacaoFiscal},
+    {&Parametro::Fabricantes, "Fabricantes", &TClassesConversaoController::PConverteFabricantes},
+    {&Parametro::Familias, "Famílias", &TClassesConversaoController::PConverteFamilias},
+    {&Parametro::Grupos, "Grupos", &TClassesConversaoController::PConverteGruposProdutos},
     {&Parametro::Produtos, "Produtos", nullptr},
 };
 
@@ -75,4 +79,32 @@ void TClassesConversaoController::PConverteCidades(SourceConnection& BDOrigem, F
 {
     TClassPreencheDadosCidades Leitor;
     Leitor.PreencheDadosCidades(BDOrigem, BDQuavino, Barra, lblInfo);
+}
+
+void TClassesConversaoController::PConverteClassificacaoFiscal(SourceConnection& BDOrigem, FbDatabase& BDQuavino,
+                                                               Gauge& Barra, Label& lblInfo)
+{
+    TClassificacaoFiscalController Leitor;
+    Leitor.PreencheConverteClassificacaoFiscal(BDOrigem, BDQuavino, Barra, lblInfo);
+}
+
+void TClassesConversaoController::PConverteFabricantes(SourceConnection& BDOrigem, FbDatabase& BDQuavino,
+                                                       Gauge& Barra, Label& lblInfo)
+{
+    TClassPreencheDadosFabricantes Leitor;
+    Leitor.PreencheDadosFabricantes(BDOrigem, BDQuavino, Barra, lblInfo);
+}
+
+void TClassesConversaoController::PConverteFamilias(SourceConnection& BDOrigem, FbDatabase& BDQuavino, Gauge& Barra,
+                                                    Label& lblInfo)
+{
+    TClassPreencheDadosFamilias Leitor;
+    Leitor.PreencheDadosFamilias(BDOrigem, BDQuavino, Barra, lblInfo);
+}
+
+void TClassesConversaoController::PConverteGruposProdutos(SourceConnection& BDOrigem, FbDatabase& BDQuavino,
+                                                          Gauge& Barra, Label& lblInfo)
+{
+    TClassPreencheDadosGruposProdutos Leitor;
+    Leitor.PreencheDadosGruposProdutos(BDOrigem, BDQuavino, Barra, lblInfo);
 }

@@ -29,4 +29,12 @@ private:
 
     void PConverteCidades(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
                           platform::Gauge& Barra, platform::Label& lblInfo);
+    void PConverteClassificacaoFiscal(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
+                                      platform::Gauge& Barra, platform::Label& lblInfo);
+    void PConverteFabricantes(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
+                              platform::Gauge& Barra, platform::Label& lblInfo);
+    void PConverteFamilias(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
+                           platform::Gauge& Barra, platform::Label& lblInfo);
+    void PConverteGruposProdutos(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
+                                 platform::Gauge& Barra, platform::Label& lblInfo);
 };

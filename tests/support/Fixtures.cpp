@@ -1,6 +1,7 @@
 #include "support/Fixtures.h"
 
 #include <QFile>
+#include <QProcess>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sqlite3.h>
@@ -10,6 +11,7 @@
 
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
+#include "shell/ClassesConversaoController.h"
 
 namespace testsupport {
 
@@ -190,6 +192,29 @@ SilentServer::~SilentServer()
 {
     if (socket_ >= 0)
         ::close(socket_);
+}
+
+TListaParametros Parametros(const TSelecaoTabelas& selecao)
+{
+    TListaParametros l;
+    IniciaListaParametros(l);
+    CarregaParametros(l, selecao);
+    return l;
+}
+
+bool Converte(const TListaParametros& parametros, TelmoraDb& t, QuavinoDb& q, RecordingUi& ui)
+{
+    q.transaction.StartTransaction();
+    TClassesConversaoController controlador;
+    return controlador.FEfetuaConversao(parametros, t.connection, q.db, q.transaction, ui, ui);
+}
+
+Saida Cli(const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(QStringLiteral(TELMORA_CLI), argumentos);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 }  // namespace testsupport

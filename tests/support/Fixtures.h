@@ -16,6 +16,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
+#include "shell/ListaParametros.h"
 
 struct sqlite3;
 
@@ -138,5 +139,24 @@ public:
 private:
     int socket_ = -1;
 };
+
+// Texts of the run's own boxes as RecordingUi::Messages() shows them.
+inline const QString kSucesso = QStringLiteral("I: Conversão concluída com sucesso!");
+inline const QString kErro = QStringLiteral("E: Ocorreu um erro durante a conversão! Motivo: ");
+
+// A parameter list as the window builds it from its check boxes.
+TListaParametros Parametros(const TSelecaoTabelas& selecao);
+
+// Runs the run controller the way the window leaves things: the transaction
+// started when the file was chosen.
+bool Converte(const TListaParametros& parametros, TelmoraDb& t, QuavinoDb& q, RecordingUi& ui);
+
+// The command-line front end run to its end.
+struct Saida {
+    int codigo;
+    QString out;
+    QString err;
+};
+Saida Cli(const QStringList& argumentos);
 
 }  // namespace testsupport

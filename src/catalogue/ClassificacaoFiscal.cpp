@@ -1,0 +1,53 @@
+#include "catalogue/ClassificacaoFiscal.h"
+
+namespace {
+
+const QString kInsereClassificacao = QStringLiteral(
+    "INSERT INTO CLASFISC ( CODCLASFIS, CODNBM, PISCONFRETIDO, CODIGONCM, CODNATRECEITA, ALIQIPI ) "
+    "VALUES (:CODCLASFIS, :CODNBM, :PISCONFRETIDO, :CODIGONCM, :CODNATRECEITA, :ALIQIPI )");
+
+}  // namespace
+
+TConverteClassificacaoFiscal::TConverteClassificacaoFiscal(platform::FbDatabase* cBanco) : TConversao(cBanco)
+{
+    PLimpaDados();
+}
+
+void TConverteClassificacaoFiscal::PLimpaDados()
+{
+    MCodClasFis.clear();
+    MCodNBM.clear();
+    MPisConfRetido.clear();
+    MCodigoNCM.clear();
+    MCodNatReceita.clear();
+    MAliqIpi = 0;
+}
+
+void TConverteClassificacaoFiscal::LimpaTabela()
+{
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("DELETE FROM CLASFISC"));
+    QAuxiliar->ExecSQL();
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("COMMIT"));
+    QAuxiliar->ExecSQL();
+}
+
+void TConverteClassificacaoFiscal::GravaClassificacaoFiscal(platform::FbDatabase* cBanco)
+{
+    platform::FbQuery QGrava(cBanco);
+    QGrava.SetSQL(kInsereClassificacao);
+    QGrava.SetParamText(QStringLiteral("CODCLASFIS"), MCodClasFis);
+    QGrava.SetParamText(QStringLiteral("CODNBM"), MCodNBM);
+    QGrava.SetParamText(QStringLiteral("PISCONFRETIDO"), MPisConfRetido);
+    QGrava.SetParamText(QStringLiteral("CODIGONCM"), MCodigoNCM);
+    QGrava.SetParamText(QStringLiteral("CODNATRECEITA"), MCodNatReceita);
+    QGrava.SetParamInteger(QStringLiteral("ALIQIPI"), MAliqIpi);
+    QGrava.ExecSQL();
+}
+
+void TConverteClassificacaoFiscal::SetCodClasFis(const QString& Value) { MCodClasFis = StrZero(Value.left(4), 4); }
+void TConverteClassificacaoFiscal::SetCodNBM(const QString& Value) { MCodNBM = FRemoveCaracter(Value.left(20)); }
+void TConverteClassificacaoFiscal::SetPisConfRetido(const QString& Value) { MPisConfRetido = Value.left(1); }
+void TConverteClassificacaoFiscal::SetCodigoNCM(const QString& Value) { MCodigoNCM = FRemoveCaracter(Value.left(8)); }
+void TConverteClassificacaoFiscal::SetCodNatReceita(const QString& Value) { MCodNatReceita = Value.left(3); }

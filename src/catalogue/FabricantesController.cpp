@@ -1,0 +1,33 @@
+#include "catalogue/FabricantesController.h"
+
+#include "catalogue/Fabricante.h"
+#include "core/PercorreOrigem.h"
+
+using namespace platform;
+
+namespace {
+
+const QString kBuscaMarcas = QStringLiteral("SELECT MARCA, DESCRICAO FROM TBL_MARCA");
+
+}  // namespace
+
+SourceQuery& TClassPreencheDadosFabricantes::BuscaFabricantesBDOrigem(SourceQuery& qryBusca)
+{
+    return AbreOrigem(qryBusca, kBuscaMarcas);
+}
+
+void TClassPreencheDadosFabricantes::PreencheDadosFabricantes(SourceConnection& DbOrigem, FbDatabase& DbDestino,
+                                                              Gauge& Barra, Label& lblInfo)
+{
+    TFabricante Fabricante(&DbDestino);
+    SourceQuery qryBusca(&DbOrigem);
+    TConversao Conversao(&DbDestino);
+
+    Conversao.PLimpaTabela(QStringLiteral("CADFABR"));
+    BuscaFabricantesBDOrigem(qryBusca);
+    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fabricantes"), [&] {
+        Fabricante.setCodFabric(TConversao::StrZero(qryBusca.FieldText(QStringLiteral("MARCA")).left(5), 5));
+        Fabricante.setDescricao(qryBusca.FieldText(QStringLiteral("DESCRICAO")));
+        Fabricante.GravaFabr();
+    });
+}

@@ -1,0 +1,33 @@
+#include "catalogue/FamiliasController.h"
+
+#include "catalogue/Familia.h"
+#include "core/PercorreOrigem.h"
+
+using namespace platform;
+
+namespace {
+
+const QString kBuscaTipos = QStringLiteral("SELECT TIPO_PRODUTO, DESCRICAO FROM TBL_TIPO_PRODUTO");
+
+}  // namespace
+
+SourceQuery& TClassPreencheDadosFamilias::BuscaFamiliasBDOrigem(SourceQuery& qryBusca)
+{
+    return AbreOrigem(qryBusca, kBuscaTipos);
+}
+
+void TClassPreencheDadosFamilias::PreencheDadosFamilias(SourceConnection& DbOrigem, FbDatabase& DbDestino,
+                                                        Gauge& Barra, Label& lblInfo)
+{
+    TFamilia Familia(&DbDestino);
+    SourceQuery qryBusca(&DbOrigem);
+    TConversao Conversao(&DbDestino);
+
+    Conversao.PLimpaTabela(QStringLiteral("FAMILIA"));
+    BuscaFamiliasBDOrigem(qryBusca);
+    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Familias"), [&] {
+        Familia.SetCodFamilia(qryBusca.FieldText(QStringLiteral("TIPO_PRODUTO")));
+        Familia.SetDescricao(qryBusca.FieldText(QStringLiteral("DESCRICAO")));
+        Familia.GravaFamilia();
+    });
+}

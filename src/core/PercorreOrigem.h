@@ -1,0 +1,41 @@
+#pragma once
+// The loop every source reader runs over its open Telmora query: the gauge
+// gets the row count, and for each row the label shows "Convertendo <what> -
+// Registro <n> de <total>", pending window messages are processed, the row
+// is converted and the gauge moves on. At the end the label and the gauge are
+// reset; an error leaves them as they were for the run to report.
+#include <QString>
+
+#include "platform/SourceQuery.h"
+#include "platform/Ui.h"
+
+// What every reader's Busca...BDOrigem does: set its statement and open it.
+inline platform::SourceQuery& AbreOrigem(platform::SourceQuery& qryBusca, const QString& Sql)
+{
+    qryBusca.ClearSQL();
+    qryBusca.SetSQL(Sql);
+    qryBusca.Open();
+    return qryBusca;
+}
+
+template <class ConverteLinha>
+void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, platform::Label& lblInfo,
+                    const QString& OQue, ConverteLinha&& Converte)
+{
+    Barra.SetMaxValue(qryBusca.RecordCount());
+    qryBusca.First();
+    const QString Prefixo = QStringLiteral("Convertendo ") + OQue + QStringLiteral(" - Registro ");
+    const QString Total = QStringLiteral(" de ") + QString::number(Barra.MaxValue());
+    int vContaRegistro = 1;
+    while (!qryBusca.Eof()) {
+        lblInfo.SetCaption(Prefixo + QString::number(vContaRegistro) + Total);
+        platform::ProcessMessages();
+        Converte();
+        qryBusca.Next();
+        ++vContaRegistro;
+        Barra.AddProgress(1);
+    }
+    lblInfo.SetCaption(QString());
+    Barra.SetProgress(0);
+    Barra.SetMaxValue(0);
+}
