@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" --target telmora-converter telmora-sample
+cmake --build build -j"$(nproc)" --target telmora-converter telmora-sample ConversorTelmora
 
 mkdir -p sample
 ./build/tools/telmora-sample tests/schema "$PWD/sample/QUAVINO.FB" "$PWD/sample/telmora.db" 16
@@ -17,3 +17,4 @@ mkdir -p sample
   --tables CIDADES,CLASSIFICACAOFISCAL,FABRICANTES,FAMILIAS,GRUPOS
 echo
 echo "O arquivo convertido está em sample/QUAVINO.FB (confira com: isql-fb -u SYSDBA sample/QUAVINO.FB)."
+echo "A janela do conversor: ./build/src/ConversorTelmora"

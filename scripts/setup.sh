@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-odbc libqt6sql6-sqlite unixodbc unixodbc-dev
   tdsodbc libsqliteodbc sqlite3
   # window: Qt Widgets, SVG pictures, offscreen rendering for tests and screenshots
-  libqt6svg6-dev qt6-svg-dev libgl-dev fonts-dejavu-core
+  libqt6svg6-dev qt6-svg-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 SUDO=""

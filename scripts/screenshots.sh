@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Draws the converter's window off screen into docs/: when it starts, in the
+# middle of a run over sample databases, and after the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j"$(nproc)" --target telmora-screenshots
+mkdir -p build/fb-lock
+FIREBIRD_LOCK="$PWD/build/fb-lock" ./build/tools/telmora-screenshots tests/schema docs

@@ -1,0 +1,107 @@
+#include "shell/ConexaoOrigem.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+#include <algorithm>
+
+#include "platform/FbError.h"
+
+namespace {
+
+bool EhFreeTds(const QString& Driver) { return Driver.compare(QStringLiteral("FreeTDS"), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+TConfiguracaoOrigem ConfiguracaoOrigemPadrao()
+{
+    TConfiguracaoOrigem c;
+#ifdef Q_OS_WIN
+    c.Driver = QStringLiteral("SQL Server");  // the driver every Windows has
+#else
+    c.Driver = QStringLiteral("FreeTDS");
+#endif
+    return c;
+}
+
+TConfiguracaoOrigem LeConfiguracaoOrigem()
+{
+    TConfiguracaoOrigem c = ConfiguracaoOrigemPadrao();
+    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
+                      QStringLiteral("ConversorTelmora"));
+    const QString driver = s.value(QStringLiteral("Origem/Driver")).toString().trimmed();
+    if (!driver.isEmpty())
+        c.Driver = driver;
+    bool numero = false;
+    const int tempo = s.value(QStringLiteral("Origem/TempoLimiteLogin")).toInt(&numero);
+    if (numero && tempo > 0)
+        c.TempoLimiteLogin = tempo;
+    const QString versao = s.value(QStringLiteral("Origem/VersaoTDS")).toString().trimmed();
+    if (!versao.isEmpty())
+        c.VersaoTDS = versao;
+    return c;
+}
+
+QString ValorOdbc(const QString& Valor)
+{
+    // A plain value goes as it is: it means the same braced or not, and some
+    // drivers (SQLite's among them) keep the braces of a value as part of it.
+    static const QString kEspeciais = QStringLiteral(";{}=");
+    const bool simples = std::none_of(Valor.begin(), Valor.end(), [](QChar c) { return kEspeciais.contains(c); }) &&
+                         Valor == Valor.trimmed();
+    if (simples)
+        return Valor;
+    QString v = Valor;
+    v.replace(u'}', QStringLiteral("}}"));
+    return u'{' + v + u'}';
+}
+
+QString MontaStringConexao(const TConfiguracaoOrigem& Configuracao, const TDadosConexao& Dados)
+{
+    struct Campo {
+        const char* Nome;
+        const char* Atributo;
+        QString Valor;
+    };
+    const bool freeTds = EhFreeTds(Configuracao.Driver);
+    QList<Campo> campos = {{"Servidor (Host)", "Server", Dados.Host}};
+    // SQL Server people write a port as "host,1433"; FreeTDS wants it apart.
+    static const QRegularExpression kHostPorta(QStringLiteral("^(.+?)\\s*,\\s*(\\d{1,5})$"));
+    if (const auto porta = kHostPorta.match(Dados.Host.trimmed()); freeTds && porta.hasMatch()) {
+        campos[0].Valor = porta.captured(1);
+        campos += {"Servidor (Host)", "Port", porta.captured(2)};
+    }
+    campos += {"Banco de Dados", "Database", Dados.Banco};
+    if (!Dados.UsuarioWindows)
+        campos += {{"Usuário", "UID", Dados.Usuario}, {"Senha", "PWD", Dados.Senha}};
+
+    if (freeTds)
+        for (const Campo& c : campos)
+            if (c.Valor.contains(u'}'))
+                throw platform::Error(QStringLiteral("O campo \"%1\" contém o caractere \"}\", que o driver %2 "
+                                                     "desta máquina não transmite corretamente. Altere-o no servidor "
+                                                     "ou use outro driver ODBC.")
+                                          .arg(QString::fromUtf8(c.Nome), Configuracao.Driver));
+
+    QString s = QStringLiteral("Driver=") + ValorOdbc(Configuracao.Driver) + u';';
+    for (const Campo& c : campos)
+        s += QLatin1StringView(c.Atributo) + u'=' + ValorOdbc(c.Valor) + u';';
+    if (Dados.UsuarioWindows)
+        s += QStringLiteral("Trusted_Connection=Yes;");
+    if (freeTds && !Configuracao.VersaoTDS.isEmpty())
+        s += QStringLiteral("TDS_Version=") + ValorOdbc(Configuracao.VersaoTDS) + u';';
+    return s;
+}
+
+QString DicaLoginIntegrado(const TConfiguracaoOrigem& Configuracao)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(Configuracao);
+    return QString();
+#else
+    if (!EhFreeTds(Configuracao.Driver))
+        return QString();
+    return QStringLiteral("O login \"Usuário Windows\" usa Kerberos nesta máquina: é preciso um ticket válido do "
+                          "domínio (obtido com kinit) e o nome completo do servidor (por exemplo "
+                          "servidor.empresa.local), não o seu endereço IP.");
+#endif
+}

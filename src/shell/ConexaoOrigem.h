@@ -1,0 +1,44 @@
+#pragma once
+// The Telmora connection as the window makes it: the ODBC connection string
+// for the SQL Server driver of this platform, built from what the operator
+// typed, and the settings that choose the driver and the login timeout.
+#include <QString>
+
+// What the connection group of the window holds.
+struct TDadosConexao {
+    QString Host;
+    QString Banco;
+    QString Usuario;
+    QString Senha;
+    bool UsuarioWindows = true;  // integrated login; user and password are ignored
+};
+
+// Settings of the Telmora connection, read from the tool's settings file
+// (section [Origem]: Driver, TempoLimiteLogin, VersaoTDS) with a default per platform.
+struct TConfiguracaoOrigem {
+    QString Driver;
+    int TempoLimiteLogin = 10;  // seconds
+    // The TDS protocol version FreeTDS speaks. Left to itself FreeTDS 1.3
+    // tries one version after another and ignores the login timeout against a
+    // server that does not answer; 7.1 is what the SQL Server OLE DB provider
+    // speaks, so every server the shop has used answers it.
+    QString VersaoTDS = QStringLiteral("7.1");
+};
+
+TConfiguracaoOrigem ConfiguracaoOrigemPadrao();
+TConfiguracaoOrigem LeConfiguracaoOrigem();
+
+// A value quoted the ODBC way when it needs it (it holds ";", "{", "}" or "="
+// or blanks at an end): in braces, every "}" doubled, so that nothing in it
+// can end the value or start another attribute.
+QString ValorOdbc(const QString& Valor);
+
+// The connection string for the two logins of the window. Raises a
+// platform::Error, naming the field but never its value, when a value cannot
+// reach this driver whole (FreeTDS 1.3 ends a braced value at the first "};"
+// and does not undo doubled braces, so no value may hold "}" there).
+QString MontaStringConexao(const TConfiguracaoOrigem& Configuracao, const TDadosConexao& Dados);
+
+// What the operator needs to know when the integrated login fails with this
+// driver on this platform; empty when there is nothing to add.
+QString DicaLoginIntegrado(const TConfiguracaoOrigem& Configuracao);

@@ -1,0 +1,47 @@
+// ConversorTelmora: the converter's window program.
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/FbError.h"
+#include "shell/Estilo.h"
+#include "shell/TelaPrincipal.h"
+
+TFPrincipal* FPrincipal = nullptr;
+
+namespace {
+
+// The general error display: an error no handler caught is shown in a box
+// and the window stays usable.
+class TAplicacao final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* Destino, QEvent* Evento) override
+    {
+        try {
+            return QApplication::notify(Destino, Evento);
+        } catch (const std::exception& e) {
+            QMessageBox::critical(activeWindow(), QStringLiteral("Erro"), platform::ErrorText(e));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TAplicacao Aplicacao(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ConversorTelmora"));
+    QApplication::setOrganizationName(QStringLiteral("Telmora"));
+
+    FPrincipal = new TFPrincipal();
+    FPrincipal->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(FPrincipal, &QObject::destroyed, [] { FPrincipal = nullptr; });
+    try {
+        AplicaEstiloTurquoiseGray(Aplicacao);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(FPrincipal, QStringLiteral("Erro"), platform::ErrorText(e));
+    }
+    FPrincipal->show();
+    return Aplicacao.exec();
+}

@@ -1,0 +1,49 @@
+#include "shell/Estilo.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QSvgRenderer>
+
+#include "platform/FbError.h"
+
+void AplicaEstiloTurquoiseGray(QApplication& Aplicacao)
+{
+    QFile folha(QStringLiteral(":/recursos/turquoise-gray.qss"));
+    if (!folha.open(QIODevice::ReadOnly))
+        throw platform::Error(QStringLiteral("Não foi possível carregar o estilo \"Turquoise Gray\": ") +
+                              folha.errorString());
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        Aplicacao.setStyle(fusion);
+    Aplicacao.setStyleSheet(QString::fromUtf8(folha.readAll()));
+}
+
+QFont FonteTahoma(int Pixels, bool Negrito)
+{
+    // Linux machines rarely have Tahoma; these are drawn at the same size.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("Verdana")});
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(Pixels);
+    f.setBold(Negrito);
+    return f;
+}
+
+QPixmap Figura(const QString& Nome, const QSize& Tamanho)
+{
+    QSvgRenderer desenho(QStringLiteral(":/recursos/%1.svg").arg(Nome));
+    QPixmap figura(Tamanho);
+    figura.fill(Qt::transparent);
+    if (!desenho.isValid())
+        return figura;
+    QSizeF ajustado = desenho.defaultSize();
+    ajustado.scale(Tamanho, Qt::KeepAspectRatio);
+    QPainter pintor(&figura);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    desenho.render(&pintor, QRectF(QPointF((Tamanho.width() - ajustado.width()) / 2,
+                                           (Tamanho.height() - ajustado.height()) / 2),
+                                   ajustado));
+    return figura;
+}

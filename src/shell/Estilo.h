@@ -1,0 +1,19 @@
+#pragma once
+// The look of the window: the "Turquoise Gray" style (turquoise accents on
+// gray, flat buttons), its fonts and the pictures it draws from SVG resources.
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+class QApplication;
+
+// Fusion as the base and the style sheet of the resources; raises a
+// platform::Error when the style sheet cannot be read.
+void AplicaEstiloTurquoiseGray(QApplication& Aplicacao);
+
+// Tahoma, or the closest font of the system, at a height in pixels.
+QFont FonteTahoma(int Pixels, bool Negrito = false);
+
+// An SVG picture of the resources ("logo_telmora", "abrir", ...) drawn into a
+// pixmap of this size, scaled proportionally and centred.
+QPixmap Figura(const QString& Nome, const QSize& Tamanho);

@@ -1,0 +1,114 @@
+#pragma once
+// TFPrincipal: the converter's window. The operator connects to Telmora,
+// chooses the Quavino file, ticks the tables and presses "Converter". The
+// window owns the Telmora connection, the Quavino database and its
+// transaction for as long as it is open, and it is the application the
+// readers report to (message boxes, message pump).
+#include <QWidget>
+#include <memory>
+
+#include "platform/FbDatabase.h"
+#include "platform/FbTransaction.h"
+#include "platform/SourceConnection.h"
+#include "platform/Ui.h"
+#include "shell/ConexaoOrigem.h"
+#include "shell/Dialogos.h"
+#include "shell/ListaParametros.h"
+#include "shell/WidgetsProgresso.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TFPrincipal final : public QWidget, public platform::Application {
+    Q_OBJECT
+public:
+    // Dialogos: the window's dialogs (the real ones when null).
+    explicit TFPrincipal(TDialogos* Dialogos = nullptr,
+                         const TConfiguracaoOrigem& Configuracao = LeConfiguracaoOrigem(), QWidget* Pai = nullptr);
+    ~TFPrincipal() override;
+
+    void HabilitaBotoes();
+    void DesabilitaBotoes();
+    bool EmConversao() const { return FEmConversao; }
+
+    // platform::Application: the readers' message boxes and message pump.
+    void ShowMessage(platform::MessageKind Tipo, const QString& Texto) override;
+    void ProcessMessages() override;
+
+    // The connections the whole run uses.
+    platform::SourceConnection adcOrigem;
+    platform::FbDatabase ibdQuavino;
+    platform::FbTransaction ibtTransacaoQuavino{&ibdQuavino};
+
+    QFrame* pnlCabecalho;
+    QLabel* imgLogo;
+    QLabel* imgComp;
+    QLabel* Label2;
+    QFrame* pnlConectar;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLineEdit* edtHost;
+    QLineEdit* edtDB;
+    QLineEdit* EdtUser;
+    QLineEdit* EdtPass;
+    QPushButton* btnConectar;
+    QRadioButton* RbtUserWindows;
+    QRadioButton* rbtUserSQLServer;
+    QLabel* Label1;
+    QLineEdit* edtCaminhoBDDestino;
+    QPushButton* btnAbrir;
+    QGroupBox* gbxTabelasConverter;
+    QCheckBox* chkCidades;
+    QCheckBox* chkClientes;
+    QCheckBox* chkFornecedores;
+    QCheckBox* chkClassificacaoFiscal;
+    QCheckBox* chkGruposProdutos;
+    QCheckBox* chkFabricantes;
+    QCheckBox* chkFamilias;
+    QCheckBox* chkProdutos;
+    QCheckBox* chkConverteEstoque;
+    TRotuloInfo* lblInfo;
+    TBarra* Barra;
+    QPushButton* btnConverter;
+    QPushButton* btnSair;
+
+public slots:
+    void btnConectarClick();
+    void btnAbrirClick();
+    void btnAbrirBancoDestinoClick() { btnAbrirClick(); }
+    void btnConverterClick();
+    void btnSairClick();
+
+protected:
+    void closeEvent(QCloseEvent* Evento) override;
+
+private:
+    void FormCreate();
+    void MontaTela();
+    bool VerificaCaminhoBDVazio();
+    bool VerificaConexaoBD();
+    void pIniciaListaParametros(TListaParametros& MParams);
+    void pCarregaParametros(TListaParametros& MParams);
+    // Logs in once on a helper thread while the window keeps painting, then
+    // opens adcOrigem; raises the driver's error.
+    void AbreOrigemSemTravar(const QString& StringConexao);
+    // Leaves no transaction open and no file attached behind the window.
+    void Encerra();
+    // The general error display: the error's text in an error box.
+    void ExibeErro(const std::exception& Erro);
+
+    std::unique_ptr<TDialogos> FDialogosProprios;
+    TDialogos* FDialogos;
+    TConfiguracaoOrigem FConfiguracao;
+    bool FConectando = false;
+    bool FEmConversao = false;
+    bool FInterromper = false;
+    bool FFecharAoTerminar = false;
+};

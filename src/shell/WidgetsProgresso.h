@@ -1,0 +1,25 @@
+#pragma once
+// The window's gauge and progress label as the readers see them.
+#include <QLabel>
+#include <QProgressBar>
+
+#include "platform/Ui.h"
+
+class TBarra final : public QProgressBar, public platform::Gauge {
+public:
+    explicit TBarra(QWidget* Pai);
+    int MaxValue() const override { return FMaximo; }
+    void SetMaxValue(int Valor) override;
+    int Progress() const override { return value(); }
+    void SetProgress(int Valor) override { setValue(Valor); }
+
+private:
+    int FMaximo = 0;
+};
+
+class TRotuloInfo final : public QLabel, public platform::Label {
+public:
+    explicit TRotuloInfo(QWidget* Pai) : QLabel(Pai) {}
+    QString Caption() const override { return text(); }
+    void SetCaption(const QString& Texto) override { setText(Texto); }
+};

@@ -1,0 +1,80 @@
+// The Telmora connection string the window builds from what the operator typed.
+#include <gtest/gtest.h>
+
+#include "platform/FbError.h"
+#include "shell/ConexaoOrigem.h"
+#include "support/Fixtures.h"
+
+namespace {
+
+TConfiguracaoOrigem Driver(const char* nome)
+{
+    TConfiguracaoOrigem c;
+    c.Driver = QString::fromLatin1(nome);
+    return c;
+}
+
+struct Caso {
+    const char* nome;
+    const char* driver;
+    TDadosConexao dados;
+    const char* esperado;
+};
+
+TEST(StringConexao, BothLoginsWithPlainAndHostileValues)
+{
+    const Caso casos[] = {
+        {"integrated login ignores user and password", "FreeTDS",
+         {"srv.loja.local", "TELMORA", "sa", "segredo", true},
+         "Driver=FreeTDS;Server=srv.loja.local;Database=TELMORA;Trusted_Connection=Yes;TDS_Version=7.1;"},
+        {"SQL Server login", "FreeTDS", {"srv", "TELMORA", "sa", "segredo", false},
+         "Driver=FreeTDS;Server=srv;Database=TELMORA;UID=sa;PWD=segredo;TDS_Version=7.1;"},
+        {"named instance", "FreeTDS", {"SRV\\SQLEXPRESS", "DB", "u", "p", false},
+         "Driver=FreeTDS;Server=SRV\\SQLEXPRESS;Database=DB;UID=u;PWD=p;TDS_Version=7.1;"},
+        {"port after a comma goes apart for FreeTDS", "FreeTDS", {"10.0.0.5, 1444", "DB", "u", "p", false},
+         "Driver=FreeTDS;Server=10.0.0.5;Port=1444;Database=DB;UID=u;PWD=p;TDS_Version=7.1;"},
+        {"other drivers take host,port as it is", "ODBC Driver 18 for SQL Server",
+         {"10.0.0.5,1444", "DB", "u", "p", false},
+         "Driver=ODBC Driver 18 for SQL Server;Server=10.0.0.5,1444;Database=DB;UID=u;PWD=p;"},
+        {"semicolon and equals in the password stay inside it", "FreeTDS",
+         {"srv", "DB", "u", "a;UID=sa;PWD=x", false}, "Driver=FreeTDS;Server=srv;Database=DB;UID=u;PWD={a;UID=sa;PWD=x};TDS_Version=7.1;"},
+        {"closing brace doubled where the driver undoes it", "ODBC Driver 18 for SQL Server",
+         {"srv", "DB", "u", "a}b;c", false},
+         "Driver=ODBC Driver 18 for SQL Server;Server=srv;Database=DB;UID=u;PWD={a}}b;c};"},
+        {"opening brace and blanks at the ends", "SQL Server", {" srv", "D{B", "u", "p ", false},
+         "Driver=SQL Server;Server={ srv};Database={D{B};UID=u;PWD={p };"},
+        {"empty password", "FreeTDS", {"srv", "DB", "u", "", false}, "Driver=FreeTDS;Server=srv;Database=DB;UID=u;PWD=;TDS_Version=7.1;"},
+        {"hostile database name with integrated login", "FreeTDS", {"srv", "X;Trusted_Connection=No", "", "", true},
+         "Driver=FreeTDS;Server=srv;Database={X;Trusted_Connection=No};Trusted_Connection=Yes;TDS_Version=7.1;"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(MontaStringConexao(Driver(c.driver), c.dados), QString::fromUtf8(c.esperado)) << c.nome;
+}
+
+TEST(StringConexao, FreeTdsRefusesABraceAndNeverShowsThePassword)
+{
+    const TDadosConexao senha{"srv", "DB", "u", "se}};Server=evil", false};
+    try {
+        MontaStringConexao(Driver("FreeTDS"), senha);
+        FAIL() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"Senha\""))) << e.what();
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("evil"))) << e.what();
+    }
+    // Every field is refused there, not just the password; other drivers take them quoted.
+    EXPECT_THROW(MontaStringConexao(Driver("freetds"), {"srv}", "DB", "u", "p", false}), platform::Error);
+    EXPECT_THROW(MontaStringConexao(Driver("FreeTDS"), {"srv", "D}B", "", "", true}), platform::Error);
+    EXPECT_NO_THROW(MontaStringConexao(Driver("FreeTDS"), {"srv", "DB", "u}", "p", true}))
+        << "the user is not sent with the integrated login";
+}
+
+TEST(StringConexao, DefaultsAndTheIntegratedLoginHint)
+{
+    const TConfiguracaoOrigem padrao = ConfiguracaoOrigemPadrao();
+    EXPECT_EQ(padrao.Driver, "FreeTDS");
+    EXPECT_GT(padrao.TempoLimiteLogin, 0);
+    EXPECT_TRUE(DicaLoginIntegrado(padrao).contains(QStringLiteral("kinit")));
+    EXPECT_TRUE(DicaLoginIntegrado(Driver("SQLite3")).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,428 @@
+// The window driven as an operator drives it, off screen: a real SQLite
+// source through ODBC stands in for the SQL Server, a real Firebird file for
+// Quavino; only the modal dialogs are answered by the test.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "platform/FbQuery.h"
+#include "shell/TelaPrincipal.h"
+#include "support/Fixtures.h"
+
+using namespace testsupport;
+using Linhas = std::vector<QStringList>;
+
+namespace {
+
+// Answers the window's dialogs and records what they showed ("I: ", "W: ", "E: ").
+class DialogosDeTeste final : public TDialogos {
+public:
+    void Mensagem(QWidget*, platform::MessageKind tipo, const QString& texto) override
+    {
+        const char* k = tipo == platform::MessageKind::Information ? "I: "
+                        : tipo == platform::MessageKind::Warning   ? "W: "
+                                                                   : "E: ";
+        mensagens << QLatin1StringView(k) + texto;
+    }
+    bool Pergunta(QWidget*, const QString& texto) override
+    {
+        perguntas << texto;
+        return resposta;
+    }
+    QString EscolheArquivo(QWidget*, const QString& pasta) override
+    {
+        pastaInicial = pasta;
+        return arquivo;
+    }
+
+    QStringList mensagens;
+    QStringList perguntas;
+    bool resposta = false;
+    QString arquivo;  // empty: the operator cancels
+    QString pastaInicial;
+};
+
+TConfiguracaoOrigem Sqlite()
+{
+    TConfiguracaoOrigem c;
+    c.Driver = QStringLiteral("SQLite3");
+    c.TempoLimiteLogin = 5;
+    return c;
+}
+
+// Which parts of the window the operator can use, as the state table names them.
+struct Estado {
+    bool conexao, abrir, converter, tabelas, sair;
+    bool operator==(const Estado&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Estado& e)
+{
+    return o << "{conexao " << e.conexao << ", abrir " << e.abrir << ", converter " << e.converter << ", tabelas "
+             << e.tabelas << ", sair " << e.sair << "}";
+}
+constexpr Estado kIniciada{true, false, false, false, true};
+constexpr Estado kConectada{false, true, true, true, true};
+constexpr Estado kConvertendo{false, false, false, false, false};
+
+Estado EstadoDe(const TFPrincipal& w)
+{
+    return {w.pnlConectar->isEnabled(), w.btnAbrir->isEnabled(), w.btnConverter->isEnabled(),
+            w.gbxTabelasConverter->isEnabled() && w.chkCidades->isEnabled(), w.btnSair->isEnabled()};
+}
+
+const QString kCidades = QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES ORDER BY 1");
+
+// A window on fresh databases, as the operator finds it after start-up.
+class Janela : public ::testing::Test {
+protected:
+    Janela() : w(std::make_unique<TFPrincipal>(&d, Sqlite())) { w->show(); }
+
+    void Conecta()
+    {
+        w->edtHost->setText(QStringLiteral("servidor"));
+        w->edtDB->setText(t.path);
+        w->btnConectar->click();
+    }
+    void Abre(const QString& arquivo)
+    {
+        d.arquivo = arquivo;
+        w->btnAbrir->click();
+    }
+    void InsereCidades(int quantas)
+    {
+        std::vector<QVariantList> linhas;
+        for (int i = 1; i <= quantas; ++i)
+            linhas.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
+        t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, linhas);
+    }
+
+    DialogosDeTeste d;
+    TelmoraDb t;
+    QuavinoDb q;
+    std::unique_ptr<TFPrincipal> w;
+};
+
+TEST_F(Janela, StartsWhereTheOperatorCanOnlyConnectOrLeave)
+{
+    EXPECT_EQ(EstadoDe(*w), kIniciada);
+    EXPECT_EQ(w->windowTitle(), "Conversor TELMORA");
+    EXPECT_EQ(w->size(), QSize(633, 460));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "no resizing, no maximising";
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w->RbtUserWindows->isChecked());
+    EXPECT_FALSE(w->rbtUserSQLServer->isChecked());
+    for (QCheckBox* c : w->gbxTabelasConverter->findChildren<QCheckBox*>())
+        EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+    EXPECT_EQ(w->EdtPass->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(w->edtCaminhoBDDestino->isEnabled());
+    EXPECT_TRUE(w->lblInfo->text().isEmpty());
+    EXPECT_EQ(w->Barra->Progress(), 0);
+    EXPECT_EQ(&platform::App(), w.get()) << "the readers report to the window";
+}
+
+struct Controle {
+    const char* nome;
+    QRect lugar;      // a width of -1: only the position is fixed, the size follows the text
+    const char* texto;
+};
+
+TEST_F(Janela, EveryControlWhereTheLayoutPutsIt)
+{
+    const Controle controles[] = {
+        {"pnlCabecalho", {0, 0, 632, 73}, nullptr},
+        {"imgLogo", {1, 10, 137, 64}, nullptr},
+        {"imgComp", {503, 1, 138, 71}, nullptr},
+        {"Label2", {150, 25, -1, 0}, "Ferramenta de Conversão de Dados - TELMORA "},
+        {"pnlConectar", {0, 75, 632, 142}, nullptr},
+        {"Label5", {19, 28, -1, 0}, "Servidor (Host):"},
+        {"Label6", {19, 55, -1, 0}, "Banco de Dados:"},
+        {"Label3", {19, 82, -1, 0}, "Usuário:"},
+        {"Label4", {19, 109, -1, 0}, "Senha:"},
+        {"edtHost", {126, 20, 121, 21}, ""},
+        {"edtDB", {126, 47, 121, 21}, ""},
+        {"EdtUser", {126, 74, 121, 21}, ""},
+        {"EdtPass", {126, 101, 121, 21}, ""},
+        {"btnConectar", {262, 96, 75, 25}, "Conectar"},
+        {"RbtUserWindows", {363, 40, 150, 17}, "Usuário Windows"},
+        {"rbtUserSQLServer", {363, 64, 150, 17}, "Usuário SQL Server"},
+        {"Label1", {5, 232, -1, 0}, "Caminho do Banco de Dados Quavino: "},
+        {"edtCaminhoBDDestino", {3, 252, 543, 21}, ""},
+        {"btnAbrir", {549, 249, 83, 25}, "Abrir"},
+        {"gbxTabelasConverter", {6, 278, 626, 99}, "Tabelas à converter"},
+        {"chkCidades", {24, 24, -1, 0}, "Cidades"},
+        {"chkClientes", {158, 24, -1, 0}, "Clientes"},
+        {"chkFornecedores", {281, 24, -1, 0}, "Fornecedores"},
+        {"chkClassificacaoFiscal", {425, 24, -1, 0}, "Classificação Fiscal"},
+        {"chkGruposProdutos", {24, 49, -1, 0}, "Grupos"},
+        {"chkFabricantes", {158, 49, -1, 0}, "Fabricantes"},
+        {"chkFamilias", {281, 49, -1, 0}, "Famílias"},
+        {"chkProdutos", {425, 49, -1, 0}, "Produtos"},
+        {"chkConverteEstoque", {425, 74, -1, 0}, "Converter Estoque"},
+        {"lblInfo", {8, 392, -1, 0}, ""},
+        {"Barra", {6, 410, 626, 15}, nullptr},
+        {"btnConverter", {461, 431, 83, 25}, "Converter"},
+        {"btnSair", {549, 431, 83, 25}, "Sair"},
+    };
+    for (const auto& c : controles) {
+        const auto* widget = w->findChild<QWidget*>(QString::fromLatin1(c.nome));
+        ASSERT_NE(widget, nullptr) << c.nome;
+        if (c.lugar.width() < 0)
+            EXPECT_EQ(widget->pos(), c.lugar.topLeft()) << c.nome;
+        else
+            EXPECT_EQ(widget->geometry(), c.lugar) << c.nome;
+        if (!c.texto)
+            continue;
+        QString texto;
+        if (auto* l = qobject_cast<const QLabel*>(widget))
+            texto = l->text();
+        else if (auto* b = qobject_cast<const QAbstractButton*>(widget))
+            texto = b->text();
+        else if (auto* e = qobject_cast<const QLineEdit*>(widget))
+            texto = e->text();
+        else if (auto* g = qobject_cast<const QGroupBox*>(widget))
+            texto = g->title();
+        EXPECT_EQ(texto, QString::fromUtf8(c.texto)) << c.nome;
+    }
+    EXPECT_TRUE(w->Label2->font().bold());
+    EXPECT_EQ(w->Label2->font().pixelSize(), 15);
+    EXPECT_EQ(w->font().pixelSize(), 11);
+    EXPECT_FALSE(w->imgLogo->pixmap().isNull());
+}
+
+TEST_F(Janela, AFailedConnectionSaysWhyAndLeavesTheWindowStarted)
+{
+    w->edtDB->setText(QStringLiteral("/nonexistent/folder/telmora.db"));
+    w->btnConectar->click();
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].startsWith(
+        QStringLiteral("E: Não foi possível conectar na base de dados! Verifique os dados informados\nMotivo: ")))
+        << d.mensagens[0].toStdString();
+    EXPECT_GT(d.mensagens[0].size(), 90) << "the driver's reason follows";
+    EXPECT_EQ(EstadoDe(*w), kIniciada);
+    EXPECT_FALSE(w->adcOrigem.Connected());
+    EXPECT_TRUE(w->lblInfo->text().isEmpty());
+}
+
+TEST_F(Janela, AConnectionFreezesItsDataAndOpensTheRest)
+{
+    Conecta();
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conectado!"});
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+    EXPECT_TRUE(w->adcOrigem.Connected());
+    EXPECT_FALSE(w->btnConectar->isEnabled()) << "the connection cannot be redone to another server";
+}
+
+TEST_F(Janela, ConnectingKeepsTheWindowPaintingAndEndsWithinTheTimeout)
+{
+    SilentServer servidor;
+    TConfiguracaoOrigem freeTds;
+    freeTds.Driver = QStringLiteral("FreeTDS");
+    freeTds.TempoLimiteLogin = 2;
+    w = std::make_unique<TFPrincipal>(&d, freeTds);
+    w->show();
+    w->edtHost->setText(QStringLiteral("127.0.0.1,%1").arg(servidor.port));
+    w->edtDB->setText(QStringLiteral("TELMORA"));
+    w->rbtUserSQLServer->setChecked(true);
+    w->EdtUser->setText(QStringLiteral("sa"));
+    w->EdtPass->setText(QStringLiteral("s3nh4;secreta"));
+
+    int voltas = 0;
+    QString legenda;
+    bool grupoTravado = false;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (++voltas == 3) {
+            legenda = w->lblInfo->text();
+            grupoTravado = !w->pnlConectar->isEnabled();
+            w->close();  // ignored while the login is under way
+        }
+    });
+    relogio.start(50);
+    w->btnConectar->click();
+    relogio.stop();
+
+    EXPECT_GE(voltas, 10) << "the window went on handling events while the driver waited";
+    EXPECT_EQ(legenda, "Conectando ao servidor TELMORA...");
+    EXPECT_TRUE(grupoTravado);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("E: Não foi possível conectar na base de dados!")));
+    EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("s3nh4"))) << "the password is never shown";
+    EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("Kerberos"))) << "no integrated-login hint for a SQL login";
+    EXPECT_EQ(EstadoDe(*w), kIniciada);
+
+    d.mensagens.clear();
+    w->RbtUserWindows->setChecked(true);
+    w->btnConectar->click();
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("kinit"))) << d.mensagens[0].toStdString();
+}
+
+TEST_F(Janela, AClosingBraceInThePasswordIsRefusedOnFreeTds)
+{
+    TConfiguracaoOrigem freeTds;
+    freeTds.Driver = QStringLiteral("FreeTDS");
+    w = std::make_unique<TFPrincipal>(&d, freeTds);
+    w->rbtUserSQLServer->setChecked(true);
+    w->EdtPass->setText(QStringLiteral("ab}c"));
+    w->btnConectar->click();
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("\"Senha\""))) << d.mensagens[0].toStdString();
+    EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("ab}c")));
+}
+
+TEST_F(Janela, ChoosingCancellingAndChoosingAgainTheQuavinoFile)
+{
+    Conecta();
+    Abre(QString());
+    EXPECT_TRUE(w->edtCaminhoBDDestino->text().isEmpty());
+    EXPECT_FALSE(w->ibdQuavino.Connected());
+    EXPECT_EQ(d.pastaInicial, QCoreApplication::applicationDirPath());
+
+    Abre(q.path);
+    EXPECT_EQ(w->edtCaminhoBDDestino->text(), q.path);
+    EXPECT_TRUE(w->ibdQuavino.Connected());
+    EXPECT_TRUE(w->ibtTransacaoQuavino.Active());
+
+    // Cancelling after a choice keeps the old path shown, with the database closed.
+    Abre(QString());
+    EXPECT_EQ(w->edtCaminhoBDDestino->text(), q.path);
+    EXPECT_FALSE(w->ibdQuavino.Connected());
+    EXPECT_FALSE(w->ibtTransacaoQuavino.Active());
+    d.mensagens.clear();
+    w->btnConverter->click();
+    EXPECT_EQ(d.mensagens, QStringList{"W: Não foi possível se conectar ao Banco de Dados! Verifique sua conexão ou "
+                                       "se o arquivo selecionado é válido! "});
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+}
+
+TEST_F(Janela, ConverterWithoutAFileOrWithAnUnreachableOne)
+{
+    Conecta();
+    d.mensagens.clear();
+    w->btnConverter->click();
+    EXPECT_EQ(d.mensagens, QStringList{"W: O caminho do banco de dados está vazio!"});
+
+    d.mensagens.clear();
+    Abre(QStringLiteral("/nonexistent/QUAVINO.FB"));
+    ASSERT_EQ(d.mensagens.size(), 1) << "the general error display shows the database's message";
+    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("E: "))) << d.mensagens[0].toStdString();
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("/nonexistent/QUAVINO.FB"))) << d.mensagens[0].toStdString();
+    EXPECT_EQ(w->edtCaminhoBDDestino->text(), "/nonexistent/QUAVINO.FB");
+    EXPECT_EQ(EstadoDe(*w), kConectada) << "the window stays usable";
+
+    d.mensagens.clear();
+    w->btnConverter->click();
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("W: Não foi possível se conectar ao Banco de Dados!")));
+}
+
+TEST_F(Janela, AFullRunOfCities)
+{
+    InsereCidades(3);
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    Estado duranteARun{};
+    QString legenda;
+    QTimer::singleShot(0, [&] {  // runs at the first row, when the run pumps the window's messages
+        duranteARun = EstadoDe(*w);
+        legenda = w->lblInfo->text();
+    });
+    d.mensagens.clear();
+    w->btnConverter->click();
+
+    EXPECT_EQ(duranteARun, kConvertendo);
+    EXPECT_EQ(legenda, "Convertendo Cidades - Registro 1 de 3");
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
+    EXPECT_EQ(EstadoDe(*w), kConectada) << "after a run";
+    EXPECT_TRUE(w->lblInfo->text().isEmpty());
+    EXPECT_EQ(w->Barra->Progress(), 0);
+    EXPECT_EQ(w->Barra->MaxValue(), 0);
+    EXPECT_FALSE(w->ibtTransacaoQuavino.Active());
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
+}
+
+TEST_F(Janela, SairRollsBackWhatIsNotCommitted)
+{
+    Conecta();
+    Abre(q.path);
+    platform::FbQuery insere(&w->ibdQuavino);
+    insere.SetSQL(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00001', 'PENDENTE')"));
+    insere.ExecSQL();
+    w->btnSair->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->ibtTransacaoQuavino.Active());
+    EXPECT_FALSE(w->ibdQuavino.Connected());
+    EXPECT_TRUE(q.Committed(kCidades).empty());
+}
+
+TEST_F(Janela, ClosingDuringARunAsksThenStopsRollsBackAndCloses)
+{
+    InsereCidades(50);
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    d.resposta = true;
+    int linhas = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (++linhas == 5)
+            w->close();
+    });
+    relogio.start(0);
+    d.mensagens.clear();
+    w->btnConverter->click();
+    relogio.stop();
+
+    EXPECT_EQ(d.perguntas.size(), 1);
+    EXPECT_EQ(d.mensagens,
+              QStringList{"E: Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo operador."});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->ibdQuavino.Connected());
+    EXPECT_TRUE(q.Committed(kCidades).empty()) << "the cities written since the clearing are undone";
+}
+
+TEST_F(Janela, ClosingDuringARunCanBeDeclined)
+{
+    InsereCidades(20);
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    d.resposta = false;
+    QTimer::singleShot(0, [&] { w->close(); });
+    d.mensagens.clear();
+    w->btnConverter->click();
+    EXPECT_EQ(d.perguntas.size(), 1);
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{"20"}}));
+}
+
+TEST(Capturas, TheScreenshotCommandDrawsTheWindowStartedMidRunAndDone)
+{
+    QTemporaryDir pasta;
+    QProcess p;
+    p.start(QStringLiteral(TELMORA_SCREENSHOTS), {QStringLiteral(TELMORA_TEST_SCHEMA_DIR), pasta.path()});
+    ASSERT_TRUE(p.waitForFinished(110000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const char* nome : {"janela-inicio.png", "janela-conversao.png", "janela-concluida.png"}) {
+        const QImage imagem(pasta.filePath(QString::fromLatin1(nome)));
+        EXPECT_EQ(imagem.size(), QSize(633, 460)) << nome;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// telmora-screenshots: draws the converter's window off screen and saves it
+// as PNG: when it starts, in the middle of a run and after the run. The run
+// converts sample databases made on the spot, so the pictures show real work.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "SampleData.h"
+#include "platform/FbError.h"
+#include "shell/Estilo.h"
+#include "shell/TelaPrincipal.h"
+
+namespace {
+
+// Answers the window's dialogs as an operator would: OK, "Não", the sample file.
+class DialogosDoRoteiro final : public TDialogos {
+public:
+    explicit DialogosDoRoteiro(QString arquivo) : arquivo_(std::move(arquivo)) {}
+    void Mensagem(QWidget*, platform::MessageKind, const QString& texto) override
+    {
+        std::printf("  [caixa] %s\n", texto.toUtf8().constData());
+    }
+    bool Pergunta(QWidget*, const QString&) override { return false; }
+    QString EscolheArquivo(QWidget*, const QString&) override { return arquivo_; }
+
+private:
+    QString arquivo_;
+};
+
+void Salva(QWidget& janela, const QString& arquivo)
+{
+    if (!janela.grab().save(arquivo, "PNG"))
+        throw std::runtime_error("cannot write " + arquivo.toStdString());
+    std::printf("%s\n", QDir::toNativeSeparators(arquivo).toUtf8().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacao(argc, argv);
+    const QStringList a = QApplication::arguments();
+    if (a.size() < 3) {
+        std::fprintf(stderr, "usage: telmora-screenshots <schema folder> <output folder>\n");
+        return 2;
+    }
+    const QString esquemas = a[1];
+    const QDir saida(a[2]);
+    try {
+        QDir().mkpath(saida.path());
+        QTemporaryDir temporario;
+        const QString quavino = temporario.filePath(QStringLiteral("QUAVINO.FB"));
+        const QString telmora = temporario.filePath(QStringLiteral("telmora.db"));
+        sample::CreateQuavino(quavino, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+        sample::CreateTelmora(telmora, esquemas + QStringLiteral("/telmora.sql"));
+        sample::AddCities(telmora, 20000);
+        sample::AddCatalogue(telmora);
+
+        AplicaEstiloTurquoiseGray(aplicacao);
+        DialogosDoRoteiro dialogos(quavino);
+        TConfiguracaoOrigem sqlite;
+        sqlite.Driver = QStringLiteral("SQLite3");  // the sample stands in for the SQL Server
+        TFPrincipal janela(&dialogos, sqlite);
+        janela.show();
+        // The pictures show neutral names, not this machine's temporary folders.
+        janela.edtHost->setText(QStringLiteral("servidor-loja"));
+        janela.edtDB->setText(QStringLiteral("TELMORA"));
+        QApplication::processEvents();
+        Salva(janela, saida.filePath(QStringLiteral("janela-inicio.png")));
+
+        janela.edtDB->setText(telmora);
+        janela.btnConectarClick();
+        janela.edtDB->setText(QStringLiteral("TELMORA"));
+        janela.btnAbrirClick();
+        janela.edtCaminhoBDDestino->setText(QStringLiteral("QUAVINO.FB"));
+        for (QCheckBox* c : {janela.chkCidades, janela.chkClassificacaoFiscal, janela.chkFabricantes,
+                             janela.chkFamilias, janela.chkGruposProdutos})
+            c->setChecked(true);
+
+        // The run pumps the window's messages before every row: the timer
+        // fires there and takes the picture once the cities are half done.
+        bool tirada = false;
+        QTimer durante;
+        QObject::connect(&durante, &QTimer::timeout, [&] {
+            if (!tirada && janela.Barra->MaxValue() > 0 && janela.Barra->Progress() * 2 >= janela.Barra->MaxValue()) {
+                tirada = true;
+                Salva(janela, saida.filePath(QStringLiteral("janela-conversao.png")));
+            }
+        });
+        durante.start(0);
+        janela.btnConverterClick();
+        durante.stop();
+        QApplication::processEvents();
+        Salva(janela, saida.filePath(QStringLiteral("janela-concluida.png")));
+        janela.close();
+        return tirada ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "telmora-screenshots: %s\n", platform::ErrorText(e).toUtf8().constData());
+        return 1;
+    }
+}
