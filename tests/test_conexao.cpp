@@ -1,6 +1,10 @@
 // The Telmora connection string the window builds from what the operator typed.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/FbError.h"
 #include "shell/ConexaoOrigem.h"
 #include "support/Fixtures.h"
@@ -75,6 +79,24 @@ TEST(StringConexao, DefaultsAndTheIntegratedLoginHint)
     EXPECT_GT(padrao.TempoLimiteLogin, 0);
     EXPECT_TRUE(DicaLoginIntegrado(padrao).contains(QStringLiteral("kinit")));
     EXPECT_TRUE(DicaLoginIntegrado(Driver("SQLite3")).isEmpty());
+}
+
+// The settings file the operator may write; each test runs in a process of
+// its own, so pointing the configuration folder elsewhere here is safe.
+TEST(Configuracao, ReadFromTheSettingsFileWithDefaultsForWhatIsMissingOrWrong)
+{
+    QTemporaryDir pasta;
+    qputenv("XDG_CONFIG_HOME", pasta.path().toUtf8());
+    QDir().mkpath(pasta.filePath(QStringLiteral("Telmora")));
+    QFile arquivo(pasta.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("[Origem]\nDriver=ODBC Driver 18 for SQL Server\nTempoLimiteLogin=abc\nVersaoTDS=7.4\n");
+    arquivo.close();
+
+    const TConfiguracaoOrigem lida = LeConfiguracaoOrigem();
+    EXPECT_EQ(lida.Driver, "ODBC Driver 18 for SQL Server");
+    EXPECT_EQ(lida.TempoLimiteLogin, ConfiguracaoOrigemPadrao().TempoLimiteLogin) << "not a number: the default";
+    EXPECT_EQ(lida.VersaoTDS, "7.4");
 }
 
 }  // namespace
