@@ -1,8 +1,5 @@
 #include "catalogue/Fabricante.h"
 
-#include "platform/FbError.h"
-#include "platform/Ui.h"
-
 TFabricante::TFabricante(platform::FbDatabase* cnBanco) : TConversao(cnBanco) { limpaVariavel(); }
 
 void TFabricante::limpaVariavel()
@@ -19,16 +16,7 @@ QString TFabricante::montaSQL() const
 
 bool TFabricante::GravaFabr()
 {
-    try {
-        QDestino->SetSQL(montaSQL());
-        QDestino->ExecSQL();
-    } catch (const std::exception& e) {
-        // Firebird undoes only the refused statement: the run's transaction
-        // stays usable and the other manufacturers still convert.
-        platform::MessageDlg(platform::MessageKind::Error,
-                             QStringLiteral("Ocorreu um erro durante a conversão de Fabricantes. Motivo: ") +
-                                 platform::ErrorText(e));
-    }
+    ExecutaOuAvisa(montaSQL(), QStringLiteral("Ocorreu um erro durante a conversão de Fabricantes. Motivo: "));
     return true;
 }
 

@@ -1,8 +1,5 @@
 #include "catalogue/Familia.h"
 
-#include "platform/FbError.h"
-#include "platform/Ui.h"
-
 TFamilia::TFamilia(platform::FbDatabase* CnBanco) : TConversao(CnBanco) { LimpaVariavel(); }
 
 void TFamilia::LimpaVariavel()
@@ -19,15 +16,7 @@ QString TFamilia::MontaSQL() const
 
 bool TFamilia::GravaFamilia()
 {
-    try {
-        QDestino->SetSQL(MontaSQL());
-        QDestino->ExecSQL();
-    } catch (const std::exception& e) {
-        // Only the refused statement is undone; the run goes on.
-        platform::MessageDlg(platform::MessageKind::Error,
-                             QStringLiteral("Ocorreu um erro durante a conversão de Famílias. Motivo: ") +
-                                 platform::ErrorText(e));
-    }
+    ExecutaOuAvisa(MontaSQL(), QStringLiteral("Ocorreu um erro durante a conversão de Famílias. Motivo: "));
     return true;
 }
 

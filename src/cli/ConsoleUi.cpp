@@ -103,5 +103,5 @@ void ConsoleUi::ShowMessage(platform::MessageKind kind, const QString& text)
 void ConsoleUi::ProcessMessages()
 {
     if (interrompido.exchange(false))
-        throw std::runtime_error("Conversão interrompida pelo operador.");
+        throw platform::RunStopped();
 }

@@ -91,3 +91,13 @@ void TConversao::AtivaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao)
 {
     TrocaTriggers(DbDestino, Transacao, "ACTIVE", QStringLiteral("Erro ao ativar as Triggers: "));
 }
+
+void TConversao::ExecutaOuAvisa(const QString& Sql, const QString& Aviso)
+{
+    try {
+        QDestino->SetSQL(Sql);
+        QDestino->ExecSQL();
+    } catch (const std::exception& e) {
+        platform::MessageDlg(platform::MessageKind::Error, Aviso + platform::ErrorText(e));
+    }
+}

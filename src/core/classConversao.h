@@ -97,6 +97,11 @@ public:
                               double PrecoCusto, double PrecoMedio);
 
 protected:
+    // Runs a statement built from text on QDestino; a refusal is shown in an
+    // error box (Aviso + the database's message) and passed over. Firebird
+    // undoes only the refused statement, so the run's transaction stays usable.
+    void ExecutaOuAvisa(const QString& Sql, const QString& Aviso);
+
     std::unique_ptr<platform::FbQuery> QDestino;
     std::unique_ptr<platform::FbQuery> QAuxiliar;
     platform::FbDatabase* cnBanco;

@@ -4,6 +4,7 @@
 // window messages. The window implements them with widgets, the command line
 // with the terminal, the tests by recording what was shown.
 #include <QString>
+#include <stdexcept>
 
 namespace platform {
 
@@ -43,6 +44,13 @@ Application& App();
 void SetApp(Application* application);
 
 inline void MessageDlg(MessageKind kind, const QString& text) { App().ShowMessage(kind, text); }
+
+// What a front end's message pump raises when the operator stops a run; the
+// run rolls back and reports it like any other error.
+class RunStopped : public std::runtime_error {
+public:
+    RunStopped() : std::runtime_error("Conversão interrompida pelo operador.") {}
+};
 inline void ProcessMessages() { App().ProcessMessages(); }
 
 }  // namespace platform

@@ -22,7 +22,6 @@ using platform::MessageKind;
 
 namespace {
 
-const QString kInterrompida = QStringLiteral("Conversão interrompida pelo operador.");
 const QString kPerguntaInterromper = QStringLiteral(
     "Há uma conversão em andamento.\nDeseja interrompê-la e fechar o conversor?\n\n"
     "O que foi gravado na tabela em conversão será desfeito; as tabelas já concluídas ficam convertidas.");
@@ -206,7 +205,7 @@ void TFPrincipal::ProcessMessages()
     if (FInterromper) {
         // Stops the run at this row; the run rolls back to its last commit.
         FInterromper = false;
-        throw std::runtime_error(kInterrompida.toStdString());
+        throw platform::RunStopped();
     }
 }
 

@@ -34,7 +34,6 @@ public:
 
     void HabilitaBotoes();
     void DesabilitaBotoes();
-    bool EmConversao() const { return FEmConversao; }
 
     // platform::Application: the readers' message boxes and message pump.
     void ShowMessage(platform::MessageKind Tipo, const QString& Texto) override;
