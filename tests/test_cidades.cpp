@@ -180,11 +180,11 @@ TEST(Execucao, TableWithoutReaderStopsTheRunBeforeAnythingMoves)
     RecordingUi ui;
     TSelecaoTabelas s;
     s.Cidades = true;
-    s.Clientes = true;
+    s.Produtos = true;
     EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro));
-    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Clientes")));
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Produtos")));
     EXPECT_EQ(q.Committed(kCidades), (std::vector<QStringList>{{"00009", "OLD", "<null>", "<null>"}}));
 }
 

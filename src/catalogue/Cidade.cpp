@@ -45,6 +45,6 @@ void TConverteCidades::ExecutaSql(FbDatabase* cBanco)
 }
 
 void TConverteCidades::SetCodCidade(const QString& Value) { MCodCidade = StrZero(Value.left(5), 5); }
-void TConverteCidades::SetCidade(const QString& Value) { MCidade = Value.left(30); }
+void TConverteCidades::SetCidade(const QString& Value) { MCidade = Primeiros(Value, kLarguraNomeCidade); }
 void TConverteCidades::SetEstado(const QString& Value) { MEstado = Value.left(2); }
 void TConverteCidades::SetCodMunicipio(const QString& Value) { MCodMunicipio = Value.left(7); }

@@ -16,6 +16,10 @@
 // Line break inside the texts of message boxes.
 inline constexpr char16_t kQuebraLinha = u'\n';
 
+// Width of a city name in Quavino's CIDADES: the city converter and the
+// look-up that creates cities for customers and suppliers cut to it alike.
+inline constexpr int kLarguraNomeCidade = 30;
+
 class TConversao {
 public:
     explicit TConversao(platform::FbDatabase* cBanco);
@@ -36,6 +40,12 @@ public:
     static QString Maiusculo(const QString& Valor);
     // Trim: every character with code 32 or lower goes at both ends.
     static QString Apara(const QString& Valor);
+    // The first N characters as a reader counts them: a character written
+    // with two UTF-16 units (outside the basic plane) is kept whole or not at all.
+    static QString Primeiros(const QString& Valor, qsizetype N);
+    // A date text as Firebird reads it in day.month.year: "/" and the
+    // operator's date separator become ".".
+    static QString DataComPontos(QString Data);
     // An SQL text literal: single quotes around, every quote inside doubled.
     static QString LiteralTexto(const QString& Valor);
     // An SQL numeric literal: general form, 15 significant digits, a point as

@@ -58,7 +58,10 @@ void TConversao::InsereReferencia(const QString& Tabela, const QStringList& Colu
 
 QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
 {
-    const QString Nome = Maiusculo(Cidade);
+    // Official names run to 32 characters and more: looked up and created by
+    // the name as CIDADES holds it, cut as the city conversion cuts it, so the
+    // next customer from the same city finds the row instead of failing.
+    const QString Nome = Maiusculo(Primeiros(Cidade, kLarguraNomeCidade));
     const QString Uf = Maiusculo(Estado);
     QAuxiliar->Close();
     QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = ") + LiteralTexto(Nome) +

@@ -51,6 +51,21 @@ QString TConversao::Apara(const QString& Valor)
     return Valor.mid(inicio, fim - inicio);
 }
 
+QString TConversao::Primeiros(const QString& Valor, qsizetype N)
+{
+    qsizetype fim = 0;
+    for (qsizetype contados = 0; fim < Valor.size() && contados < N; ++contados)
+        fim += (Valor[fim].isHighSurrogate() && fim + 1 < Valor.size() && Valor[fim + 1].isLowSurrogate()) ? 2 : 1;
+    return fim == Valor.size() ? Valor : Valor.left(fim);
+}
+
+QString TConversao::DataComPontos(QString Data)
+{
+    Data.replace(u'/', u'.');
+    Data.replace(Regional().DateSeparator, u'.');
+    return Data;
+}
+
 QString TConversao::LiteralTexto(const QString& Valor)
 {
     QString r = Valor;

@@ -6,6 +6,8 @@
 #include "catalogue/FamiliasController.h"
 #include "catalogue/GruposProdutosController.h"
 #include "core/classConversao.h"
+#include "partners/ClientesController.h"
+#include "partners/FornecedoresController.h"
 #include "platform/FbError.h"
 
 using namespace platform;
@@ -21,8 +23,8 @@ const QString kErro = QStringLiteral("Ocorreu um erro durante a conversão! Moti
 // look them up; the catalogue tables before the products.
 const TClassesConversaoController::Tabela TClassesConversaoController::Tabelas[] = {
     {&Parametro::Cidades, "Cidades", &TClassesConversaoController::PConverteCidades},
-    {&Parametro::Clientes, "Clientes", nullptr},
-    {&Parametro::Fornecedores, "Fornecedores", nullptr},
+    {&Parametro::Clientes, "Clientes", &TClassesConversaoController::PConverteClientes},
+    {&Parametro::Fornecedores, "Fornecedores", &TClassesConversaoController::PConverteFornecedores},
     {&Parametro::ClassificacaoFiscal, "Classificação Fiscal", &TClassesConversaoController::PConverteClassificacaoFiscal},
     {&Parametro::Fabricantes, "Fabricantes", &TClassesConversaoController::PConverteFabricantes},
     {&Parametro::Familias, "Famílias", &TClassesConversaoController::PConverteFamilias},
@@ -79,6 +81,20 @@ void TClassesConversaoController::PConverteCidades(SourceConnection& BDOrigem, F
 {
     TClassPreencheDadosCidades Leitor;
     Leitor.PreencheDadosCidades(BDOrigem, BDQuavino, Barra, lblInfo);
+}
+
+void TClassesConversaoController::PConverteClientes(SourceConnection& BDOrigem, FbDatabase& BDQuavino, Gauge& Barra,
+                                                    Label& lblInfo)
+{
+    TClassPreencheDadosClientes Leitor;
+    Leitor.PreencheDadosClientes(BDOrigem, BDQuavino, Barra, lblInfo);
+}
+
+void TClassesConversaoController::PConverteFornecedores(SourceConnection& BDOrigem, FbDatabase& BDQuavino,
+                                                        Gauge& Barra, Label& lblInfo)
+{
+    TClassPreencheDadosFornecedores Leitor;
+    Leitor.PreencheDadosFornecedores(BDOrigem, BDQuavino, Barra, lblInfo);
 }
 
 void TClassesConversaoController::PConverteClassificacaoFiscal(SourceConnection& BDOrigem, FbDatabase& BDQuavino,

@@ -29,6 +29,10 @@ private:
 
     void PConverteCidades(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
                           platform::Gauge& Barra, platform::Label& lblInfo);
+    void PConverteClientes(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
+                           platform::Gauge& Barra, platform::Label& lblInfo);
+    void PConverteFornecedores(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
+                               platform::Gauge& Barra, platform::Label& lblInfo);
     void PConverteClassificacaoFiscal(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
                                       platform::Gauge& Barra, platform::Label& lblInfo);
     void PConverteFabricantes(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,

@@ -1,0 +1,385 @@
+#include "partners/Cliente.h"
+
+#include <QStringList>
+
+#include "partners/RegrasTexto.h"
+
+using namespace regras;
+
+namespace {
+
+// What each text setter does: the steps after every double quote it takes
+// out, then the steps on what is left.
+struct Regra {
+    Passos ACadaRemocao;
+    Passos Final;
+};
+
+const Regra kCodCliente{{Zeros(8), TiraMascara}, {Corta(8), Zeros(8), TiraMascara}};
+const Regra kNome{{Apara, Corta(60)}, {Apara, Corta(60), Maiusculo, RetiraAcento}};
+const Regra kNomeFantasia{{Corta(50)}, {Apara, Corta(50), Maiusculo, RetiraAcento}};
+const Regra kContato{{Apara}, {Apara, Corta(50)}};
+const Regra kEndereco{{Apara, Corta(60)}, {Apara, Corta(60)}};
+const Regra kBairro{{Corta(30)}, {Corta(30)}};
+const Regra kBairroCob{{Apara, Corta(60)}, {Apara, Corta(30)}};
+const Regra kNomeCidade{{Corta(30)}, {Corta(30)}};
+const Regra kEstado{{Corta(2)}, {Corta(2), Maiusculo}};
+const Regra kEstadoCob{{Corta(20)}, {Corta(2), Maiusculo}};
+const Regra kEstadoEntr{{Apara, Corta(60)}, {Apara, Corta(2), Maiusculo}};
+const Regra kCep{{TiraMascara, Corta(10)}, {TiraMascara, RemoveCaracter, Corta(8)}};
+const Regra kCgcCpf{{TiraMascara, Corta(18)}, {TiraMascara, Corta(18), RemoveCaracter}};
+const Regra kInscEst{{TiraMascara, Corta(15)}, {TiraMascara, Corta(15), RemoveCaracter}};
+const Regra kInscMunicipal{{TiraMascara, Corta(15)}, {TiraMascara, Corta(15)}};
+const Regra kFone{{Apara, TiraMascara, Corta(15)}, {Corta(16), SoNumero}};
+const Regra kFax{{Apara, TiraMascara, Corta(15)}, {Apara, TiraMascara, Corta(16), SoNumero}};
+const Regra kPrefixCelular{{TiraMascara, Corta(4)}, {Corta(4)}};
+const Regra kCelular{{TiraMascara, Corta(15)}, {SoNumero, Corta(20)}};
+const Regra kEmail{{Apara, Corta(60)}, {Apara, Corta(60)}};
+const Regra kHomePage{{Apara, Corta(30)}, {Apara, Corta(30)}};
+const Regra kObservacao{{Corta(100)}, {Corta(100)}};
+const Regra kCampoLivre[10] = {
+    {{Corta(20)}, {Corta(20)}}, {{Corta(20)}, {Corta(20)}}, {{Corta(60)}, {Corta(60)}},
+    {{Corta(60)}, {Corta(60)}}, {{Corta(40)}, {Corta(40)}}, {{Corta(40)}, {Corta(40)}},
+    {{Corta(40)}, {Corta(40)}}, {{Corta(40)}, {Corta(40)}}, {{Corta(40)}, {Corta(40)}},
+    {{Corta(40)}, {Corta(40)}},
+};
+const Regra kNomeSocio{{Corta(50)}, {Corta(50)}};
+const Regra kCodMunicipio{{Apara, Corta(30)}, {Apara, Corta(7)}};
+const Regra kCodPais{{Zeros(4), TiraMascara}, {Corta(4), Zeros(4), TiraMascara}};
+const Regra kUmCaractere{{}, {Corta(1)}};
+const Regra kSoAspas{{}, {}};
+
+QString Limpa(const QString& Value, const Regra& r) { return SemAspasDuplas(Value, r.ACadaRemocao, r.Final); }
+
+// City codes: empty stays empty, anything else is the first 5 zero-filled to 5.
+QString CodigoCidade(const QString& Value)
+{
+    const QString copia = Limpa(Value, kSoAspas);
+    return copia.isEmpty() ? QString() : TConversao::StrZero(TConversao::Primeiros(copia, 5), 5);
+}
+
+// Codes a blank value must not wipe: the first N of the (untrimmed) copy,
+// zero-filled to N, its mask taken off.
+void CodigoQueIgnoraBrancos(QString& Campo, const QString& copia, int N)
+{
+    if (TConversao::Apara(copia).isEmpty())
+        return;
+    Campo = TConversao::TiraMascara(TConversao::StrZero(TConversao::Primeiros(copia, N), N));
+}
+
+// A date as Quavino reads it; an empty one is today.
+QString Data(const QString& Value)
+{
+    QString copia = Value;
+    return TConversao::DataComPontos(TConversao::FValidaData(copia));
+}
+
+// A text that is no date goes on as it came (with points): the database then
+// says what is wrong with it, which ends the run with its message.
+QString DataOuTexto(const QString& Value)
+{
+    const QString r = Data(Value);
+    return r.isEmpty() && !Value.isEmpty() ? TConversao::DataComPontos(Value) : r;
+}
+
+// --- Statements ----------------------------------------------------------------
+
+enum class Forma { Texto, Numeral };
+
+struct Coluna {
+    const char* Nome;
+    QString (TConverteCliente::*Valor)() const;
+    Forma forma = Forma::Texto;
+};
+
+// The 49 columns every insert and update writes, in their order.
+const Coluna kColunas[] = {
+    {"codCliente", &TConverteCliente::CodCliente},
+    {"nome", &TConverteCliente::Nome},
+    {"nomefantasia", &TConverteCliente::NomeFantasia},
+    {"endereco", &TConverteCliente::Endereco},
+    {"bairro", &TConverteCliente::Bairro},
+    {"codcidade", &TConverteCliente::CodCidade},
+    {"estado", &TConverteCliente::Estado},
+    {"cep", &TConverteCliente::Cep},
+    {"cgccpf", &TConverteCliente::CgcCpf},
+    {"inscest", &TConverteCliente::InscEst},
+    {"pessoa_fj", &TConverteCliente::Pessoa_FJ},
+    {"fone", &TConverteCliente::Fone},
+    {"fax", &TConverteCliente::Fax},
+    {"prefixcelular", &TConverteCliente::PrefixCelular},
+    {"celular", &TConverteCliente::Celular},
+    {"campolivre1", &TConverteCliente::CampoLivre1},
+    {"campolivre2", &TConverteCliente::CampoLivre2},
+    {"campolivre3", &TConverteCliente::CampoLivre3},
+    {"campolivre4", &TConverteCliente::CampoLivre4},
+    {"campolivre5", &TConverteCliente::CampoLivre5},
+    {"campolivre6", &TConverteCliente::CampoLivre6},
+    {"campolivre7", &TConverteCliente::CampoLivre7},
+    {"campolivre8", &TConverteCliente::CampoLivre8},
+    {"campolivre9", &TConverteCliente::CampoLivre9},
+    {"campolivre10", &TConverteCliente::CampoLivre10},
+    {"observacao", &TConverteCliente::Observacao},
+    {"RetemISS", &TConverteCliente::RetemISS},
+    {"email", &TConverteCliente::Email},
+    {"homepage", &TConverteCliente::HomePage},
+    {"enderecocob", &TConverteCliente::EnderecoCob},
+    {"bairrocob", &TConverteCliente::BairroCob},
+    {"cepcob", &TConverteCliente::CepCob},
+    {"codcidadecob", &TConverteCliente::CodCidadeCob},
+    {"estadocob", &TConverteCliente::EstadoCob},
+    {"enderecoent", &TConverteCliente::EnderecoEntr},
+    {"bairroent", &TConverteCliente::BairroEntr},
+    {"cepent", &TConverteCliente::CepEntr},
+    {"codcidadeent", &TConverteCliente::CodCidadeEntr},
+    {"estadoent", &TConverteCliente::EstadoEntr},
+    {"codfornec", &TConverteCliente::CodFornec},
+    {"contato", &TConverteCliente::Contato},
+    {"CodSegmento", &TConverteCliente::CodSegmento},
+    {"CodClasCli", &TConverteCliente::CodClasCli},
+    {"CodVendend1", &TConverteCliente::CodVendend1},
+    {"CodPrazo", &TConverteCliente::CodPrazo},
+    {"LimiteCredito", &TConverteCliente::LimiteCreditoNumeral, Forma::Numeral},
+    {"CodPais", &TConverteCliente::CodPais},
+    {"CodMunicipio", &TConverteCliente::CodMunicipio},
+    {"nomesocio", &TConverteCliente::NomeSocio},
+};
+
+// Dates: the insert names only those that hold a value, the update names all.
+const Coluna kDatas[] = {
+    {"dt_nascimento", &TConverteCliente::DT_Nascimento},
+    {"dt_ultvenda", &TConverteCliente::Dt_Ult_Venda},
+    {"Data_Ult_Alteracao", &TConverteCliente::Dt_Ult_Alteracao},
+    {"dt_cadastro", &TConverteCliente::DT_Cadastro},
+    {"DT_ValCad", &TConverteCliente::DT_ValCad},
+};
+
+// Fixed flags are double-quoted: in dialect 1 that is a text literal.
+const QString kNao = QStringLiteral("\"N\"");
+
+QString Qualificada(const char* Nome) { return QStringLiteral("cliente.") + QString::fromLatin1(Nome); }
+
+QString Literal(const TConverteCliente& c, const Coluna& col)
+{
+    const QString v = (c.*col.Valor)();
+    return col.forma == Forma::Numeral ? v : TConversao::LiteralTexto(v);
+}
+
+}  // namespace
+
+TConverteCliente::TConverteCliente(platform::FbDatabase* cBanco) : TConversao(cBanco) { LimpaVariavel(); }
+
+TConverteCliente::~TConverteCliente() = default;
+
+void TConverteCliente::LimpaVariavel()
+{
+    SetCodCliente(QString());
+    SetNome(QString());
+    SetNomeFantasia(QString());
+    SetEndereco(QString());
+    SetEnderecoEntr(QString());
+    SetEnderecoCob(QString());
+    SetBairro(QString());
+    SetBairroEntr(QString());
+    SetBairroCob(QString());
+    SetCodCidade(QString());
+    SetCodCidadeEntr(QString());
+    SetCodCidadeCob(QString());
+    SetEstado(QString());
+    SetEstadoEntr(QString());
+    SetEstadoCob(QString());
+    SetCep(QString());
+    SetCepEntr(QString());
+    SetCepCob(QString());
+    SetCgcCpf(QString());
+    SetInscEst(QString());
+    SetPessoa_FJ(QStringLiteral("F"));
+    SetFone(QString());
+    SetFax(QString());
+    SetPrefixCelular(QString());
+    SetCelular(QString());
+    SetEmail(QString());
+    SetHomePage(QString());
+    SetAtivo(QStringLiteral("S"));
+    SetCliBloqueado(QStringLiteral("N"));
+    SetRetemISS(QString());
+    SetMalaDiretaEletr(QStringLiteral("N"));
+    SetProtestarCliente(QStringLiteral("N"));
+    SetDT_Nascimento(QString());
+    SetDT_Cadastro(QString());
+    SetDt_Ult_Alteracao(QString());
+    SetCampoLivre1(QString());
+    SetCampoLivre2(QString());
+    SetCampoLivre3(QString());
+    SetCampoLivre4(QString());
+    SetCampoLivre5(QString());
+    SetCampoLivre6(QString());
+    SetCampoLivre7(QString());
+    SetCampoLivre8(QString());
+    SetCampoLivre9(QString());
+    SetCampoLivre10(QString());
+    SetCodPais(QString());
+    SetCodMunicipio(QString());
+    SetCodVendend1(QString());
+    SetCodPrazo(QString());
+    SetObsercacao(QString());
+}
+
+// --- Writer ----------------------------------------------------------------------
+
+bool TConverteCliente::ExecutaSql(int Acao)
+{
+    QDestino->SetSQL(Acao == kAtualiza ? AtualizaCliente() : MontaSqlInsere());
+    QDestino->ExecSQL();
+    LimpaVariavel();
+    return true;
+}
+
+QString TConverteCliente::MontaSqlInsere() const
+{
+    QStringList colunas, valores;
+    for (const Coluna& c : kColunas) {
+        colunas << Qualificada(c.Nome);
+        valores << Literal(*this, c);
+    }
+    for (const Coluna& c : kDatas) {
+        if ((this->*c.Valor)().isEmpty())
+            continue;
+        colunas << Qualificada(c.Nome);
+        valores << Literal(*this, c);
+    }
+    colunas << Qualificada("Ativo") << Qualificada("CliBloqueado") << Qualificada("maladiretaeletr")
+            << Qualificada("protestarcliente");
+    valores << LiteralTexto(FAtivo) << LiteralTexto(FCliBloqueado) << kNao << kNao;
+    return QStringLiteral("Insert into Cliente (") + colunas.join(QStringLiteral(", ")) +
+           QStringLiteral(") Values (") + valores.join(QStringLiteral(", ")) + u')';
+}
+
+QString TConverteCliente::AtualizaCliente() const
+{
+    QStringList atribuicoes;
+    for (const Coluna& c : kColunas) {
+        if (c.Valor == &TConverteCliente::CodCliente)
+            continue;  // the key: only in the condition
+        atribuicoes << Qualificada(c.Nome) + QStringLiteral(" = ") + Literal(*this, c);
+    }
+    for (const Coluna& c : kDatas) {
+        const QString v = (this->*c.Valor)();
+        atribuicoes << Qualificada(c.Nome) + QStringLiteral(" = ") +
+                           (v.isEmpty() ? QStringLiteral("NULL") : LiteralTexto(v));
+    }
+    atribuicoes << Qualificada("Ativo") + QStringLiteral(" = ") + LiteralTexto(FAtivo);
+    for (const char* flag : {"CliBloqueado", "maladiretaeletr", "protestarcliente"})
+        atribuicoes << Qualificada(flag) + QStringLiteral(" = ") + kNao;
+    return QStringLiteral("Update Cliente set ") + atribuicoes.join(QStringLiteral(", ")) +
+           QStringLiteral(" where cliente.codcliente = ") + LiteralTexto(FCodCliente);
+}
+
+void TConverteCliente::LimpaTabela()
+{
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("Delete from CLIENTE"));
+    QAuxiliar->ExecSQL();
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("Commit;"));
+    QAuxiliar->ExecSQL();
+}
+
+void TConverteCliente::GravaNCliente(int Quant)
+{
+    QDestino->Close();
+    QDestino->SetSQL(QStringLiteral("Insert into ncliente (ncliente.codempresa, ncliente.numeroclientes) Values (\"00\", ") +
+                     QString::number(Quant) + u')');
+    QDestino->ExecSQL();
+}
+
+// --- Setters ---------------------------------------------------------------------
+
+void TConverteCliente::SetCodCliente(const QString& Value) { FCodCliente = Limpa(Value, kCodCliente); }
+void TConverteCliente::SetNome(const QString& Value) { FNome = Limpa(Value, kNome); }
+void TConverteCliente::SetContato(const QString& Value) { FContato = Limpa(Value, kContato); }
+void TConverteCliente::SetNomeFantasia(const QString& Value) { FNomeFantasia = Limpa(Value, kNomeFantasia); }
+void TConverteCliente::SetEndereco(const QString& Value) { FEndereco = Limpa(Value, kEndereco); }
+void TConverteCliente::SetEnderecoEntr(const QString& Value) { FEnderecoEntr = Limpa(Value, kEndereco); }
+void TConverteCliente::SetEnderecoCob(const QString& Value) { FEnderecoCob = Limpa(Value, kEndereco); }
+void TConverteCliente::SetBairro(const QString& Value) { FBairro = Limpa(Value, kBairro); }
+void TConverteCliente::SetBairroEntr(const QString& Value) { FBairroEntr = Limpa(Value, kBairro); }
+void TConverteCliente::SetBairroCob(const QString& Value) { FBairroCob = Limpa(Value, kBairroCob); }
+void TConverteCliente::SetCodCidade(const QString& Value) { FCodCidade = CodigoCidade(Value); }
+void TConverteCliente::SetCodCidadeEntr(const QString& Value) { FCodCidadeEntr = CodigoCidade(Value); }
+void TConverteCliente::SetCodCidadeCob(const QString& Value) { FCodCidadeCob = CodigoCidade(Value); }
+void TConverteCliente::SetCodFornec(const QString& Value) { FCodFornec = Limpa(Value, kSoAspas); }
+void TConverteCliente::SetNomeCidade(const QString& Value) { FNomeCidade = Limpa(Value, kNomeCidade); }
+void TConverteCliente::SetNomeCidadeEntr(const QString& Value) { FNomeCidadeEntr = Limpa(Value, kNomeCidade); }
+void TConverteCliente::SetNomeCidadeCob(const QString& Value) { FNomeCidadeCob = Limpa(Value, kNomeCidade); }
+void TConverteCliente::SetEstado(const QString& Value) { FEstado = Limpa(Value, kEstado); }
+void TConverteCliente::SetEstadoEntr(const QString& Value) { FEstadoEntr = Limpa(Value, kEstadoEntr); }
+void TConverteCliente::SetEstadoCob(const QString& Value) { FEstadoCob = Limpa(Value, kEstadoCob); }
+void TConverteCliente::SetCep(const QString& Value) { FCep = Limpa(Value, kCep); }
+void TConverteCliente::SetCepEntr(const QString& Value) { FCepEntr = Limpa(Value, kCep); }
+void TConverteCliente::SetCepCob(const QString& Value) { FCepCob = Limpa(Value, kCep); }
+void TConverteCliente::SetCgcCpf(const QString& Value) { FCgcCpf = Limpa(Value, kCgcCpf); }
+void TConverteCliente::SetInscEst(const QString& Value) { FInscEst = Limpa(Value, kInscEst); }
+void TConverteCliente::SetCodSegmento(const QString& Value) { FCodSegmento = Limpa(Value, kSoAspas); }
+void TConverteCliente::SetInscMunicipal(const QString& Value) { FInscMunicipal = Limpa(Value, kInscMunicipal); }
+void TConverteCliente::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = Limpa(Value, kUmCaractere); }
+void TConverteCliente::SetFone(const QString& Value) { FFone = Limpa(Value, kFone); }
+void TConverteCliente::SetFax(const QString& Value) { FFax = Limpa(Value, kFax); }
+void TConverteCliente::SetPrefixCelular(const QString& Value) { FPrefixCelular = Limpa(Value, kPrefixCelular); }
+void TConverteCliente::SetCelular(const QString& Value) { FCelular = Limpa(Value, kCelular); }
+void TConverteCliente::SetEmail(const QString& Value) { FEmail = Limpa(Value, kEmail); }
+void TConverteCliente::SetHomePage(const QString& Value) { FHomePage = Limpa(Value, kHomePage); }
+void TConverteCliente::SetAtivo(const QString& Value) { FAtivo = Limpa(Value, kUmCaractere); }
+void TConverteCliente::SetCliBloqueado(const QString& Value) { FCliBloqueado = Limpa(Value, kUmCaractere); }
+void TConverteCliente::SetRetemISS(const QString& Value) { FRetemISS = Limpa(Value, kUmCaractere); }
+void TConverteCliente::SetMalaDiretaEletr(const QString& Value) { FMalaDiretaEletr = Limpa(Value, kSoAspas); }
+void TConverteCliente::SetProtestarCliente(const QString& Value) { FProtestarCliente = Limpa(Value, kSoAspas); }
+void TConverteCliente::SetCampoLivre1(const QString& Value) { FCampoLivre[0] = Limpa(Value, kCampoLivre[0]); }
+void TConverteCliente::SetCampoLivre2(const QString& Value) { FCampoLivre[1] = Limpa(Value, kCampoLivre[1]); }
+void TConverteCliente::SetCampoLivre3(const QString& Value) { FCampoLivre[2] = Limpa(Value, kCampoLivre[2]); }
+void TConverteCliente::SetCampoLivre4(const QString& Value) { FCampoLivre[3] = Limpa(Value, kCampoLivre[3]); }
+void TConverteCliente::SetCampoLivre5(const QString& Value) { FCampoLivre[4] = Limpa(Value, kCampoLivre[4]); }
+void TConverteCliente::SetCampoLivre6(const QString& Value) { FCampoLivre[5] = Limpa(Value, kCampoLivre[5]); }
+void TConverteCliente::SetCampoLivre7(const QString& Value) { FCampoLivre[6] = Limpa(Value, kCampoLivre[6]); }
+void TConverteCliente::SetCampoLivre8(const QString& Value) { FCampoLivre[7] = Limpa(Value, kCampoLivre[7]); }
+void TConverteCliente::SetCampoLivre9(const QString& Value) { FCampoLivre[8] = Limpa(Value, kCampoLivre[8]); }
+void TConverteCliente::SetCampoLivre10(const QString& Value) { FCampoLivre[9] = Limpa(Value, kCampoLivre[9]); }
+void TConverteCliente::SetObsercacao(const QString& Value) { FObservacao = Limpa(Value, kObservacao); }
+void TConverteCliente::SetLimiteCredito(double Value) { FLimiteCredito = Value; }
+void TConverteCliente::SetNomeMae(const QString& Value) { FNomeMae = Limpa(Value, kSoAspas); }
+void TConverteCliente::SetNomePai(const QString& Value) { FNomePai = Limpa(Value, kSoAspas); }
+void TConverteCliente::SetNomeSocio(const QString& Value) { FNomeSocio = Limpa(Value, kNomeSocio); }
+void TConverteCliente::SetCodMunicipio(const QString& Value) { FCodMunicipio = Limpa(Value, kCodMunicipio); }
+
+void TConverteCliente::SetCodClasCli(const QString& Value)
+{
+    const QString copia = Limpa(Value, kSoAspas);
+    if (!copia.isEmpty())
+        FCodClasCli = copia;
+}
+
+void TConverteCliente::SetCodPais(const QString& Value)
+{
+    // Blank as received (before the quotes go) keeps the country; the copy
+    // loses its quotes with zeros and mask redone after each one.
+    if (Apara(Value).isEmpty())
+        return;
+    FCodPais = Limpa(Value, kCodPais);
+}
+
+void TConverteCliente::SetCodVendend1(const QString& Value)
+{
+    CodigoQueIgnoraBrancos(FCodVendend1, Limpa(Value, kSoAspas), 4);
+}
+
+void TConverteCliente::SetCodPrazo(const QString& Value) { CodigoQueIgnoraBrancos(FCodPrazo, Limpa(Value, kSoAspas), 3); }
+
+// Dates lose no quotes: a date text has none to lose.
+void TConverteCliente::SetDT_Nascimento(const QString& Value)
+{
+    FDT_Nascimento = Value.isEmpty() ? QString() : DataOuTexto(Value);
+}
+void TConverteCliente::SetDT_Cadastro(const QString& Value) { FDT_Cadastro = DataOuTexto(Value); }
+void TConverteCliente::SetDt_Ult_Venda(const QString& Value) { FDT_Ult_Venda = Data(Value); }
+void TConverteCliente::SetDt_Ult_Alteracao(const QString& Value) { FDT_Ult_Alteracao = Data(Value); }
+void TConverteCliente::SetDT_Valcad(const QString& Value) { FDT_Valcad = Data(Value); }

@@ -1,0 +1,44 @@
+#pragma once
+// The small vocabulary the customer and supplier setters are written in: a
+// rule is a list of steps (trim, cut, upper case, zeros on the left, masks,
+// digits, accents) applied in order to one text.
+#include <QString>
+#include <initializer_list>
+#include <vector>
+
+namespace regras {
+
+enum class Op { Apara, Corta, Maiusculo, StrZero, TiraMascara, SoNumero, RemoveCaracter, RetiraAcento };
+
+struct Passo {
+    Op op;
+    int n = 0;  // the width of Corta and StrZero
+};
+
+using Passos = std::vector<Passo>;
+
+inline constexpr Passo Apara{Op::Apara};
+inline constexpr Passo Maiusculo{Op::Maiusculo};
+inline constexpr Passo TiraMascara{Op::TiraMascara};
+inline constexpr Passo SoNumero{Op::SoNumero};
+inline constexpr Passo RemoveCaracter{Op::RemoveCaracter};
+inline constexpr Passo RetiraAcento{Op::RetiraAcento};
+// Keeps the first n characters.
+constexpr Passo Corta(int n) { return {Op::Corta, n}; }
+// Puts zeros on the left up to n characters; never cuts.
+constexpr Passo Zeros(int n) { return {Op::StrZero, n}; }
+
+QString Aplica(const Passos& passos, QString texto);
+
+// Telmora's customer texts may hold double quotes: each one goes, one at a
+// time, and after each removal the text goes through ACadaRemocao again
+// (so a cut there counts the quotes not yet removed); then Final.
+QString SemAspasDuplas(const QString& Valor, const Passos& ACadaRemocao, const Passos& Final);
+
+// Telmora marks "no city" with blanks or "00000": no city is looked up then.
+bool TemCidade(const QString& Cidade);
+
+// Every apostrophe taken out (the supplier setters start so).
+QString SemApostrofos(QString Valor);
+
+}  // namespace regras
