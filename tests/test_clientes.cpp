@@ -249,4 +249,227 @@ TEST(ClienteEscrita, CountAndClearing)
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
 }
 
+// --- The reader, end to end ----------------------------------------------------
+
+using Linha = QList<std::pair<const char*, QVariant>>;
+
+// Customers given by the columns they fill; every other column is NULL.
+void InsereClientes(TelmoraDb& t, const std::vector<Linha>& linhas)
+{
+    QStringList colunas;
+    for (const Linha& l : linhas)
+        for (const auto& [c, v] : l)
+            if (!colunas.contains(QString::fromLatin1(c)))
+                colunas << QString::fromLatin1(c);
+    std::vector<QVariantList> valores;
+    for (const Linha& l : linhas) {
+        QVariantList v(colunas.size());
+        for (const auto& [c, valor] : l)
+            v[colunas.indexOf(QString::fromLatin1(c))] = valor;
+        valores.push_back(v);
+    }
+    t.Insert(QStringLiteral("TBL_CLIENTE"), colunas, valores);
+}
+
+TListaParametros SoClientes()
+{
+    TSelecaoTabelas s;
+    s.Clientes = true;
+    return Parametros(s);
+}
+
+const QString kCidadesQ = QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO FROM CIDADES ORDER BY CODCIDADE");
+const QString kClientes = QStringLiteral(
+    "SELECT CODCLIENTE, NOME, NOMEFANTASIA, ENDERECO, BAIRRO, CODCIDADE, ESTADO, CEP, ENDERECOCOB, CODCIDADECOB, "
+    "ESTADOCOB, CEPCOB, CGCCPF, INSCEST, PESSOA_FJ, FONE, CELULAR, CONTATO, CAMPOLIVRE1, CAMPOLIVRE2, CAMPOLIVRE3, "
+    "CAMPOLIVRE4, LIMITECREDITO, DT_NASCIMENTO, DT_CADASTRO, ATIVO FROM CLIENTE ORDER BY CODCLIENTE");
+
+TEST(Clientes, EveryColumnMappedAndCitiesFoundOrCreatedOnce)
+{
+    TelmoraDb t;
+    InsereClientes(
+        t, {{{"CLIENTE", "12-3"},
+             {"RAZAO_SOCIAL", QStringLiteral("  Padaria São José d'Ouro ")},
+             {"NOME_FANTASIA", "   "},
+             {"ENDERECO", " Rua A, 10 "},
+             {"BAIRRO", "Centro"},
+             {"CIDADE", "Belo Horizonte"},
+             {"ESTADO", "mg"},
+             {"CEP", "30.140-071"},
+             {"ENDERECO_COBRANCA", "Av. B, 20"},
+             {"CIDADE_COBRANCA", "Contagem"},
+             {"ESTADO_COBRANCA", "MG"},
+             {"CEP_COBRANCA", "32000-000"},
+             {"CGC", "17.155.730/0001-64"},
+             {"CPF", "   "},
+             {"INSCRICAO_ESTADUAL", "062.307.904/0081"},
+             {"TELEFONE", "(31) 3333-4444"},
+             {"TELEFONE_2", "(31) 99999-8888"},
+             {"CONTATO", " Maria "},
+             {"TIPO_CLIENTE", "Juridica"},
+             {"PAI", "Pai"},
+             {"MAE", QStringLiteral("Mãe")},
+             {"ESTADO_CIVIL", "Casado"},
+             {"IDENTIDADE", "MG-12.345.678"},
+             {"LIMITE_CREDITO", 1500.5},
+             {"DATA_CADASTRO", "2019-05-20 00:00:00"}},
+            {{"CLIENTE", "7"},
+             {"RAZAO_SOCIAL", "Ana"},
+             {"NOME_FANTASIA", "Aninha"},
+             {"CIDADE", "Contagem"},
+             {"ESTADO", "MG"},
+             {"CIDADE_COBRANCA", "00000"},
+             {"CPF", "123.456.789-01"},
+             {"CGC", "99"},
+             {"TIPO_CLIENTE", "F"},
+             {"NASCIMENTO", "1980-03-15 00:00:00"}},
+            {{"CLIENTE", "8"}, {"RAZAO_SOCIAL", "Sem Cidade"}, {"CIDADE", "   "}, {"LIMITE_CREDITO", 0.1}}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00007', 'BELO HORIZONTE', 'MG');"
+                           "INSERT INTO CLIENTE (CODCLIENTE) VALUES ('99999999');"));
+    RecordingUi ui;
+
+    EXPECT_TRUE(Converte(SoClientes(), t, q, ui));
+
+    EXPECT_EQ(q.Committed(kCidadesQ), (Linhas{{"00007", "BELO HORIZONTE", "MG"}, {"00008", "CONTAGEM", "MG"}}))
+        << "the billing city is created once and the next customer's city finds it";
+    const QString nome = QStringLiteral("PADARIA SAO JOSé D'OURO");
+    EXPECT_EQ(q.Committed(kClientes),
+              (Linhas{{"00000007", "ANA", "ANINHA", "", "", "00008", "MG", "", "", "", "", "", "12345678901", "", "F",
+                       "", "", "", "", "", "", "", "0", "15.03.1980", Hoje(), "S"},
+                      {"00000008", "SEM CIDADE", "SEM CIDADE", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                       "", "", "", "", "", "", "0.1", "<null>", Hoje(), "S"},
+                      {"0000123", nome, nome, "Rua A, 10", "Centro", "00007", "MG", "30140071", "Av. B, 20", "00008",
+                       "MG", "32000000", "17155730000164", "0623079040081", "J", "3133334444", "31999998888", "Maria",
+                       "Casado", "MG-12.345.678", "Pai", QStringLiteral("Mãe"), "1500.5", "<null>", "20.05.2019",
+                       "S"}}));
+    EXPECT_EQ(ui.Captions(), (QStringList{"Convertendo Clientes - Registro 1 de 3",
+                                          "Convertendo Clientes - Registro 2 de 3",
+                                          "Convertendo Clientes - Registro 3 de 3", ""}));
+    EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
+    EXPECT_EQ(ui.max, 0);
+    EXPECT_EQ(ui.progress, 0);
+}
+
+TEST(Clientes, ARepeatedCodeRollsBackToTheClearingAndTheCitiesBeforeStay)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"7", "Belo Horizonte"}});
+    InsereClientes(t, {{{"CLIENTE", "1"}, {"CIDADE", "Nova Lima"}, {"ESTADO", "MG"}},
+                       {{"CLIENTE", "2"}},
+                       {{"CLIENTE", "001"}},
+                       {{"CLIENTE", "3"}}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE) VALUES ('99999999');"));
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    s.Clientes = true;
+
+    EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
+
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("PK_CLIENTE"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
+    EXPECT_EQ(q.Committed(kCidadesQ), (Linhas{{"00007", "Belo Horizonte", ""}}))
+        << "the cities converted before stay; the city the customers created is undone";
+    EXPECT_EQ(ui.caption, QStringLiteral("Convertendo Clientes - Registro 3 de 4"));
+    EXPECT_EQ(ui.max, 0);
+}
+
+TEST(Clientes, ACityNameLongerThanTheColumnIsCreatedCutAndFoundAgain)
+{
+    TelmoraDb t;
+    const QString longo = QStringLiteral("Vila Bela da Santíssima Trindade");  // 32 characters
+    InsereClientes(t, {{{"CLIENTE", "1"}, {"CIDADE", longo}, {"ESTADO", "MT"}},
+                       {{"CLIENTE", "2"}, {"CIDADE", longo}, {"ESTADO", "MT"}, {"CIDADE_COBRANCA", longo},
+                        {"ESTADO_COBRANCA", "MT"}}});
+    QuavinoDb q;
+    RecordingUi ui;
+
+    EXPECT_TRUE(Converte(SoClientes(), t, q, ui));
+
+    EXPECT_EQ(q.Committed(kCidadesQ), (Linhas{{"00001", QStringLiteral("VILA BELA DA SANTíSSIMA TRINDA"), "MT"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE, CODCIDADECOB FROM CLIENTE ORDER BY CODCLIENTE")),
+              (Linhas{{"00001", ""}, {"00001", "00001"}}));
+}
+
+TEST(Clientes, AnEmptySourceStillEmptiesTheTable)
+{
+    TelmoraDb t;
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE) VALUES ('99999999');"));
+    RecordingUi ui;
+    ui.max = 5;
+
+    EXPECT_TRUE(Converte(SoClientes(), t, q, ui));
+
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
+    EXPECT_EQ(ui.Captions(), QStringList{QString()});
+    EXPECT_EQ(ui.max, 0);
+}
+
+// Source text that would change a statement spliced by hand.
+const QString kHostis[] = {
+    QStringLiteral("O'Reilly"),
+    QStringLiteral("\"Aspas\" duplas"),
+    QStringLiteral("x'); DELETE FROM CIDADES; --"),
+    QStringLiteral("a\\b ; -- c /* d"),
+    QString(10000, u'z'),
+    QStringLiteral("Łódź 中文"),
+};
+
+TEST(Clientes, HostileTextIsStoredCleanedAndChangesNoStatement)
+{
+    TelmoraDb t;
+    std::vector<Linha> linhas;
+    Linhas esperados, cidades{{"00001", "FICA", "MG"}};
+    platform::FbDatabase semArquivo;
+    TConverteCliente oraculo(&semArquivo);
+    int codigo = 10;
+    for (const QString& texto : kHostis) {
+        linhas.push_back({{"CLIENTE", QString::number(codigo)}, {"RAZAO_SOCIAL", texto}, {"ENDERECO", texto},
+                          {"CONTATO", texto}, {"PAI", texto}, {"CIDADE", texto}, {"ESTADO", "SP"}});
+        oraculo.SetNome(texto);
+        oraculo.SetEndereco(texto);
+        oraculo.SetContato(texto);
+        oraculo.SetCampoLivre3(texto);
+        const QString cidade = QStringLiteral("%1").arg(codigo - 8, 5, 10, QLatin1Char('0'));
+        esperados.push_back({QString::number(codigo).rightJustified(8, u'0'), oraculo.Nome(), oraculo.Endereco(),
+                             oraculo.Contato(), oraculo.CampoLivre3(), cidade});
+        cidades.push_back({cidade, TConversao::Maiusculo(texto.left(30)), "SP"});
+        ++codigo;
+    }
+    InsereClientes(t, linhas);
+    QuavinoDb q(QStringLiteral("UTF8"));
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00001', 'FICA', 'MG');"));
+    RecordingUi ui;
+
+    EXPECT_TRUE(Converte(SoClientes(), t, q, ui));
+
+    EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
+    EXPECT_EQ(q.Committed(QStringLiteral(
+                  "SELECT CODCLIENTE, NOME, ENDERECO, CONTATO, CAMPOLIVRE3, CODCIDADE FROM CLIENTE ORDER BY CODCLIENTE")),
+              esperados);
+    EXPECT_EQ(q.Committed(kCidadesQ), cidades);
+}
+
+TEST(Clientes, ALetterAWin1252FileCannotHoldEndsTheRunSayingWhichOne)
+{
+    TelmoraDb t;
+    InsereClientes(t, {{{"CLIENTE", "1"}, {"RAZAO_SOCIAL", "Ana"}},
+                       {{"CLIENTE", "2"}, {"RAZAO_SOCIAL", QStringLiteral("Łukasz")}}});
+    QuavinoDb q;
+    RecordingUi ui;
+
+    EXPECT_FALSE(Converte(SoClientes(), t, q, ui));
+
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Cannot transliterate character"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
+}
+
 }  // namespace
