@@ -356,6 +356,35 @@ TEST_F(Janela, AFullRunOfCities)
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
 }
 
+TEST_F(Janela, CustomersAndSuppliersWithTheirCities)
+{
+    t.Insert(QStringLiteral("TBL_CLIENTE"), {"CLIENTE", "RAZAO_SOCIAL", "CIDADE", "ESTADO", "CPF"},
+             {{"1", QStringLiteral("Zé d'Ávila"), "Betim", "MG", "123.456.789-01"}, {"2", "Ana", "Betim", "MG", ""}});
+    t.Insert(QStringLiteral("TBL_FORNECEDOR"), {"FORNECEDOR", "RAZAO_SOCIAL", "CIDADE", "UF"}, {{"5", "F", "Betim", "MG"}});
+    Conecta();
+    Abre(q.path);
+    w->chkClientes->setChecked(true);
+    w->chkFornecedores->setChecked(true);
+    // The customer reader pumps the window's messages once before its first
+    // row too: the label is read at the first pump that finds it written.
+    QString legenda;
+    std::function<void()> le = [&] {
+        legenda = w->lblInfo->text();
+        if (legenda.isEmpty())
+            QTimer::singleShot(0, le);
+    };
+    QTimer::singleShot(0, le);
+    d.mensagens.clear();
+    w->btnConverter->click();
+
+    EXPECT_EQ(legenda, "Convertendo Clientes - Registro 1 de 2");
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "BETIM"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCLIENTE, NOME, CODCIDADE, CGCCPF FROM CLIENTE ORDER BY 1")),
+              (Linhas{{"00000001", QStringLiteral("Zé D'AVILA"), "00001", "12345678901"}, {"00000002", "ANA", "00001", ""}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFORNEC, CODCIDADE FROM FORNECE")), (Linhas{{"000005", "00001"}}));
+}
+
 TEST_F(Janela, SairRollsBackWhatIsNotCommitted)
 {
     Conecta();
