@@ -77,9 +77,11 @@ void AddCities(const QString& path, int count)
                 code = kCities[i][0];
                 name = kCities[i][1];
             } else {
-                // Base 36 keeps a million codes within the five characters a
-                // Quavino city code holds.
-                code = QByteArray::number(i + 1 + 36 * 36 * 36, 36).toUpper();
+                // Decimal codes, as Telmora numbers its cities, while they fit
+                // in the five characters a Quavino city code holds; base 36
+                // beyond, for the million-row benchmarks.
+                code = count < 100000 ? QByteArray::number(i + 1)
+                                      : QByteArray::number(i + 1 + 36 * 36 * 36, 36).toUpper();
                 name = QStringLiteral("Cidade Gerada Número %1").arg(i + 1).toUtf8();
             }
             sqlite3_reset(insert);
@@ -152,6 +154,172 @@ void AddCatalogue(const QString& path)
         throw;
     }
     sqlite3_close(db);
+}
+
+namespace {
+
+// A small deterministic generator: the same shop every time.
+class Sorteio {
+public:
+    explicit Sorteio(quint32 semente) : estado_(semente) {}
+    int Ate(int n) { return static_cast<int>(Proximo() % static_cast<quint32>(n)); }
+    bool Chance(int porCento) { return Ate(100) < porCento; }
+    template <std::size_t N>
+    const char* De(const char* const (&lista)[N]) { return lista[Ate(static_cast<int>(N))]; }
+
+private:
+    quint32 Proximo()
+    {
+        estado_ = estado_ * 1664525u + 1013904223u;
+        return estado_ >> 8;
+    }
+    quint32 estado_;
+};
+
+const char* const kPrenomes[] = {"João", "Maria", "José", "Ana", "Antônio", "Conceição", "Luís", "Fátima",
+                                 "Sebastião", "Luíza", "Raimundo", "Cecília", "Paulo", "Mônica", "André"};
+const char* const kSobrenomes[] = {"da Silva", "Souza", "D'Ávila", "Gonçalves", "Araújo", "O'Neill", "Simões",
+                                   "Magalhães", "Conceição", "Brandão", "Lopes", "Ribeiro", "Guimarães"};
+const char* const kRamos[] = {"Comércio de Peças", "Padaria", "Distribuidora", "Açougue", "Mercearia", "Farmácia",
+                              "Papelaria", "Materiais de Construção", "Bebidas", "Laticínios"};
+const char* const kBairros[] = {"Centro", "Savassi", "Funcionários", "Barro Preto", "Santa Efigênia", "Lourdes",
+                                "São Pedro", "Floresta", "Padre Eustáquio", "Cidade Nova"};
+const char* const kUfs[] = {"MG", "MG", "MG", "SP", "RJ", "ES", "BA", "GO"};
+const char* const kEstadosCivis[] = {"Casado", "Solteiro", "Divorciado", "Viúvo"};
+
+QByteArray Digitos(Sorteio& s, int n)
+{
+    QByteArray d;
+    for (int i = 0; i < n; ++i)
+        d += char('0' + s.Ate(10));
+    return d;
+}
+
+QByteArray Pessoa(Sorteio& s)
+{
+    return QByteArray(s.De(kPrenomes)) + ' ' + s.De(kSobrenomes) + ' ' + s.De(kSobrenomes);
+}
+
+QByteArray Empresa(Sorteio& s) { return QByteArray(s.De(kRamos)) + ' ' + s.De(kSobrenomes) + " Ltda"; }
+
+QByteArray Cpf(Sorteio& s)
+{
+    return Digitos(s, 3) + '.' + Digitos(s, 3) + '.' + Digitos(s, 3) + '-' + Digitos(s, 2);
+}
+
+QByteArray Cnpj(Sorteio& s)
+{
+    return Digitos(s, 2) + '.' + Digitos(s, 3) + '.' + Digitos(s, 3) + "/0001-" + Digitos(s, 2);
+}
+
+QByteArray Cep(Sorteio& s) { return Digitos(s, 5) + '-' + Digitos(s, 3); }
+QByteArray Telefone(Sorteio& s) { return "(31) " + Digitos(s, 4) + '-' + Digitos(s, 4); }
+QByteArray Celular(Sorteio& s) { return "(31) 9" + Digitos(s, 4) + '-' + Digitos(s, 4); }
+QByteArray Inscricao(Sorteio& s)
+{
+    return s.Chance(15) ? QByteArray("isento") : Digitos(s, 3) + '.' + Digitos(s, 3) + '.' + Digitos(s, 3) + '/' + Digitos(s, 4);
+}
+QByteArray Data(Sorteio& s, int primeiroAno, int anos)
+{
+    return QByteArray::number(primeiroAno + s.Ate(anos)) + '-' + QByteArray::number(1 + s.Ate(12)).rightJustified(2, '0') +
+           '-' + QByteArray::number(1 + s.Ate(28)).rightJustified(2, '0') + " 00:00:00";
+}
+
+// City i of the pool: the real names of AddCities first, then generated ones;
+// a few rows say "no city" the way Telmora does.
+struct CidadeSorteada {
+    QByteArray nome, uf;
+};
+CidadeSorteada Cidade(Sorteio& s, int cidades)
+{
+    if (s.Chance(3))
+        return {s.Chance(50) ? QByteArray("00000") : QByteArray("  "), "MG"};
+    const int i = s.Ate(cidades);
+    const int conhecidas = static_cast<int>(std::size(kCities));
+    const QByteArray nome = i < conhecidas ? QByteArray(kCities[i][1])
+                                           : QStringLiteral("Cidade Gerada Número %1").arg(i + 1).toUtf8();
+    return {nome, kUfs[i % std::size(kUfs)]};
+}
+
+// Binds one row of values (a null QByteArray is NULL) and runs the insert.
+void Grava(sqlite3* db, sqlite3_stmt* insert, const std::vector<QByteArray>& valores)
+{
+    sqlite3_reset(insert);
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        if (valores[i].isNull())
+            sqlite3_bind_null(insert, static_cast<int>(i + 1));
+        else
+            sqlite3_bind_text(insert, static_cast<int>(i + 1), valores[i].constData(), -1, SQLITE_TRANSIENT);
+    }
+    Check(db, sqlite3_step(insert));
+}
+
+}  // namespace
+
+void AddPartners(const QString& path, int customers, int suppliers, int cities)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path.toStdString());
+    sqlite3_stmt* clientes = nullptr;
+    sqlite3_stmt* fornecedores = nullptr;
+    const auto fecha = [&] {
+        sqlite3_finalize(clientes);
+        sqlite3_finalize(fornecedores);
+        sqlite3_close(db);
+    };
+    try {
+        Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        Check(db, sqlite3_prepare_v2(
+                      db,
+                      "INSERT INTO TBL_CLIENTE (CLIENTE, RAZAO_SOCIAL, NOME_FANTASIA, ENDERECO, BAIRRO, CIDADE, ESTADO, "
+                      "CEP, ENDERECO_COBRANCA, BAIRRO_COBRANCA, CIDADE_COBRANCA, ESTADO_COBRANCA, CEP_COBRANCA, CGC, "
+                      "INSCRICAO_ESTADUAL, TELEFONE, CONTATO, TIPO_CLIENTE, CPF, PAI, MAE, NASCIMENTO, ESTADO_CIVIL, "
+                      "LIMITE_CREDITO, TELEFONE_2, IDENTIDADE, DATA_CADASTRO) VALUES "
+                      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                      -1, &clientes, nullptr));
+        Sorteio s(20261215u);
+        const QByteArray nulo;
+        for (int i = 0; i < customers; ++i) {
+            const bool juridica = s.Chance(25);
+            const QByteArray razao = juridica ? Empresa(s) : Pessoa(s);
+            const CidadeSorteada cidade = Cidade(s, cities);
+            const bool cobranca = s.Chance(30);
+            const CidadeSorteada cidadeCob = cobranca ? Cidade(s, cities) : CidadeSorteada{};
+            Grava(db, clientes,
+                  {QByteArray::number(i + 1), razao,
+                   juridica && s.Chance(70) ? QByteArray(s.De(kRamos)) + ' ' + s.De(kSobrenomes) : QByteArray("  "),
+                   "Rua " + QByteArray(s.De(kSobrenomes)) + ", " + QByteArray::number(1 + s.Ate(2000)),
+                   s.De(kBairros), cidade.nome, cidade.uf, Cep(s),
+                   cobranca ? "Av. " + QByteArray(s.De(kSobrenomes)) + ", " + QByteArray::number(s.Ate(900)) : nulo,
+                   cobranca ? QByteArray(s.De(kBairros)) : nulo, cobranca ? cidadeCob.nome : nulo,
+                   cobranca ? cidadeCob.uf : nulo, cobranca ? Cep(s) : nulo, juridica ? Cnpj(s) : nulo, Inscricao(s),
+                   Telefone(s), Pessoa(s), juridica ? "J" : "F", juridica ? QByteArray("   ") : Cpf(s),
+                   juridica ? nulo : Pessoa(s), juridica ? nulo : Pessoa(s),
+                   juridica || s.Chance(20) ? nulo : Data(s, 1940, 65), s.De(kEstadosCivis),
+                   s.Chance(20) ? nulo : QByteArray::number(s.Ate(1000000) / 100.0, 'f', 2), Celular(s),
+                   "MG-" + Digitos(s, 2) + '.' + Digitos(s, 3) + '.' + Digitos(s, 3),
+                   s.Chance(10) ? nulo : Data(s, 2000, 26)});
+        }
+        Check(db, sqlite3_prepare_v2(db,
+                                     "INSERT INTO TBL_FORNECEDOR (FORNECEDOR, RAZAO_SOCIAL, NOME_FANTASIA, BAIRRO, "
+                                     "ENDERECO, CIDADE, UF, CEP, FONE, CGC_CPF, FAX, TIPO_PESSOA, INSCRICAO) VALUES "
+                                     "(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                     -1, &fornecedores, nullptr));
+        for (int i = 0; i < suppliers; ++i) {
+            const CidadeSorteada cidade = Cidade(s, cities);
+            Grava(db, fornecedores,
+                  {QByteArray::number(i + 1), Empresa(s), s.Chance(30) ? QByteArray() : QByteArray(s.De(kRamos)),
+                   s.De(kBairros), "Rod. BR-" + QByteArray::number(40 + s.Ate(400)) + ", km " + QByteArray::number(s.Ate(900)),
+                   cidade.nome, cidade.uf, Cep(s), Telefone(s), Cnpj(s), s.Chance(50) ? Telefone(s) : QByteArray(), "J",
+                   Inscricao(s)});
+        }
+        Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    } catch (...) {
+        fecha();
+        throw;
+    }
+    fecha();
 }
 
 }  // namespace sample

@@ -13,4 +13,10 @@ void AddCities(const QString& path, int count);
 // classifications, with the masks, accents and apostrophes real shops have.
 void AddCatalogue(const QString& path);
 
+// Adds `customers` customers and `suppliers` suppliers, spread over `cities`
+// city names (the first ones those of AddCities), with the masks, accents,
+// apostrophes, blank trade names, missing cities and dates real shops have.
+// The same arguments always give the same rows.
+void AddPartners(const QString& path, int customers, int suppliers, int cities);
+
 }  // namespace sample

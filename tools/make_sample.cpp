@@ -7,6 +7,14 @@
 #include "SampleData.h"
 #include "platform/FbError.h"
 
+namespace {
+
+// A small shop's customers and suppliers, over the sample's cities.
+constexpr int kClientes = 40;
+constexpr int kFornecedores = 8;
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -28,11 +36,13 @@ int main(int argc, char** argv)
         sample::CreateTelmora(telmora, schemas + QStringLiteral("/telmora.sql"));
         sample::AddCities(telmora, cities);
         sample::AddCatalogue(telmora);
+        sample::AddPartners(telmora, kClientes, kFornecedores, cities);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "telmora-sample: %s\n", platform::ErrorText(e).toUtf8().constData());
         return 1;
     }
-    std::printf("Amostra TELMORA: %s (%d cidades, grupos, fabricantes, famílias, classificações fiscais)\nBanco Quavino vazio: %s\n", telmora.toUtf8().constData(), cities,
-                quavino.toUtf8().constData());
+    std::printf("Amostra TELMORA: %s (%d cidades, %d clientes, %d fornecedores, grupos, fabricantes, famílias, "
+                "classificações fiscais)\nBanco Quavino vazio: %s\n",
+                telmora.toUtf8().constData(), cities, kClientes, kFornecedores, quavino.toUtf8().constData());
     return 0;
 }

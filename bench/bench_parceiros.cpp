@@ -1,0 +1,148 @@
+// Converts a generated shop's cities, customers and suppliers and prints, per
+// table, the rows, seconds, rows per second and the process's peak memory;
+// then the same at a second size. Each customer costs up to two city
+// look-ups and one insert built as text, each supplier one look-up and one
+// insert: these are the figures to beat.
+//
+//   bench_parceiros <schema folder> [scale ...]
+//
+// A scale of 1 is 3,000 cities, 50,000 customers and 5,000 suppliers; the
+// default runs 0.1 and then 1.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "SampleData.h"
+#include "platform/FbDatabase.h"
+#include "platform/FbError.h"
+#include "platform/FbQuery.h"
+#include "platform/FbTransaction.h"
+#include "platform/SourceConnection.h"
+#include "shell/ClassesConversaoController.h"
+
+namespace {
+
+constexpr int kCidades = 3000;
+constexpr int kClientes = 50000;
+constexpr int kFornecedores = 5000;
+
+class QuietUi final : public platform::Gauge, public platform::Label, public platform::Application {
+public:
+    int MaxValue() const override { return max; }
+    void SetMaxValue(int v) override { max = v; }
+    int Progress() const override { return progress; }
+    void SetProgress(int v) override { progress = v; }
+    QString Caption() const override { return caption; }
+    void SetCaption(const QString& t) override { caption = t; }
+    void ShowMessage(platform::MessageKind, const QString& t) override { last = t; }
+    void ProcessMessages() override {}
+    int max = 0, progress = 0;
+    QString caption, last;
+};
+
+long PeakKilobytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+int Conta(platform::FbDatabase& db, const char* tabela)
+{
+    platform::FbQuery q(&db);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QString::fromLatin1(tabela));
+    q.Open();
+    return static_cast<int>(q.FieldInteger(QStringLiteral("N")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() < 2) {
+        std::fprintf(stderr, "usage: bench_parceiros <schema folder> [scale ...]\n");
+        return 2;
+    }
+    QStringList escalas = a.mid(2);
+    if (escalas.isEmpty())
+        escalas = {QStringLiteral("0.1"), QStringLiteral("1")};
+    QTemporaryDir dir;
+    QuietUi ui;
+    platform::SetApp(&ui);
+    std::printf("%6s %-13s %8s %9s %10s %10s %14s\n", "scale", "table", "rows", "seconds", "rows/s", "CIDADES",
+                "peak RSS (MB)");
+    for (int i = 0; i < escalas.size(); ++i) {
+        const double escala = escalas[i].toDouble();
+        const QString quavino = dir.filePath(QStringLiteral("Q%1.FB").arg(i));
+        const QString telmora = dir.filePath(QStringLiteral("t%1.db").arg(i));
+        try {
+            const int cidades = std::max(1, static_cast<int>(kCidades * escala));
+            sample::CreateQuavino(quavino, a[1] + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+            sample::CreateTelmora(telmora, a[1] + QStringLiteral("/telmora.sql"));
+            sample::AddCities(telmora, cidades);
+            sample::AddPartners(telmora, static_cast<int>(kClientes * escala), static_cast<int>(kFornecedores * escala),
+                                cidades);
+
+            platform::SourceConnection source;
+            source.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;StepAPI=1;").arg(telmora));
+            source.Open();
+            platform::FbDatabase target;
+            platform::FbTransaction transaction(&target);
+            target.SetDefaultTransaction(&transaction);
+            target.SetDatabaseName(quavino);
+            target.Connect();
+
+            // One run per table, in the run's order, so each gets its own time.
+            const struct {
+                const char* nome;
+                bool TSelecaoTabelas::*tabela;
+                const char* destino;
+            } tabelas[] = {{"cities", &TSelecaoTabelas::Cidades, "CIDADES"},
+                           {"customers", &TSelecaoTabelas::Clientes, "CLIENTE"},
+                           {"suppliers", &TSelecaoTabelas::Fornecedores, "FORNECE"}};
+            double total = 0;
+            int linhas = 0;
+            for (const auto& t : tabelas) {
+                TListaParametros params;
+                IniciaListaParametros(params);
+                TSelecaoTabelas selecao;
+                selecao.*t.tabela = true;
+                CarregaParametros(params, selecao);
+                transaction.StartTransaction();
+                QElapsedTimer timer;
+                timer.start();
+                const bool ok =
+                    TClassesConversaoController().FEfetuaConversao(params, source, target, transaction, ui, ui);
+                const double seconds = timer.nsecsElapsed() / 1e9;
+                if (!ok) {
+                    std::fprintf(stderr, "conversion failed: %s\n", ui.last.toUtf8().constData());
+                    return 1;
+                }
+                const int rows = Conta(target, t.destino);
+                transaction.Commit();
+                total += seconds;
+                linhas += rows;
+                const int cidadesAgora = Conta(target, "CIDADES");
+                transaction.Commit();
+                std::printf("%6s %-13s %8d %9.2f %10.0f %10d %14.1f\n", escalas[i].toUtf8().constData(), t.nome, rows,
+                            seconds, rows / seconds, cidadesAgora, PeakKilobytes() / 1024.0);
+                std::fflush(stdout);
+            }
+            std::printf("%6s %-13s %8d %9.2f %10.0f\n", escalas[i].toUtf8().constData(), "all three", linhas, total,
+                        linhas / total);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
+            return 1;
+        }
+    }
+    platform::SetApp(nullptr);
+    return 0;
+}
