@@ -173,6 +173,41 @@ TEST(Fornecedores, TwoCodesSharingTheirFirstSixEndTheRunAfterTheCustomersStay)
     EXPECT_TRUE(q.Committed(kFornece).empty());
 }
 
+TEST(Fornecedores, HostileTextChangesNoStatement)
+{
+    const QString hostis[] = {
+        QStringLiteral("O'Reilly"), QStringLiteral("\"Aspas\" duplas"), QStringLiteral("x'); DELETE FROM CIDADES; --"),
+        QStringLiteral("a\\b ; -- c /* d"), QString(10000, u'z'), QStringLiteral("Łódź 中文"),
+    };
+    TelmoraDb t;
+    std::vector<QVariantList> linhas;
+    Linhas esperados;
+    platform::FbDatabase semArquivo;
+    TConverteFornece oraculo(&semArquivo);
+    int codigo = 10;
+    for (const QString& texto : hostis) {
+        linhas.push_back({QString::number(codigo), texto, texto, texto, texto, "SP"});
+        oraculo.SetNome(texto);
+        oraculo.SetEndereco(texto);
+        oraculo.SetBairro(texto);
+        esperados.push_back({QString::number(codigo).rightJustified(6, u'0'), oraculo.Nome(), oraculo.Endereco(),
+                             oraculo.Bairro()});
+        ++codigo;
+    }
+    t.Insert(QStringLiteral("TBL_FORNECEDOR"), {"FORNECEDOR", "RAZAO_SOCIAL", "ENDERECO", "BAIRRO", "CIDADE", "UF"},
+             linhas);
+    QuavinoDb q(QStringLiteral("UTF8"));
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00001', 'FICA', 'MG');"));
+    RecordingUi ui;
+
+    EXPECT_TRUE(Converte(Selecao(false, true), t, q, ui));
+
+    EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFORNEC, NOME, ENDERECO, BAIRRO FROM FORNECE ORDER BY 1")), esperados);
+    EXPECT_EQ(q.Committed(kCidadesQ).size(), 1 + std::size(hostis)) << "FICA kept, one new city a row";
+    EXPECT_EQ(q.Committed(kCidadesQ)[0], (QStringList{"00001", "FICA", "MG"}));
+}
+
 TEST(LinhaDeComando, ConvertsCitiesCustomersAndSuppliersInOrder)
 {
     TelmoraDb t;

@@ -94,8 +94,8 @@ TEST_F(Referencias, CidadeWithEmptyStateMatchesOnlyEmptyStates)
 
 TEST_F(Referencias, CidadeRaisesWhatItCannotDo)
 {
-    // A name longer than its column.
-    EXPECT_THROW(c.FCidade(QString(31, u'A'), QStringLiteral("MG")), FbError);
+    // A state longer than its column (a name is cut to it, see below).
+    EXPECT_THROW(c.FCidade(QStringLiteral("Nova"), QStringLiteral("MGX")), FbError);
     c.PCancelaTransacao(q.transaction);
     // A highest code that is no number.
     q.Apply(QStringLiteral("INSERT INTO CIDADES VALUES ('ABCDE', 'X', 'MG', NULL);"));
@@ -105,6 +105,19 @@ TEST_F(Referencias, CidadeRaisesWhatItCannotDo)
     } catch (const platform::Error& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("'ABCDE'"))) << e.what();
     }
+}
+
+TEST_F(Referencias, CidadeLongerThanTheColumnIsCreatedCutAndFoundByItsCutName)
+{
+    const QString longo = QStringLiteral("Vila Bela da Santíssima Trindade");  // 32 characters
+    EXPECT_EQ(c.FCidade(longo, QStringLiteral("MT")), "00001");
+    EXPECT_EQ(c.FCidade(longo + QStringLiteral(" de Mato Grosso"), QStringLiteral("MT")), "00001")
+        << "the same first 30 characters";
+    EXPECT_EQ(c.FCidade(longo.left(29), QStringLiteral("MT")), "00002");
+    Confirma();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES ORDER BY 1")),
+              (Linhas{{"00001", QStringLiteral("VILA BELA DA SANTíSSIMA TRINDA")},
+                      {"00002", QStringLiteral("VILA BELA DA SANTíSSIMA TRIND")}}));
 }
 
 TEST_F(Referencias, UnidadeIsCutUpperCasedAndCreatedOnce)
