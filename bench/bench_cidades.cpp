@@ -7,41 +7,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "MedidasBench.h"
 #include "SampleData.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbError.h"
 #include "platform/FbTransaction.h"
 #include "platform/SourceConnection.h"
 #include "shell/ClassesConversaoController.h"
-
-namespace {
-
-class QuietUi final : public platform::Gauge, public platform::Label, public platform::Application {
-public:
-    int MaxValue() const override { return max; }
-    void SetMaxValue(int v) override { max = v; }
-    int Progress() const override { return progress; }
-    void SetProgress(int v) override { progress = v; }
-    QString Caption() const override { return caption; }
-    void SetCaption(const QString& t) override { caption = t; }
-    void ShowMessage(platform::MessageKind, const QString& t) override { last = t; }
-    void ProcessMessages() override {}
-    int max = 0, progress = 0;
-    QString caption, last;
-};
-
-long PeakKilobytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -52,7 +24,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir;
-    QuietUi ui;
+    bench::QuietUi ui;
     platform::SetApp(&ui);
     std::printf("%10s %10s %12s %14s\n", "rows", "seconds", "rows/s", "peak RSS (MB)");
     for (int i = 2; i < a.size(); ++i) {
@@ -88,7 +60,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "conversion failed: %s\n", ui.last.toUtf8().constData());
                 return 1;
             }
-            std::printf("%10d %10.2f %12.0f %14.1f\n", rows, seconds, rows / seconds, PeakKilobytes() / 1024.0);
+            std::printf("%10d %10.2f %12.0f %14.1f\n", rows, seconds, rows / seconds, bench::PeakKilobytes() / 1024.0);
             std::fflush(stdout);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "MedidasBench.h"
 #include "SampleData.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbError.h"
@@ -27,31 +28,6 @@ namespace {
 constexpr int kCidades = 3000;
 constexpr int kClientes = 50000;
 constexpr int kFornecedores = 5000;
-
-class QuietUi final : public platform::Gauge, public platform::Label, public platform::Application {
-public:
-    int MaxValue() const override { return max; }
-    void SetMaxValue(int v) override { max = v; }
-    int Progress() const override { return progress; }
-    void SetProgress(int v) override { progress = v; }
-    QString Caption() const override { return caption; }
-    void SetCaption(const QString& t) override { caption = t; }
-    void ShowMessage(platform::MessageKind, const QString& t) override { last = t; }
-    void ProcessMessages() override {}
-    int max = 0, progress = 0;
-    QString caption, last;
-};
-
-long PeakKilobytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 int Conta(platform::FbDatabase& db, const char* tabela)
 {
@@ -75,7 +51,7 @@ int main(int argc, char** argv)
     if (escalas.isEmpty())
         escalas = {QStringLiteral("0.1"), QStringLiteral("1")};
     QTemporaryDir dir;
-    QuietUi ui;
+    bench::QuietUi ui;
     platform::SetApp(&ui);
     std::printf("%6s %-13s %8s %9s %10s %10s %14s\n", "scale", "table", "rows", "seconds", "rows/s", "CIDADES",
                 "peak RSS (MB)");
@@ -133,7 +109,7 @@ int main(int argc, char** argv)
                 const int cidadesAgora = Conta(target, "CIDADES");
                 transaction.Commit();
                 std::printf("%6s %-13s %8d %9.2f %10.0f %10d %14.1f\n", escalas[i].toUtf8().constData(), t.nome, rows,
-                            seconds, rows / seconds, cidadesAgora, PeakKilobytes() / 1024.0);
+                            seconds, rows / seconds, cidadesAgora, bench::PeakKilobytes() / 1024.0);
                 std::fflush(stdout);
             }
             std::printf("%6s %-13s %8d %9.2f %10.0f\n", escalas[i].toUtf8().constData(), "all three", linhas, total,

@@ -14,19 +14,8 @@ namespace {
 
 QString Hoje() { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
-using Setter = void (TConverteCliente::*)(const QString&);
-using Getter = QString (TConverteCliente::*)() const;
-
-struct CasoSetter {
-    const char* nome;
-    Setter set;
-    Getter get;
-    QString entrada;
-    QString esperado;
-};
-
 // One row per rule worth catching; the Part's worked examples among them.
-const CasoSetter kSetters[] = {
+const CasoSetter<TConverteCliente> kSetters[] = {
     {"code padded to 8", &TConverteCliente::SetCodCliente, &TConverteCliente::CodCliente, "123", "00000123"},
     {"code cut to 8", &TConverteCliente::SetCodCliente, &TConverteCliente::CodCliente, "1234567890", "12345678"},
     {"code padded before its mask goes", &TConverteCliente::SetCodCliente, &TConverteCliente::CodCliente, "12-34",
@@ -91,13 +80,7 @@ const CasoSetter kSetters[] = {
 
 TEST(ClienteRegistro, EverySetterCleansItsValue)
 {
-    platform::FbDatabase semArquivo;
-    for (const CasoSetter& c : kSetters) {
-        TConverteCliente r(&semArquivo);
-        (r.*c.set)(QStringLiteral("x\"y"));  // a value of another shape first
-        (r.*c.set)(c.entrada);
-        EXPECT_EQ((r.*c.get)(), c.esperado) << c.nome;
-    }
+    ConfereSetters(kSetters, QStringLiteral("x\"y"));
 }
 
 TEST(ClienteRegistro, BlankCodesKeepWhatTheyHeld)

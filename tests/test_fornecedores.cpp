@@ -11,18 +11,7 @@ using Linhas = std::vector<QStringList>;
 
 namespace {
 
-using Setter = void (TConverteFornece::*)(const QString&);
-using Getter = QString (TConverteFornece::*)() const;
-
-struct CasoSetter {
-    const char* nome;
-    Setter set;
-    Getter get;
-    QString entrada;
-    QString esperado;
-};
-
-const CasoSetter kSetters[] = {
+const CasoSetter<TConverteFornece> kSetters[] = {
     {"code padded to 6", &TConverteFornece::SetCodFornec, &TConverteFornece::CodFornec, "12", "000012"},
     {"code cut to 6", &TConverteFornece::SetCodFornec, &TConverteFornece::CodFornec, "1234567", "123456"},
     {"empty code is six zeros", &TConverteFornece::SetCodFornec, &TConverteFornece::CodFornec, "", "000000"},
@@ -53,13 +42,7 @@ const CasoSetter kSetters[] = {
 
 TEST(FornecedorRegistro, EverySetterCleansItsValue)
 {
-    platform::FbDatabase semArquivo;
-    for (const CasoSetter& c : kSetters) {
-        TConverteFornece r(&semArquivo);
-        (r.*c.set)(QStringLiteral("x'y"));
-        (r.*c.set)(c.entrada);
-        EXPECT_EQ((r.*c.get)(), c.esperado) << c.nome;
-    }
+    ConfereSetters(kSetters, QStringLiteral("x'y"));
 }
 
 const QString kFornece = QStringLiteral(

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <gtest/gtest.h>
 #include <functional>
 #include <ostream>
 #include <memory>
@@ -139,6 +140,32 @@ public:
 private:
     int socket_ = -1;
 };
+
+// One row of a record's setter table: the text given to the setter and what
+// the property must hold afterwards.
+template <class Registro>
+struct CasoSetter {
+    const char* nome;
+    void (Registro::*set)(const QString&);
+    QString (Registro::*get)() const;
+    QString entrada;
+    QString esperado;
+};
+
+// Runs each row on a fresh record (not attached to any file), after first
+// giving the setter a value of another shape, so a setter that ignores its
+// input cannot pass.
+template <class Registro, std::size_t N>
+void ConfereSetters(const CasoSetter<Registro> (&casos)[N], const QString& outraForma)
+{
+    platform::FbDatabase semArquivo;
+    for (const CasoSetter<Registro>& c : casos) {
+        Registro r(&semArquivo);
+        (r.*c.set)(outraForma);
+        (r.*c.set)(c.entrada);
+        EXPECT_EQ((r.*c.get)(), c.esperado) << c.nome;
+    }
+}
 
 // Texts of the run's own boxes as RecordingUi::Messages() shows them.
 inline const QString kSucesso = QStringLiteral("I: Conversão concluída com sucesso!");
