@@ -68,6 +68,28 @@ TEST(Cidades, ConvertsEveryRowWithCodesAndNamesCut)
     EXPECT_EQ(progresso, (std::vector<int>{0, 1, 2, 3, 0, 0}));
 }
 
+TEST(Cidades, ACutNeverStoresHalfACharacter)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QString(29, u'a') + emoji + QStringLiteral("zz")},
+                      {QStringLiteral("2"), QString(30, u'b') + emoji}});
+    {
+        QuavinoDb q(QStringLiteral("UTF8"));
+        RecordingUi ui;
+        EXPECT_TRUE(Converte(SoCidades(), t, q, ui));
+        EXPECT_EQ(q.Committed(kCidades), (std::vector<QStringList>{{"00001", QString(29, u'a') + emoji, "", ""},
+                                                                   {"00002", QString(30, u'b'), "", ""}}));
+    }
+    // A file that cannot hold the character says so, as when nothing is cut.
+    QuavinoDb q;
+    RecordingUi ui;
+    EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Cannot transliterate character"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(q.Committed(kCidades).empty());
+}
+
 TEST(Cidades, EmptySourceStillClearsAndCommits)
 {
     TelmoraDb t;

@@ -197,6 +197,32 @@ struct CasoNumero {
     const char* esperado;
 };
 
+// A character outside the basic plane is two UTF-16 units: every cut, pad and
+// length counts it once and never splits it.
+TEST(Cortes, CountCharactersAsAReaderSeesThem)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString a29 = QString(29, u'a');
+    struct CasoCorte {
+        const char* nome;
+        QString obtido, esperado;
+    } casos[] = {
+        {"a pair at the end of the cut stays whole", TConversao::Primeiros(a29 + emoji + "b", 30), a29 + emoji},
+        {"a pair past the cut goes whole", TConversao::Primeiros(a29 + "b" + emoji, 30), a29 + "b"},
+        {"shorter text unchanged", TConversao::Primeiros(emoji, 5), emoji},
+        {"the last three keep a pair whole", TConversao::Ultimos("12" + emoji + "34", 3), emoji + "34"},
+        {"the last one is a whole pair", TConversao::Ultimos("12" + emoji, 1), emoji},
+        {"zeros count a pair once", TConversao::StrZero(emoji + "1", 4), "00" + emoji + "1"},
+        {"a lone half still counts", TConversao::Primeiros(QString(QChar(0xD83D)) + "ab", 2),
+         QString(QChar(0xD83D)) + "a"},
+        {"the 100 kept behind a removed dash end before a pair", TConversao::FRemoveCaracter("-" + QString(100, u'x') + emoji),
+         QString(100, u'x')},
+        {"eleven characters with a pair are a CPF", TConversao::FRetornaFJ(QString(10, u'1') + emoji), "F"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(c.obtido, c.esperado) << c.nome;
+}
+
 TEST(LiteralNumero, GeneralFormWithAPointWhateverTheSettings)
 {
     const CasoNumero casos[] = {

@@ -44,7 +44,7 @@ void TConverteCidades::ExecutaSql(FbDatabase* cBanco)
     QCidades.ExecSQL();
 }
 
-void TConverteCidades::SetCodCidade(const QString& Value) { MCodCidade = StrZero(Value.left(5), 5); }
+void TConverteCidades::SetCodCidade(const QString& Value) { MCodCidade = StrZero(Primeiros(Value, 5), 5); }
 void TConverteCidades::SetCidade(const QString& Value) { MCidade = Primeiros(Value, kLarguraNomeCidade); }
-void TConverteCidades::SetEstado(const QString& Value) { MEstado = Value.left(2); }
-void TConverteCidades::SetCodMunicipio(const QString& Value) { MCodMunicipio = Value.left(7); }
+void TConverteCidades::SetEstado(const QString& Value) { MEstado = Primeiros(Value, 2); }
+void TConverteCidades::SetCodMunicipio(const QString& Value) { MCodMunicipio = Primeiros(Value, 7); }

@@ -46,8 +46,8 @@ void TConverteClassificacaoFiscal::GravaClassificacaoFiscal(platform::FbDatabase
     QGrava.ExecSQL();
 }
 
-void TConverteClassificacaoFiscal::SetCodClasFis(const QString& Value) { MCodClasFis = StrZero(Value.left(4), 4); }
-void TConverteClassificacaoFiscal::SetCodNBM(const QString& Value) { MCodNBM = FRemoveCaracter(Value.left(20)); }
-void TConverteClassificacaoFiscal::SetPisConfRetido(const QString& Value) { MPisConfRetido = Value.left(1); }
-void TConverteClassificacaoFiscal::SetCodigoNCM(const QString& Value) { MCodigoNCM = FRemoveCaracter(Value.left(8)); }
-void TConverteClassificacaoFiscal::SetCodNatReceita(const QString& Value) { MCodNatReceita = Value.left(3); }
+void TConverteClassificacaoFiscal::SetCodClasFis(const QString& Value) { MCodClasFis = StrZero(Primeiros(Value, 4), 4); }
+void TConverteClassificacaoFiscal::SetCodNBM(const QString& Value) { MCodNBM = FRemoveCaracter(Primeiros(Value, 20)); }
+void TConverteClassificacaoFiscal::SetPisConfRetido(const QString& Value) { MPisConfRetido = Primeiros(Value, 1); }
+void TConverteClassificacaoFiscal::SetCodigoNCM(const QString& Value) { MCodigoNCM = FRemoveCaracter(Primeiros(Value, 8)); }
+void TConverteClassificacaoFiscal::SetCodNatReceita(const QString& Value) { MCodNatReceita = Primeiros(Value, 3); }

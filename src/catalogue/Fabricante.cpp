@@ -20,5 +20,5 @@ bool TFabricante::GravaFabr()
     return true;
 }
 
-void TFabricante::setCodFabric(const QString& Value) { FCodFabric = StrZero(Value.left(5), 5); }
-void TFabricante::setDescricao(const QString& Value) { FDescricao = Value.left(30); }
+void TFabricante::setCodFabric(const QString& Value) { FCodFabric = StrZero(Primeiros(Value, 5), 5); }
+void TFabricante::setDescricao(const QString& Value) { FDescricao = Primeiros(Value, 30); }

@@ -26,7 +26,7 @@ void TClassPreencheDadosFabricantes::PreencheDadosFabricantes(SourceConnection& 
     Conversao.PLimpaTabela(QStringLiteral("CADFABR"));
     BuscaFabricantesBDOrigem(qryBusca);
     PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fabricantes"), [&] {
-        Fabricante.setCodFabric(TConversao::StrZero(qryBusca.FieldText(QStringLiteral("MARCA")).left(5), 5));
+        Fabricante.setCodFabric(TConversao::StrZero(TConversao::Primeiros(qryBusca.FieldText(QStringLiteral("MARCA")), 5), 5));
         Fabricante.setDescricao(qryBusca.FieldText(QStringLiteral("DESCRICAO")));
         Fabricante.GravaFabr();
     });

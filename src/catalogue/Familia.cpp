@@ -20,5 +20,5 @@ bool TFamilia::GravaFamilia()
     return true;
 }
 
-void TFamilia::SetCodFamilia(const QString& Value) { FCodFamilia = StrZero(Value.left(2), 2); }
-void TFamilia::SetDescricao(const QString& Value) { FDescricao = Value.left(30); }
+void TFamilia::SetCodFamilia(const QString& Value) { FCodFamilia = StrZero(Primeiros(Value, 2), 2); }
+void TFamilia::SetDescricao(const QString& Value) { FDescricao = Primeiros(Value, 30); }

@@ -40,5 +40,5 @@ bool TConverteGruposProd::ExecutaSql()
     return true;
 }
 
-void TConverteGruposProd::SetCodigo(const QString& Value) { FCodigo = StrZero(Value.right(3), 3); }
-void TConverteGruposProd::SetDescricao(const QString& Value) { FDescricao = Apara(Value).left(30); }
+void TConverteGruposProd::SetCodigo(const QString& Value) { FCodigo = StrZero(Ultimos(Value, 3), 3); }
+void TConverteGruposProd::SetDescricao(const QString& Value) { FDescricao = Primeiros(Apara(Value), 30); }

@@ -1,5 +1,6 @@
 #include "core/classConversao.h"
 
+#include "platform/Caracteres.h"
 #include "platform/FbError.h"
 #include "platform/Ui.h"
 
@@ -24,9 +25,10 @@ TConversao::~TConversao() = default;
 
 QString TConversao::StrZero(const QString& Valor, int Qtd)
 {
-    if (Valor.size() >= Qtd)
+    const qsizetype Tamanho = platform::CharacterCount(Valor);
+    if (Tamanho >= Qtd)
         return Valor;
-    return QString(Qtd - Valor.size(), u'0') + Valor;
+    return QString(Qtd - Tamanho, u'0') + Valor;
 }
 
 void TConversao::PLimpaTabela(const QString& NomeTabela)

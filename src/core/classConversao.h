@@ -32,7 +32,8 @@ public:
     int NumRegistroAtual() const { return FNumRegistroAtual; }
     void SetNumRegistroAtual(int Value) { FNumRegistroAtual = Value; }
 
-    // Puts "0" in front of Valor until it is Qtd characters long; never cuts.
+    // Puts "0" in front of Valor until it is Qtd characters long (as a reader
+    // counts them); never cuts.
     static QString StrZero(const QString& Valor, int Qtd);
 
     // --- Text rules every setter shares -------------------------------------
@@ -43,6 +44,8 @@ public:
     // The first N characters as a reader counts them: a character written
     // with two UTF-16 units (outside the basic plane) is kept whole or not at all.
     static QString Primeiros(const QString& Valor, qsizetype N);
+    // The last N characters, counted the same way.
+    static QString Ultimos(const QString& Valor, qsizetype N);
     // A date text as Firebird reads it in day.month.year: "/" and the
     // operator's date separator become ".".
     static QString DataComPontos(QString Data);

@@ -96,7 +96,7 @@ QString TConversao::BuscaOuCriaComCommit(const CadastroComCommit& Cadastro, cons
 {
     QString Resultado;
     try {
-        const QString Descricao = Nome.left(30);
+        const QString Descricao = Primeiros(Nome, 30);
         QAuxiliar->Close();
         QAuxiliar->SetSQL(QStringLiteral("SELECT ") + Cadastro.ColunaCodigo + QStringLiteral(" FROM ") +
                           Cadastro.Tabela + QStringLiteral(" WHERE DESCRICAO = :") + Cadastro.ParametroNome);
@@ -153,19 +153,19 @@ QString TConversao::BuscaPorNome(const QString& Tabela, const QString& ColunaCod
 QString TConversao::FPais(const QString& Pais)
 {
     return BuscaPorNome(QStringLiteral("PAISES"), QStringLiteral("CODPAIS"), 4, QStringLiteral("NOMEPAIS"),
-                        Maiusculo(Pais.left(60)));
+                        Maiusculo(Primeiros(Pais, 60)));
 }
 
 QString TConversao::FClasCli(const QString& ClasCli)
 {
     return BuscaPorNome(QStringLiteral("CLASCLI"), QStringLiteral("CODCLASCLI"), 3, QStringLiteral("DESCRICAO"),
-                        Maiusculo(ClasCli.left(20)));
+                        Maiusculo(Primeiros(ClasCli, 20)));
 }
 
 QString TConversao::FLocalProd(const QString& LocalProd)
 {
     return BuscaPorNome(QStringLiteral("LOCALPROD"), QStringLiteral("CODLOCAL"), 8, QStringLiteral("DESCRICAO"),
-                        Maiusculo(LocalProd.left(20)));
+                        Maiusculo(Primeiros(LocalProd, 20)));
 }
 
 QString TConversao::FGrupo(const QString& Grupo)
@@ -182,7 +182,7 @@ QString TConversao::FGrupoComCodigoPredefinido(const QString& CodGrupo, const QS
     QAuxiliar->SetParamText(QStringLiteral("CODGRUPO"), Codigo);
     if (!AchaCodigo(QStringLiteral("CODGRUPO")))
         InsereReferencia(QStringLiteral("GRUPROD"), {QStringLiteral("CODGRUPO"), QStringLiteral("DESCRICAO")},
-                         {Codigo, Maiusculo(Descricao.left(30))});
+                         {Codigo, Maiusculo(Primeiros(Descricao, 30))});
     return CodGrupo;
 }
 
@@ -197,14 +197,14 @@ QString TConversao::FSubGrupoComCodigoPredefinido(const QString& CodGrupo, const
     if (!AchaCodigo(QStringLiteral("CODSUBGRUPO")))
         InsereReferencia(QStringLiteral("SUBGRUP"),
                          {QStringLiteral("CODGRUPO"), QStringLiteral("CODSUBGRUPO"), QStringLiteral("DESCRICAO")},
-                         {StrZero(CodGrupo.right(3), 3), StrZero(CodSubgrupo.right(3), 3),
-                          Maiusculo(Descricao.left(30))});
+                         {StrZero(Ultimos(CodGrupo, 3), 3), StrZero(Ultimos(CodSubgrupo, 3), 3),
+                          Maiusculo(Primeiros(Descricao, 30))});
     return CodSubgrupo;
 }
 
 QString TConversao::FUnidade(const QString& VFUNID)
 {
-    const QString Unidade = Maiusculo(VFUNID.left(6));
+    const QString Unidade = Maiusculo(Primeiros(VFUNID, 6));
     try {
         QAuxiliar->Close();
         QAuxiliar->SetSQL(QStringLiteral("SELECT UNIDADE FROM UNIDADES WHERE UNIDADE = :PUNIDADE"));
@@ -228,7 +228,7 @@ QString TConversao::FRetornaCodClasFis(const QString& ClasFis)
     if (auto Codigo = AchaCodigo(QStringLiteral("CODCLASFIS")))
         return *Codigo;
     const QString Novo = ProximoCodigo(QStringLiteral("CLASFISC"), QStringLiteral("CODCLASFIS"), 4);
-    const QString Ncm = Apara(ClasFis).left(8);
+    const QString Ncm = Primeiros(Apara(ClasFis), 8);
     InsereReferencia(QStringLiteral("CLASFISC"),
                      {QStringLiteral("CODCLASFIS"), QStringLiteral("CODIGONCM"), QStringLiteral("CODNBM"),
                       QStringLiteral("CODNATRECEITA")},

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/classConversao.h"
+#include "platform/Caracteres.h"
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
 
@@ -26,7 +27,7 @@ QString TrocaComCorte(QString Texto, QChar Antes, const QString& Depois, qsizety
 {
     qsizetype p;
     while ((p = Texto.indexOf(Antes)) >= 0)
-        Texto = TConversao::Apara(Texto.left(p) + Depois + Texto.mid(p + 1, Resto));
+        Texto = TConversao::Apara(Texto.left(p) + Depois + TConversao::Primeiros(Texto.mid(p + 1), Resto));
     return Texto;
 }
 
@@ -51,13 +52,9 @@ QString TConversao::Apara(const QString& Valor)
     return Valor.mid(inicio, fim - inicio);
 }
 
-QString TConversao::Primeiros(const QString& Valor, qsizetype N)
-{
-    qsizetype fim = 0;
-    for (qsizetype contados = 0; fim < Valor.size() && contados < N; ++contados)
-        fim += (Valor[fim].isHighSurrogate() && fim + 1 < Valor.size() && Valor[fim + 1].isLowSurrogate()) ? 2 : 1;
-    return fim == Valor.size() ? Valor : Valor.left(fim);
-}
+QString TConversao::Primeiros(const QString& Valor, qsizetype N) { return platform::FirstCharacters(Valor, N); }
+
+QString TConversao::Ultimos(const QString& Valor, qsizetype N) { return platform::LastCharacters(Valor, N); }
 
 QString TConversao::DataComPontos(QString Data)
 {
@@ -200,7 +197,7 @@ QString TConversao::FPontoVirgula(const QString& Valor)
 
 QString TConversao::FRetornaFJ(const QString& sCNPJ_CPF)
 {
-    return sCNPJ_CPF.size() > 11 ? QStringLiteral("J") : QStringLiteral("F");
+    return platform::CharacterCount(sCNPJ_CPF) > 11 ? QStringLiteral("J") : QStringLiteral("F");
 }
 
 void TConversao::PRemoveByteCDX(const QString& NomeArquivo)

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "platform/FbDatabase.h"
+#include "platform/Caracteres.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/FbTransaction.h"
@@ -61,7 +62,7 @@ void RunScript(FbDatabase& database, const QString& script)
             if (database.DefaultTransaction()->Active())  // the statement may have been a COMMIT itself
                 database.DefaultTransaction()->Commit();
         } catch (const FbError& e) {
-            throw FbError(e.Message() + QStringLiteral("\nInstrução: ") + statement.left(300), e.Code());
+            throw FbError(e.Message() + QStringLiteral("\nInstrução: ") + FirstCharacters(statement, 300), e.Code());
         }
     }
 }

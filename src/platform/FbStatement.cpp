@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ibase.h>
 
+#include "platform/Caracteres.h"
 #include "platform/FbApi.h"
 
 using namespace Firebird;
@@ -181,7 +182,7 @@ FbStatement::FbStatement(IAttachment* attachment, ITransaction* transaction, con
     if (nativeInput_ && nativeInput_->getCount(&st) != parsed_.params.size()) {
         // Positional "?" markers written directly in the text: not supported,
         // every parameter is bound by name.
-        throw FbError(QStringLiteral("A instrução tem parâmetros sem nome: %1").arg(sql.left(200)));
+        throw FbError(QStringLiteral("A instrução tem parâmetros sem nome: %1").arg(FirstCharacters(sql, 200)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/TextCodec.h"
 
+#include "platform/Caracteres.h"
 #include "platform/FbError.h"
 
 namespace platform {
@@ -46,7 +47,7 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding)
             throw FbError(QStringLiteral("O caractere U+%1 não pode ser gravado no banco de dados "
                                          "(conjunto de caracteres WIN1252): %2")
                               .arg(code, 4, 16, QLatin1Char('0'))
-                              .arg(text.left(60)));
+                              .arg(FirstCharacters(text, 60)));
         }
         p[i] = static_cast<char>(b);
     }

@@ -1,0 +1,17 @@
+#pragma once
+// Lengths and cuts counted in characters as a reader sees them. QString
+// counts UTF-16 units, and a character outside the basic plane (an emoji, a
+// rare CJK letter) takes two: cut between them and the half left behind is
+// stored as "?". These never split such a pair.
+#include <QString>
+
+namespace platform {
+
+// How many characters the text holds (a pair of UTF-16 units counts once).
+qsizetype CharacterCount(const QString& text);
+// The first n characters (all of a shorter text).
+QString FirstCharacters(const QString& text, qsizetype n);
+// The last n characters (all of a shorter text).
+QString LastCharacters(const QString& text, qsizetype n);
+
+}  // namespace platform
