@@ -1,6 +1,7 @@
 // Cities end to end: a Telmora source read through ODBC, the run controller,
 // a real Quavino file; and the same through the command-line front end.
 #include <QProcess>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "platform/FbError.h"
@@ -255,6 +256,31 @@ TEST(LinhaDeComando, FailedRunExitsNonZeroWithTheReason)
     EXPECT_EQ(dup.codigo, 1);
     EXPECT_TRUE(dup.err.contains(QStringLiteral("PK_CIDADES"))) << dup.err.toStdString();
     EXPECT_TRUE(q.Committed(kCidades).empty());
+}
+
+// Progress written into a pipe nobody reads ("| head -n 1" after head ended)
+// neither kills the program nor changes the run.
+TEST(LinhaDeComando, AClosedOutputDoesNotStopTheRun)
+{
+    TelmoraDb t;
+    std::vector<QVariantList> linhas;
+    for (int i = 1; i <= 50; ++i)
+        linhas.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
+    InsereCidades(t, linhas);
+    QuavinoDb q;
+    q.db.Disconnect();
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    ::close(tubo[0]);  // the reader is gone before the first line
+    QProcess p;
+    p.setChildProcessModifier([fd = tubo[1]] { ::dup2(fd, STDOUT_FILENO); });
+    p.start(QStringLiteral(TELMORA_CLI),
+            {"--source", t.ConnectionString(), "--target", q.path, "--tables", "CIDADES"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ::close(tubo[1]);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "killed by a signal";
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(q.Committed(kCidades).size(), 50u);
 }
 
 // Before the run starts, Ctrl+C (here SIGTERM) still ends the program: a

@@ -1,6 +1,7 @@
 // telmora-converter: the command-line front end. It builds the same parameter
 // list the window builds and calls the same run.
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -26,6 +27,9 @@ void Erro(const QString& texto) { std::fprintf(stderr, "[Erro] %s\n", texto.toUt
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Progress that nobody reads any more (a closed pipe, "| head") is
+    // dropped: a write that fails must never end a run half-way.
+    std::signal(SIGPIPE, SIG_IGN);
     OpcoesLinhaComando opcoes;
     try {
         opcoes = LeOpcoes(QCoreApplication::arguments());
