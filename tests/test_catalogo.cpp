@@ -85,6 +85,26 @@ TEST(Grupos, ARepeatedCodeRollsTheTableBackAndReportsTheDatabase)
     EXPECT_EQ(ui.max, 0);
 }
 
+TEST(Grupos, ATableThatCannotBeClearedLeavesTheTableBeforeItConverted)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "Betim"}, {"2", "Contagem"}});
+    t.Insert(QStringLiteral("TBL_SECAO"), {"SECAO", "DESCRICAO"}, {{"1", "Bebidas"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("DROP TABLE GRUPROD;"));
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    s.GruposProdutos = true;
+
+    EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
+
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("GRUPROD"))) << ui.Messages()[0].toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES ORDER BY 1")),
+              (Linhas{{"00001", "Betim"}, {"00002", "Contagem"}}));
+}
+
 // Manufacturers and families are written by statements spliced from text and
 // pass over a row the database refuses; they differ in codes and words.
 struct CasoCadastro {

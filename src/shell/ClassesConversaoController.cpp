@@ -54,9 +54,15 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
                     .arg(indisponiveis.join(QStringLiteral(", ")))
                     .toStdString());
 
+        // A table done is committed before the next one starts: each reader
+        // commits what came before it when it clears its own table, but a
+        // clearing that fails would otherwise take the rows of the table
+        // converted just before it down with the run's rollback.
         for (const Tabela& tabela : Tabelas)
-            if (MParams.Valor(*tabela.Chave) == u"S")
+            if (MParams.Valor(*tabela.Chave) == u"S") {
                 (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
+                Conversao.PConfirmaTransacao(Transacao);
+            }
 
         Conversao.PConfirmaTransacao(Transacao);
         MessageDlg(MessageKind::Information, kSucesso);
