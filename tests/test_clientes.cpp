@@ -355,6 +355,8 @@ TEST(Clientes, ARepeatedCodeRollsBackToTheClearingAndTheCitiesBeforeStay)
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
         << ui.Messages()[0].toStdString();
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("PK_CLIENTE"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].endsWith(QStringLiteral("\nTabela de origem TBL_CLIENTE, registro 3 de 4, CLIENTE = '001'.")))
+        << "the row to mend follows the database's words: " << ui.Messages()[0].toStdString();
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
     EXPECT_EQ(q.Committed(kCidadesQ), (Linhas{{"00007", "Belo Horizonte", ""}}))
         << "the cities converted before stay; the city the customers created is undone";
@@ -452,6 +454,8 @@ TEST(Clientes, ALetterAWin1252FileCannotHoldEndsTheRunSayingWhichOne)
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Cannot transliterate character"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("TBL_CLIENTE, registro 2 de 2, CLIENTE = '2'")))
+        << ui.Messages()[0].toStdString();
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
 }
 

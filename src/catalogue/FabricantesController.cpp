@@ -25,7 +25,8 @@ void TClassPreencheDadosFabricantes::PreencheDadosFabricantes(SourceConnection& 
 
     Conversao.PLimpaTabela(QStringLiteral("CADFABR"));
     BuscaFabricantesBDOrigem(qryBusca);
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fabricantes"), [&] {
+    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fabricantes"),
+                   {QStringLiteral("TBL_MARCA"), QStringLiteral("MARCA")}, [&] {
         Fabricante.setCodFabric(TConversao::StrZero(TConversao::Primeiros(qryBusca.FieldText(QStringLiteral("MARCA")), 5), 5));
         Fabricante.setDescricao(qryBusca.FieldText(QStringLiteral("DESCRICAO")));
         Fabricante.GravaFabr();

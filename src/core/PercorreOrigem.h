@@ -3,8 +3,11 @@
 // gets the row count, and for each row the label shows "Convertendo <what> -
 // Registro <n> de <total>", pending window messages are processed, the row
 // is converted and the gauge moves on. At the end the label and the gauge are
-// reset; an error leaves them as they were for the run to report.
+// reset; an error leaves them as they were for the run to report, with the
+// source row it happened on added after its own text.
 #include <QString>
+
+#include "platform/FbError.h"
 
 #include "platform/SourceQuery.h"
 #include "platform/Ui.h"
@@ -18,9 +21,20 @@ inline platform::SourceQuery& AbreOrigem(platform::SourceQuery& qryBusca, const 
     return qryBusca;
 }
 
+// Where a failed row came from: the Telmora table and the column that names
+// its rows.
+struct LinhaOrigem {
+    QString Tabela;
+    QString Chave;
+};
+
+// "Tabela de origem TBL_X, registro n de N, CHAVE = 'valor'.": enough for the
+// operator to find the row and mend it.
+QString DescreveLinha(const platform::SourceQuery& qryBusca, const LinhaOrigem& Origem, int Registro, int Total);
+
 template <class ConverteLinha>
 void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, platform::Label& lblInfo,
-                    const QString& OQue, ConverteLinha&& Converte)
+                    const QString& OQue, const LinhaOrigem& Origem, ConverteLinha&& Converte)
 {
     Barra.SetMaxValue(qryBusca.RecordCount());
     qryBusca.First();
@@ -30,7 +44,14 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
     while (!qryBusca.Eof()) {
         lblInfo.SetCaption(Prefixo + QString::number(vContaRegistro) + Total);
         platform::ProcessMessages();
-        Converte();
+        try {
+            Converte();
+        } catch (const platform::RunStopped&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw platform::Error(platform::ErrorText(e) + u'\n' +
+                                  DescreveLinha(qryBusca, Origem, vContaRegistro, Barra.MaxValue()));
+        }
         qryBusca.Next();
         ++vContaRegistro;
         Barra.AddProgress(1);

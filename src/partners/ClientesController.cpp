@@ -33,7 +33,8 @@ void TClassPreencheDadosClientes::PreencheDadosClientes(SourceConnection& DbOrig
     ConverteClientes.LimpaTabela();
     BuscaClientesBDOrigem(DbOrigem, qryBusca);
     const auto Campo = [&](const char* nome) { return qryBusca.FieldText(QString::fromLatin1(nome)); };
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Clientes"), [&] {
+    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Clientes"),
+                   {QStringLiteral("TBL_CLIENTE"), QStringLiteral("CLIENTE")}, [&] {
         ConverteClientes.SetCodCliente(Campo("CLIENTE"));
         ConverteClientes.SetNome(Campo("RAZAO_SOCIAL"));
         const QString Fantasia = Campo("NOME_FANTASIA");

@@ -29,7 +29,8 @@ void TClassPreencheDadosFornecedores::PreencheDadosFornecedores(SourceConnection
     Fornecedor.LimpaTabela();
     BuscaFornecedoresBDOrigem(qryBusca);
     const auto Campo = [&](const char* nome) { return qryBusca.FieldText(QString::fromLatin1(nome)); };
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fornecedores"), [&] {
+    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fornecedores"),
+                   {QStringLiteral("TBL_FORNECEDOR"), QStringLiteral("FORNECEDOR")}, [&] {
         Fornecedor.SetCodFornec(Campo("FORNECEDOR"));
         Fornecedor.SetNome(Campo("RAZAO_SOCIAL"));
         const QString Fantasia = Campo("NOME_FANTASIA");
