@@ -1,6 +1,8 @@
 // Cities end to end: a Telmora source read through ODBC, the run controller,
 // a real Quavino file; and the same through the command-line front end.
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -281,6 +283,48 @@ TEST(LinhaDeComando, AClosedOutputDoesNotStopTheRun)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "killed by a signal";
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(q.Committed(kCidades).size(), 50u);
+}
+
+// The Telmora password never needs to be on the command line, and a warning
+// says so when it is; the value is never printed.
+TEST(LinhaDeComando, ThePasswordComesFromAFileTheEnvironmentOrWithAWarning)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")}});
+    QuavinoDb q;
+    q.db.Disconnect();
+    const QStringList base{"--target", q.path, "--tables", "CIDADES", "--source"};
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("senha"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("segredo-do-arquivo\n");
+    }
+
+    const Saida comArquivo = Cli(base + QStringList{t.ConnectionString(), "--password-file", arquivo});
+    EXPECT_EQ(comArquivo.codigo, 0) << comArquivo.err.toStdString();
+    EXPECT_FALSE(comArquivo.err.contains(QStringLiteral("[Aviso]")));
+
+    const Saida naLinha = Cli(base + QStringList{t.ConnectionString() + QStringLiteral("PWD=segredo-visivel;")});
+    EXPECT_EQ(naLinha.codigo, 0) << naLinha.err.toStdString();
+    EXPECT_TRUE(naLinha.err.contains(QStringLiteral("[Aviso] A senha escrita em --source fica visível")))
+        << naLinha.err.toStdString();
+    EXPECT_FALSE((naLinha.out + naLinha.err).contains(QStringLiteral("segredo-visivel")));
+
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("TELMORA_SOURCE_PASSWORD"), QStringLiteral("segredo-do-ambiente"));
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral(TELMORA_CLI), base + QStringList{t.ConnectionString() + QStringLiteral("PWD=outra;")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2) << "a password given twice is refused before anything moves";
+    EXPECT_FALSE(saida.contains(QStringLiteral("segredo")) || saida.contains(QStringLiteral("outra"))) << saida.toStdString();
+
+    EXPECT_EQ(Cli(base + QStringList{t.ConnectionString(), "--password-file", pasta.filePath("nada")}).codigo, 2);
+    EXPECT_EQ(Cli(base + QStringList{t.ConnectionString(), "--ask-password"}).codigo, 2) << "no terminal to ask on";
+    EXPECT_EQ(q.Committed(kCidades).size(), 1u);
 }
 
 // Before the run starts, Ctrl+C (here SIGTERM) still ends the program: a

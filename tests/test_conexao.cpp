@@ -72,6 +72,35 @@ TEST(StringConexao, FreeTdsRefusesABraceAndNeverShowsThePassword)
         << "the user is not sent with the integrated login";
 }
 
+// The command line takes the password off the command line and adds it here.
+TEST(StringConexao, APasswordAddedOnceQuotedAndNeverShown)
+{
+    const struct {
+        const char* nome;
+        QString conexao, senha, esperado;
+    } casos[] = {
+        {"plain", "Driver=SQLite3;Database=x.db", "abc", "Driver=SQLite3;Database=x.db;PWD=abc;"},
+        {"a semicolon cannot add an attribute", "Driver=FreeTDS;Server=s;", "a;UID=sa", "Driver=FreeTDS;Server=s;PWD={a;UID=sa};"},
+        {"braces doubled off FreeTDS", "Driver={SQL Server};Server=s;", "x}y", "Driver={SQL Server};Server=s;PWD={x}}y};"},
+        {"empty password", "Driver=SQLite3;", "", "Driver=SQLite3;PWD=;"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(AcrescentaSenha(c.conexao, c.senha), c.esperado) << c.nome;
+
+    EXPECT_TRUE(StringConexaoTemSenha(QStringLiteral("Driver=FreeTDS;UID=sa; pwd = x;")));
+    EXPECT_TRUE(StringConexaoTemSenha(QStringLiteral("Password={a;b};Driver=x")));
+    EXPECT_FALSE(StringConexaoTemSenha(QStringLiteral("Driver=x;Database={PWD=1};")));
+    EXPECT_FALSE(StringConexaoTemSenha(QStringLiteral("Driver=x;MyPWD=1;")));
+    for (const auto& [conexao, senha] : {std::pair{"Driver=x;PWD=y;", "segredo"}, std::pair{"Driver=FreeTDS;", "seg}redo"}}) {
+        try {
+            AcrescentaSenha(QString::fromLatin1(conexao), QString::fromLatin1(senha));
+            ADD_FAILURE() << conexao;
+        } catch (const platform::Error& e) {
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("segredo"))) << e.what();
+        }
+    }
+}
+
 TEST(StringConexao, DefaultsAndTheIntegratedLoginHint)
 {
     const TConfiguracaoOrigem padrao = ConfiguracaoOrigemPadrao();

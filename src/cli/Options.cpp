@@ -54,6 +54,10 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
             temTabelas = true;
         } else if (a == u"--estoque") {
             o.Selecao.ConverteEstoque = true;
+        } else if (a == u"--password-file") {
+            o.ArquivoSenha = valor();
+        } else if (a == u"--ask-password") {
+            o.PerguntaSenha = true;
         } else if (a == u"--login-timeout") {
             bool ok = false;
             o.TempoLogin = valor().toInt(&ok);
@@ -71,6 +75,8 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
         Falha(QStringLiteral("falta --target"));
     if (!temTabelas)
         Falha(QStringLiteral("falta --tables"));
+    if (!o.ArquivoSenha.isEmpty() && o.PerguntaSenha)
+        Falha(QStringLiteral("use --password-file ou --ask-password, não os dois"));
     return o;
 }
 
@@ -87,9 +93,13 @@ QString TextoAjuda()
         "  --tables <TABELAS>     all, ou uma lista separada por vírgulas de: CIDADES, CLIENTES, FORNECEDORES,\n"
         "                         CLASSIFICACAOFISCAL, FABRICANTES, FAMILIAS, GRUPOS, PRODUTOS (maiúsculas ou não)\n"
         "  --estoque              marca \"Converter Estoque\" (estoque inicial dos produtos)\n"
+        "  --password-file <arq>  a senha do TELMORA é a primeira linha deste arquivo (deixe-o legível só por você)\n"
+        "  --ask-password         pergunta a senha do TELMORA no terminal, sem mostrá-la\n"
         "  --login-timeout <s>    segundos de espera pelo servidor TELMORA ao conectar (padrão 15)\n"
         "  --help                 mostra esta ajuda\n"
         "\n"
+        "Sem --password-file nem --ask-password, a senha do TELMORA vem da variável TELMORA_SOURCE_PASSWORD, se houver.\n"
+        "Uma senha escrita em --source (PWD=) fica visível a todos os usuários da máquina (ps): evite.\n"
         "A senha do SYSDBA do Quavino vem da variável ISC_PASSWORD (padrão masterkey); nunca da linha de comando.\n"
         "Saída 0: conversão concluída com sucesso; 1: a conversão falhou; 2: opções ou conexões inválidas.\n");
 }

@@ -11,6 +11,8 @@ struct OpcoesLinhaComando {
     QString Destino;  // Quavino .FB file (or host:path)
     TSelecaoTabelas Selecao;
     int TempoLogin = 15;
+    QString ArquivoSenha;       // --password-file: the Telmora password is its first line
+    bool PerguntaSenha = false;  // --ask-password: asked on the terminal, not echoed
     bool Ajuda = false;
 };
 

@@ -1,8 +1,14 @@
 // telmora-converter: the command-line front end. It builds the same parameter
 // list the window builds and calls the same run.
 #include <QCoreApplication>
+#include <QFile>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <termios.h>
+#include <unistd.h>
 #include <stdexcept>
 
 #include "cli/ConsoleUi.h"
@@ -12,6 +18,7 @@
 #include "platform/FbTransaction.h"
 #include "platform/SourceConnection.h"
 #include "shell/ClassesConversaoController.h"
+#include "shell/ConexaoOrigem.h"
 #include "shell/ListaParametros.h"
 
 namespace {
@@ -21,6 +28,56 @@ constexpr int kFalhaConversao = 1;
 constexpr int kFalhaPreparo = 2;
 
 void Erro(const QString& texto) { std::fprintf(stderr, "[Erro] %s\n", texto.toUtf8().constData()); }
+
+const char* const kVariavelSenha = "TELMORA_SOURCE_PASSWORD";
+
+// Asks on the terminal with the echo off; nothing when the input is no terminal.
+std::optional<QString> PerguntaSenha()
+{
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    std::fprintf(stderr, "Senha do TELMORA: ");
+    std::fflush(stderr);
+    termios antes{};
+    const bool temTermios = tcgetattr(STDIN_FILENO, &antes) == 0;
+    if (temTermios) {
+        termios semEco = antes;
+        semEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &semEco);
+    }
+    std::string linha;
+    std::getline(std::cin, linha);
+    if (temTermios)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
+    std::fprintf(stderr, "\n");
+    return QString::fromStdString(linha);
+}
+
+// The Telmora password from where the operator put it, off the command line:
+// a file, the terminal, or the environment. Nothing when none was given.
+std::optional<QString> SenhaOrigem(const OpcoesLinhaComando& opcoes)
+{
+    if (!opcoes.ArquivoSenha.isEmpty()) {
+        QFile arquivo(opcoes.ArquivoSenha);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw std::invalid_argument(QStringLiteral("não foi possível ler o arquivo de senha %1: %2")
+                                            .arg(opcoes.ArquivoSenha, arquivo.errorString())
+                                            .toStdString());
+        QString senha = QString::fromUtf8(arquivo.readLine());
+        while (senha.endsWith(u'\n') || senha.endsWith(u'\r'))
+            senha.chop(1);
+        return senha;
+    }
+    if (opcoes.PerguntaSenha) {
+        auto senha = PerguntaSenha();
+        if (!senha)
+            throw std::invalid_argument("--ask-password precisa de um terminal na entrada");
+        return senha;
+    }
+    if (const char* ambiente = std::getenv(kVariavelSenha))
+        return QString::fromUtf8(ambiente);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -45,8 +102,23 @@ int main(int argc, char** argv)
     ConsoleUi ui;
     platform::SetApp(&ui);
 
+    QString conexaoOrigem = opcoes.Origem;
+    try {
+        if (const auto senha = SenhaOrigem(opcoes))
+            conexaoOrigem = AcrescentaSenha(conexaoOrigem, *senha);
+        else if (StringConexaoTemSenha(conexaoOrigem))
+            ui.ShowMessage(platform::MessageKind::Warning,
+                           QStringLiteral("A senha escrita em --source fica visível a todos os usuários desta máquina "
+                                          "enquanto a conversão roda. Prefira --password-file, --ask-password ou a "
+                                          "variável %1.")
+                               .arg(QString::fromLatin1(kVariavelSenha)));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "telmora-converter: %s\n", platform::ErrorText(e).toUtf8().constData());
+        return kFalhaPreparo;
+    }
+
     platform::SourceConnection origem;
-    origem.SetConnectionString(opcoes.Origem);
+    origem.SetConnectionString(conexaoOrigem);
     origem.SetLoginTimeout(opcoes.TempoLogin);
     try {
         origem.Open();

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <algorithm>
+#include <optional>
 
 #include "platform/FbError.h"
 
@@ -104,4 +105,39 @@ QString DicaLoginIntegrado(const TConfiguracaoOrigem& Configuracao)
                           "domínio (obtido com kinit) e o nome completo do servidor (por exemplo "
                           "servidor.empresa.local), não o seu endereço IP.");
 #endif
+}
+
+namespace {
+
+// The value of a key of an ODBC connection string, when the key is there.
+std::optional<QString> AtributoOdbc(const QString& Conexao, const QString& Chave)
+{
+    static const QRegularExpression atributo(
+        QStringLiteral("(?:^|;)\\s*([^=;]+?)\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"));
+    for (auto it = atributo.globalMatch(Conexao); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).compare(Chave, Qt::CaseInsensitive) == 0)
+            return m.captured(2);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool StringConexaoTemSenha(const QString& Conexao)
+{
+    return AtributoOdbc(Conexao, QStringLiteral("PWD")) || AtributoOdbc(Conexao, QStringLiteral("Password"));
+}
+
+QString AcrescentaSenha(const QString& Conexao, const QString& Senha)
+{
+    if (StringConexaoTemSenha(Conexao))
+        throw platform::Error(QStringLiteral("A conexão de origem já tem uma senha (PWD=); informe a senha uma vez só."));
+    const auto driver = AtributoOdbc(Conexao, QStringLiteral("Driver"));
+    if (driver && EhFreeTds(driver->trimmed().remove(u'{').remove(u'}')) && Senha.contains(u'}'))
+        throw platform::Error(QStringLiteral("A senha contém \"}\", que o driver FreeTDS não consegue enviar inteira."));
+    QString s = Conexao.trimmed();
+    if (!s.isEmpty() && !s.endsWith(u';'))
+        s += u';';
+    return s + QStringLiteral("PWD=") + ValorOdbc(Senha) + u';';
 }

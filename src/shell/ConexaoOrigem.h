@@ -42,3 +42,12 @@ QString MontaStringConexao(const TConfiguracaoOrigem& Configuracao, const TDados
 // What the operator needs to know when the integrated login fails with this
 // driver on this platform; empty when there is nothing to add.
 QString DicaLoginIntegrado(const TConfiguracaoOrigem& Configuracao);
+
+// Whether a connection string written by hand carries a password (PWD= or
+// Password=), which the command line then warns about.
+bool StringConexaoTemSenha(const QString& Conexao);
+
+// The connection string with the password added as its PWD attribute,
+// quoted when it needs it. Raises a platform::Error, without the value, when
+// the string already has a password or FreeTDS could not carry this one whole.
+QString AcrescentaSenha(const QString& Conexao, const QString& Senha);
