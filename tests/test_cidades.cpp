@@ -1,5 +1,6 @@
 // Cities end to end: a Telmora source read through ODBC, the run controller,
 // a real Quavino file; and the same through the command-line front end.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -325,6 +326,21 @@ TEST(LinhaDeComando, ThePasswordComesFromAFileTheEnvironmentOrWithAWarning)
     EXPECT_EQ(Cli(base + QStringList{t.ConnectionString(), "--password-file", pasta.filePath("nada")}).codigo, 2);
     EXPECT_EQ(Cli(base + QStringList{t.ConnectionString(), "--ask-password"}).codigo, 2) << "no terminal to ask on";
     EXPECT_EQ(q.Committed(kCidades).size(), 1u);
+}
+
+// A Firebird server that accepts and never answers no longer holds the run
+// for minutes: the attach gives up after the timeout the operator set.
+TEST(LinhaDeComando, ASilentQuavinoServerEndsTheConnectionAfterTheTimeout)
+{
+    TelmoraDb t;
+    SilentServer servidor;
+    QElapsedTimer relogio;
+    relogio.start();
+    const Saida s = Cli({"--source", t.ConnectionString(), "--tables", "CIDADES", "--connect-timeout", "2", "--target",
+                         QStringLiteral("127.0.0.1/%1:/quavino/QUAVINO.FB").arg(servidor.port)});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_LT(relogio.elapsed(), 30000) << "waited " << relogio.elapsed() << " ms";
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Não foi possível se conectar ao Banco de Dados!"))) << s.err.toStdString();
 }
 
 // Before the run starts, Ctrl+C (here SIGTERM) still ends the program: a

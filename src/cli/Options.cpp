@@ -58,6 +58,11 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
             o.ArquivoSenha = valor();
         } else if (a == u"--ask-password") {
             o.PerguntaSenha = true;
+        } else if (a == u"--connect-timeout") {
+            bool ok = false;
+            o.TempoConexaoDestino = valor().toInt(&ok);
+            if (!ok || o.TempoConexaoDestino < 1)
+                Falha(QStringLiteral("--connect-timeout precisa de um número de segundos"));
         } else if (a == u"--login-timeout") {
             bool ok = false;
             o.TempoLogin = valor().toInt(&ok);
@@ -96,6 +101,7 @@ QString TextoAjuda()
         "  --password-file <arq>  a senha do TELMORA é a primeira linha deste arquivo (deixe-o legível só por você)\n"
         "  --ask-password         pergunta a senha do TELMORA no terminal, sem mostrá-la\n"
         "  --login-timeout <s>    segundos de espera pelo servidor TELMORA ao conectar (padrão 15)\n"
+        "  --connect-timeout <s>  segundos de espera por um servidor Firebird (host:caminho) ao abrir o Quavino (padrão 10)\n"
         "  --help                 mostra esta ajuda\n"
         "\n"
         "Sem --password-file nem --ask-password, a senha do TELMORA vem da variável TELMORA_SOURCE_PASSWORD, se houver.\n"

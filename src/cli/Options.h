@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/FbDatabase.h"
 #include "shell/ListaParametros.h"
 
 struct OpcoesLinhaComando {
@@ -11,6 +12,7 @@ struct OpcoesLinhaComando {
     QString Destino;  // Quavino .FB file (or host:path)
     TSelecaoTabelas Selecao;
     int TempoLogin = 15;
+    int TempoConexaoDestino = platform::FbDatabase::kDefaultConnectTimeout;
     QString ArquivoSenha;       // --password-file: the Telmora password is its first line
     bool PerguntaSenha = false;  // --ask-password: asked on the terminal, not echoed
     bool Ajuda = false;

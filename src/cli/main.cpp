@@ -132,6 +132,7 @@ int main(int argc, char** argv)
     platform::FbTransaction transacao(&destino);
     destino.SetDefaultTransaction(&transacao);
     destino.SetDatabaseName(opcoes.Destino);
+    destino.SetConnectTimeout(opcoes.TempoConexaoDestino);
     try {
         destino.Connect();
         if (!destino.TestConnected())

@@ -70,6 +70,9 @@ void FbDatabase::Attach(const char* characterSet)
 {
     attachment_ = OpenWithDpb(user_, password_, name_, encoding_, [&](fbapi::Status& st, IXpbBuilder* dpb) {
         dpb->insertString(&st, isc_dpb_lc_ctype, characterSet);
+        // Without it a server that accepts and never answers holds the
+        // attach for minutes.
+        dpb->insertInt(&st, isc_dpb_connect_timeout, connectTimeout_);
     }, false);
 }
 

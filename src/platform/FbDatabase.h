@@ -31,6 +31,11 @@ public:
     void SetUserName(const QString& user) { user_ = user; }
     // The password never leaves this object except towards the client library.
     void SetPassword(const QString& password) { password_ = password; }
+    // Seconds to wait for a Firebird server to answer the attach (a remote
+    // file "host:path"); the embedded engine does not wait.
+    void SetConnectTimeout(int seconds) { connectTimeout_ = seconds; }
+    int ConnectTimeout() const { return connectTimeout_; }
+    static constexpr int kDefaultConnectTimeout = 10;
 
     // The SYSDBA password: the standard client variable ISC_PASSWORD when it is
     // set, otherwise Firebird's usual default. The tool stores none.
@@ -76,6 +81,7 @@ private:
     QString name_;
     QString user_ = QStringLiteral("SYSDBA");
     QString password_;
+    int connectTimeout_ = kDefaultConnectTimeout;
     Firebird::IAttachment* attachment_ = nullptr;
     FbTransaction* defaultTransaction_ = nullptr;
     QString characterSet_;

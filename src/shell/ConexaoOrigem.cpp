@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/FbDatabase.h"
 #include "platform/FbError.h"
 
 namespace {
@@ -22,6 +23,15 @@ TConfiguracaoOrigem ConfiguracaoOrigemPadrao()
     c.Driver = QStringLiteral("FreeTDS");
 #endif
     return c;
+}
+
+int LeTempoLimiteConexaoDestino()
+{
+    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
+                      QStringLiteral("ConversorTelmora"));
+    bool numero = false;
+    const int tempo = s.value(QStringLiteral("Destino/TempoLimiteConexao")).toInt(&numero);
+    return numero && tempo > 0 ? tempo : platform::FbDatabase::kDefaultConnectTimeout;
 }
 
 TConfiguracaoOrigem LeConfiguracaoOrigem()

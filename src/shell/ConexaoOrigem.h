@@ -28,6 +28,10 @@ struct TConfiguracaoOrigem {
 TConfiguracaoOrigem ConfiguracaoOrigemPadrao();
 TConfiguracaoOrigem LeConfiguracaoOrigem();
 
+// Seconds the window waits for a Firebird server to answer when it opens the
+// Quavino file (section [Destino], key TempoLimiteConexao), 10 by default.
+int LeTempoLimiteConexaoDestino();
+
 // A value quoted the ODBC way when it needs it (it holds ";", "{", "}" or "="
 // or blanks at an end): in braces, every "}" doubled, so that nothing in it
 // can end the value or start another attribute.

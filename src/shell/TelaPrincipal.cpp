@@ -82,6 +82,7 @@ TFPrincipal::TFPrincipal(TDialogos* Dialogos, const TConfiguracaoOrigem& Configu
     ibdQuavino.SetUserName(QStringLiteral("SYSDBA"));
     ibdQuavino.SetPassword(platform::FbDatabase::DefaultPassword());
     adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
+    ibdQuavino.SetConnectTimeout(LeTempoLimiteConexaoDestino());
     platform::SetApp(this);
     MontaTela();
     FormCreate();
@@ -241,6 +242,7 @@ void TFPrincipal::AbreOrigemSemTravar(const QString& StringConexao)
         throw platform::SourceError(falha);
     adcOrigem.SetConnectionString(StringConexao);
     adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
+    ibdQuavino.SetConnectTimeout(LeTempoLimiteConexaoDestino());
     adcOrigem.Open();
 }
 
