@@ -101,6 +101,30 @@ TEST(SourceQueryOdbc, ReadsEveryKindThroughTheDriver)
     EXPECT_EQ(q.FieldText(QStringLiteral("ID")), QStringLiteral("1"));
 }
 
+// A number is read at the width it is stored; one that is no number is an
+// error when asked for as a number, never a different one.
+TEST(SourceQueryOdbc, IntegersAtFullWidthAndNoNumberNeverANumber)
+{
+    TelmoraDb t;
+    t.Exec(QStringLiteral("INSERT INTO TBL_TIPOS (ID, INTEIRO) VALUES (1, 99999999999), (2, -99999999999), "
+                          "(3, 9223372036854775807), (4, 'abc'), (5, NULL)"));
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT ID, INTEIRO FROM TBL_TIPOS ORDER BY ID"));
+    q.Open();
+    EXPECT_EQ(q.FieldText(QStringLiteral("INTEIRO")), "99999999999");
+    EXPECT_EQ(q.FieldNumber(QStringLiteral("INTEIRO")), 99999999999.0);
+    q.Next();
+    EXPECT_EQ(q.FieldText(QStringLiteral("INTEIRO")), "-99999999999");
+    q.Next();
+    EXPECT_EQ(q.FieldText(QStringLiteral("INTEIRO")), "9223372036854775807");
+    q.Next();
+    EXPECT_EQ(q.FieldText(QStringLiteral("INTEIRO")), "abc") << "stored as text: read as it is stored";
+    EXPECT_THROW(q.FieldNumber(QStringLiteral("INTEIRO")), SourceError);
+    q.Next();
+    EXPECT_EQ(q.FieldText(QStringLiteral("INTEIRO")), "");
+    EXPECT_EQ(q.FieldNumber(QStringLiteral("INTEIRO")), 0.0);
+}
+
 TEST(SourceQueryOdbc, NamedParameterAndCount)
 {
     TelmoraDb t;
@@ -108,8 +132,9 @@ TEST(SourceQueryOdbc, NamedParameterAndCount)
              {{QStringLiteral("1"), QStringLiteral("A")}, {QStringLiteral("2"), QStringLiteral("B")},
               {QStringLiteral("3"), QStringLiteral("B")}});
     SourceQuery q(&t.connection);
-    q.SetSQL(QStringLiteral("SELECT CIDADE FROM TBL_CIDADE WHERE DESCRICAO = :NOME"));
+    q.SetSQL(QStringLiteral("SELECT CIDADE FROM TBL_CIDADE WHERE DESCRICAO = :NOME AND CIDADE <> ':X' AND CIDADE <> :outra"));
     q.SetParam(QStringLiteral("NOME"), QStringLiteral("B"));
+    q.SetParam(QStringLiteral(":OUTRA"), QStringLiteral("9"));
     q.Open();
     EXPECT_EQ(q.RecordCount(), 2);
     QStringList codes;

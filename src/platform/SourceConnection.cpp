@@ -1,7 +1,11 @@
 #include "platform/SourceConnection.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QVariant>
+
+#include "platform/SourceQuery.h"
 
 #include "platform/FbError.h"
 
@@ -56,6 +60,8 @@ void SourceConnection::Open()
 
 void SourceConnection::Close()
 {
+    for (SourceQuery* query : queries_)
+        query->Close();
     if (!QSqlDatabase::contains(name_))
         return;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -66,6 +72,16 @@ void SourceConnection::Close()
 bool SourceConnection::Connected() const
 {
     return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+void* SourceConnection::Handle() const
+{
+    const QVariant handle = Database().driver()->handle();
+    // Qt's ODBC driver hands its SQLHDBC over as a void* (SQLHANDLE).
+    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<void*>() ||
+        !*static_cast<void* const*>(handle.data()))
+        throw SourceError(QStringLiteral("O driver ODBC do Qt não expôs a conexão de origem."));
+    return *static_cast<void* const*>(handle.data());
 }
 
 QSqlDatabase SourceConnection::Database() const

@@ -3,8 +3,11 @@
 // (SQL Server through its driver in production, SQLite in the tests).
 #include <QSqlDatabase>
 #include <QString>
+#include <set>
 
 namespace platform {
+
+class SourceQuery;
 
 class SourceConnection {
 public:
@@ -23,10 +26,20 @@ public:
     void Close();
     bool Connected() const;
 
-    // The Qt connection the source queries run on.
+    // The Qt connection (the login and its timeout go through Qt's driver).
     QSqlDatabase Database() const;
+    // The ODBC connection handle (SQLHDBC) the source queries run their
+    // statements on; raises when the connection is not open.
+    void* Handle() const;
 
 private:
+    friend class SourceQuery;
+    void RegisterQuery(SourceQuery* query) { queries_.insert(query); }
+    void UnregisterQuery(SourceQuery* query) { queries_.erase(query); }
+
+    // Open queries are closed before the connection: closing it frees their
+    // statement handles.
+    std::set<SourceQuery*> queries_;
     QString name_;
     QString connectionString_;
     int loginTimeout_ = 15;

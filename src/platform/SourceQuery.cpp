@@ -1,27 +1,89 @@
 #include "platform/SourceQuery.h"
 
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
+#include <QDateTime>
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
 
 #include "platform/FbError.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceText.h"
 
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must speak UTF-16");
+
 namespace platform {
 namespace {
 
-QString DriverMessage(const QSqlError& error)
+const SQLWCHAR* Wide(const QString& text) { return reinterpret_cast<const SQLWCHAR*>(text.utf16()); }
+
+// The driver's own words for what went wrong on a handle.
+QString Diagnostico(SQLSMALLINT tipo, SQLHANDLE handle)
 {
-    const QString database = error.databaseText().trimmed();
-    return database.isEmpty() ? error.text().trimmed() : database;
+    QStringList mensagens;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR estado[6] = {};
+        SQLINTEGER nativo = 0;
+        SQLWCHAR texto[1024] = {};
+        SQLSMALLINT tamanho = 0;
+        const SQLRETURN r = SQLGetDiagRecW(tipo, handle, i, estado, &nativo, texto, 1024, &tamanho);
+        if (!SQL_SUCCEEDED(r))
+            break;
+        mensagens << QString::fromUtf16(reinterpret_cast<const char16_t*>(texto),
+                                        std::min<qsizetype>(tamanho, 1023)).trimmed();
+    }
+    return mensagens.isEmpty() ? QStringLiteral("erro do driver ODBC sem mensagem") : mensagens.join(u'\n');
 }
+
+// ":NAME" outside quoted text becomes "?", and the names come back in order.
+QString MarcadoresOdbc(const QString& sql, QStringList& nomes)
+{
+    QString out;
+    QChar aspa;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!aspa.isNull()) {
+            out += c;
+            if (c == aspa)
+                aspa = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            aspa = c;
+            out += c;
+        } else if (c == u':' && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+                ++j;
+            nomes << sql.mid(i + 1, j - i - 1).toUpper();
+            out += u'?';
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool EhData(int tipo)
+{
+    return tipo == SQL_TYPE_TIMESTAMP || tipo == SQL_TIMESTAMP || tipo == SQL_TYPE_DATE || tipo == SQL_DATE ||
+           tipo == SQL_DATETIME;
+}
+
+bool EhHora(int tipo) { return tipo == SQL_TYPE_TIME || tipo == SQL_TIME; }
 
 }  // namespace
 
-SourceQuery::SourceQuery(SourceConnection* connection) : connection_(connection) {}
+SourceQuery::SourceQuery(SourceConnection* connection) : connection_(connection)
+{
+    if (connection_)
+        connection_->RegisterQuery(this);
+}
 
-SourceQuery::~SourceQuery() = default;
+SourceQuery::~SourceQuery()
+{
+    Close();
+    if (connection_)
+        connection_->UnregisterQuery(this);
+}
 
 void SourceQuery::SetSQL(const QString& sql)
 {
@@ -32,57 +94,93 @@ void SourceQuery::SetSQL(const QString& sql)
 
 void SourceQuery::SetParam(const QString& name, const QString& value)
 {
-    const QString key = name.startsWith(u':') ? name : u':' + name;
+    const QString key = (name.startsWith(u':') ? name.mid(1) : name).toUpper();
     for (auto& p : params_)
-        if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
+        if (p.first == key) {
             p.second = value;
             return;
         }
     params_.emplace_back(key, value);
 }
 
+void* SourceQuery::Run(const QString& sql)
+{
+    SQLHANDLE conexao = connection_->Handle();
+    SQLHSTMT stmt = nullptr;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conexao, &stmt)))
+        throw SourceError(Diagnostico(SQL_HANDLE_DBC, conexao));
+    QStringList nomes;
+    const QString texto = MarcadoresOdbc(sql, nomes);
+    // The bound texts must live until the statement has run.
+    std::vector<QString> valores;
+    std::vector<SQLLEN> tamanhos(nomes.size());
+    valores.reserve(nomes.size());
+    try {
+        for (qsizetype i = 0; i < nomes.size(); ++i) {
+            auto it = std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return p.first == nomes[i]; });
+            if (it == params_.end())
+                throw SourceError(QStringLiteral("O parâmetro :%1 da consulta de origem não tem valor.").arg(nomes[i]));
+            valores.push_back(it->second);
+            tamanhos[i] = static_cast<SQLLEN>(valores.back().size() * sizeof(SQLWCHAR));
+            const SQLULEN largura = std::max<SQLULEN>(1, valores.back().size());
+            if (!SQL_SUCCEEDED(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                                SQL_WVARCHAR, largura, 0,
+                                                const_cast<SQLWCHAR*>(Wide(valores.back())), tamanhos[i],
+                                                &tamanhos[i])))
+                throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
+        }
+        const SQLRETURN r = SQLExecDirectW(stmt, const_cast<SQLWCHAR*>(Wide(texto)), SQL_NTS);
+        if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
+            throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
+    } catch (...) {
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        throw;
+    }
+    return stmt;
+}
+
 void SourceQuery::Open()
 {
     Close();
-    QSqlDatabase db = connection_->Database();
-    {
-        // Counted first and to the end: some drivers (FreeTDS) allow one
-        // pending result per connection.
-        QSqlQuery count(db);
-        count.setForwardOnly(true);
-        if (!count.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1) T_CONTAGEM").arg(sql_)))
-            throw SourceError(DriverMessage(count.lastError()));
-        for (const auto& p : params_)
-            count.bindValue(p.first, p.second);
-        if (!count.exec() || !count.next())
-            throw SourceError(DriverMessage(count.lastError()));
-        recordCount_ = count.value(0).toInt();
-    }
+    // Counted first and to the end: some drivers (FreeTDS) allow one
+    // pending result per connection.
+    SQLHSTMT contagem = Run(QStringLiteral("SELECT COUNT(*) FROM (%1) T_CONTAGEM").arg(sql_));
+    SQLBIGINT total = 0;
+    SQLLEN indicador = 0;
+    const bool ok = SQL_SUCCEEDED(SQLFetch(contagem)) &&
+                    SQL_SUCCEEDED(SQLGetData(contagem, 1, SQL_C_SBIGINT, &total, sizeof total, &indicador));
+    const QString erro = ok ? QString() : Diagnostico(SQL_HANDLE_STMT, contagem);
+    SQLFreeHandle(SQL_HANDLE_STMT, contagem);
+    if (!ok)
+        throw SourceError(erro);
+    if (total > std::numeric_limits<int>::max())
+        throw SourceError(QStringLiteral("A consulta de origem tem %1 registros, mais do que uma conversão comporta.")
+                              .arg(total));
+    const int contados = static_cast<int>(total);
     Execute();
+    recordCount_ = contados;
 }
 
 void SourceQuery::Execute()
 {
-    query_ = std::make_unique<QSqlQuery>(connection_->Database());
-    query_->setForwardOnly(true);
-    if (!query_->prepare(sql_)) {
-        const QString message = DriverMessage(query_->lastError());
-        query_.reset();
-        throw SourceError(message);
+    FreeStatement();
+    statement_ = Run(sql_);
+    SQLSMALLINT quantas = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement_, &quantas))) {
+        const QString erro = Diagnostico(SQL_HANDLE_STMT, statement_);
+        FreeStatement();
+        throw SourceError(erro);
     }
-    for (const auto& p : params_)
-        query_->bindValue(p.first, p.second);
-    if (!query_->exec()) {
-        const QString message = DriverMessage(query_->lastError());
-        query_.reset();
-        throw SourceError(message);
-    }
-    const QSqlRecord record = query_->record();
-    columns_.clear();
-    odbcTypes_.assign(record.count(), 0);
-    for (int i = 0; i < record.count(); ++i) {
-        columns_.insert(record.fieldName(i).toUpper(), i);
-        odbcTypes_[i] = record.field(i).typeID();
+    colunas_.assign(quantas, {});
+    indices_.clear();
+    for (SQLSMALLINT i = 0; i < quantas; ++i) {
+        SQLWCHAR nome[256] = {};
+        SQLSMALLINT tamanho = 0, tipo = 0, decimais = 0, nulo = 0;
+        SQLULEN largura = 0;
+        SQLDescribeColW(statement_, i + 1, nome, 256, &tamanho, &tipo, &largura, &decimais, &nulo);
+        colunas_[i].nome = QString::fromUtf16(reinterpret_cast<const char16_t*>(nome), std::min<qsizetype>(tamanho, 255));
+        colunas_[i].tipo = tipo;
+        indices_.insert(colunas_[i].nome.toUpper(), i);
     }
     position_ = 0;
     Next();
@@ -90,7 +188,7 @@ void SourceQuery::Execute()
 
 void SourceQuery::First()
 {
-    if (!query_)
+    if (!statement_)
         throw SourceError(QStringLiteral("A consulta de origem não está aberta."));
     if (position_ > 1)
         Execute();
@@ -98,25 +196,71 @@ void SourceQuery::First()
 
 void SourceQuery::Next()
 {
-    if (!query_) {
+    if (!statement_) {
         eof_ = true;
         return;
     }
-    if (query_->next()) {
-        eof_ = false;
-        ++position_;
+    const SQLRETURN r = SQLFetch(statement_);
+    if (r == SQL_NO_DATA) {
+        eof_ = true;
+        linha_.clear();
         return;
     }
-    eof_ = true;
-    if (query_->lastError().isValid())
-        throw SourceError(DriverMessage(query_->lastError()));
+    if (!SQL_SUCCEEDED(r)) {
+        eof_ = true;
+        throw SourceError(Diagnostico(SQL_HANDLE_STMT, statement_));
+    }
+    // Every column of the row, in order, as the driver writes it in text;
+    // long values come in pieces.
+    linha_.assign(colunas_.size(), std::nullopt);
+    for (std::size_t i = 0; i < colunas_.size(); ++i) {
+        QString valor;
+        bool nulo = false;
+        SQLWCHAR pedaco[2048];
+        for (;;) {
+            SQLLEN indicador = 0;
+            const SQLRETURN g = SQLGetData(statement_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, pedaco,
+                                           sizeof pedaco, &indicador);
+            if (g == SQL_NO_DATA)
+                break;
+            if (!SQL_SUCCEEDED(g)) {
+                eof_ = true;
+                throw SourceError(QStringLiteral("Coluna %1: %2")
+                                      .arg(colunas_[i].nome, Diagnostico(SQL_HANDLE_STMT, statement_)));
+            }
+            if (indicador == SQL_NULL_DATA) {
+                nulo = true;
+                break;
+            }
+            const qsizetype cabe = static_cast<qsizetype>(sizeof pedaco / sizeof(SQLWCHAR)) - 1;
+            const qsizetype veio = (indicador == SQL_NO_TOTAL || indicador / static_cast<SQLLEN>(sizeof(SQLWCHAR)) > cabe)
+                                       ? cabe
+                                       : indicador / static_cast<SQLLEN>(sizeof(SQLWCHAR));
+            valor += QString::fromUtf16(reinterpret_cast<const char16_t*>(pedaco), veio);
+            if (g == SQL_SUCCESS)
+                break;
+        }
+        if (!nulo)
+            linha_[i] = valor;
+    }
+    eof_ = false;
+    ++position_;
+}
+
+void SourceQuery::FreeStatement()
+{
+    if (statement_) {
+        SQLFreeHandle(SQL_HANDLE_STMT, statement_);
+        statement_ = nullptr;
+    }
 }
 
 void SourceQuery::Close()
 {
-    query_.reset();
-    columns_.clear();
-    odbcTypes_.clear();
+    FreeStatement();
+    colunas_.clear();
+    indices_.clear();
+    linha_.clear();
     eof_ = true;
     position_ = 0;
     recordCount_ = 0;
@@ -124,24 +268,49 @@ void SourceQuery::Close()
 
 int SourceQuery::Column(const QString& name) const
 {
-    if (!query_ || eof_)
+    if (!statement_ || eof_)
         throw SourceError(QStringLiteral("Não há registro corrente para ler a coluna %1.").arg(name));
-    const auto it = columns_.constFind(name.toUpper());
-    if (it == columns_.constEnd())
+    const auto it = indices_.constFind(name.toUpper());
+    if (it == indices_.constEnd())
         throw SourceError(QStringLiteral("Coluna %1 não encontrada na consulta de origem.").arg(name));
     return it.value();
+}
+
+// The value in the form SourceText reads: dates and times parsed from the
+// driver's ISO text, everything else the text itself.
+QVariant SourceQuery::Value(int column) const
+{
+    const auto& texto = linha_[column];
+    if (!texto)
+        return QVariant();
+    const int tipo = colunas_[column].tipo;
+    if (EhData(tipo)) {
+        QString iso = texto->trimmed();
+        iso.replace(u' ', u'T');
+        const QDateTime quando = QDateTime::fromString(iso, Qt::ISODateWithMs);
+        if (quando.isValid())
+            return quando;
+        const QDate dia = QDate::fromString(texto->trimmed(), Qt::ISODate);
+        if (dia.isValid())
+            return dia;
+    } else if (EhHora(tipo)) {
+        const QTime hora = QTime::fromString(texto->trimmed(), Qt::ISODateWithMs);
+        if (hora.isValid())
+            return hora;
+    }
+    return *texto;
 }
 
 QString SourceQuery::FieldText(const QString& name) const
 {
     const int i = Column(name);
-    return SourceValueText(query_->value(i), odbcTypes_[i]);
+    return SourceValueText(Value(i), colunas_[i].tipo);
 }
 
 double SourceQuery::FieldNumber(const QString& name) const
 {
     const int i = Column(name);
-    return SourceValueNumber(query_->value(i), name, odbcTypes_[i]);
+    return SourceValueNumber(Value(i), name, colunas_[i].tipo);
 }
 
 }  // namespace platform

@@ -2,10 +2,16 @@
 // A query on the Telmora connection. Rows are streamed front to back (memory
 // does not grow with the table); the row count is asked of the server with a
 // COUNT(*) over the same statement before the rows are read.
+//
+// The statement runs on an ODBC statement handle of its own on the
+// connection, and every value is asked of the driver as text and given its
+// form here (SourceText): a driver never narrows a number into a smaller
+// type on the way (an INTEGER read as 32 bits wraps 99999999999 round), and
+// a value the column type cannot hold reaches the reader as it is stored.
 #include <QHash>
-#include <QSqlQuery>
 #include <QString>
-#include <memory>
+#include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -22,11 +28,12 @@ public:
     void SetSQL(const QString& sql);
     const QString& SQL() const { return sql_; }
     void ClearSQL() { SetSQL(QString()); }
+    // Binds ":name" in the statement text (as text).
     void SetParam(const QString& name, const QString& value);
 
     void Open();
     void Close();
-    bool Active() const { return query_ != nullptr; }
+    bool Active() const { return statement_ != nullptr; }
 
     // Number of rows of the open statement.
     int RecordCount() const { return recordCount_; }
@@ -41,18 +48,30 @@ public:
     double FieldNumber(const QString& name) const;
 
 private:
+    struct Coluna {
+        QString nome;
+        int tipo = 0;  // the ODBC SQL type
+    };
+
     void Execute();
+    // Runs `sql` with the bound parameters on a new statement handle.
+    void* Run(const QString& sql);
+    void FreeStatement();
     int Column(const QString& name) const;
+    QVariant Value(int column) const;
 
     SourceConnection* connection_;
     QString sql_;
     std::vector<std::pair<QString, QString>> params_;
-    std::unique_ptr<QSqlQuery> query_;
-    QHash<QString, int> columns_;
-    std::vector<int> odbcTypes_;
+    void* statement_ = nullptr;  // SQLHSTMT
+    std::vector<Coluna> colunas_;
+    QHash<QString, int> indices_;
+    std::vector<std::optional<QString>> linha_;  // the current row; nothing for NULL
     int recordCount_ = 0;
     int position_ = 0;
     bool eof_ = true;
+
+    friend class SourceConnection;
 };
 
 }  // namespace platform
