@@ -343,6 +343,25 @@ TEST(LinhaDeComando, ASilentQuavinoServerEndsTheConnectionAfterTheTimeout)
     EXPECT_TRUE(s.err.contains(QStringLiteral("Não foi possível se conectar ao Banco de Dados!"))) << s.err.toStdString();
 }
 
+// A Telmora server that sends a byte now and then would hold the driver's
+// login for ever: the command line gives up after the login timeout.
+TEST(LinhaDeComando, ATricklingTelmoraServerEndsTheLoginAtTheTimeout)
+{
+    TrickleServer servidor;
+    QuavinoDb q;
+    q.db.Disconnect();
+    QElapsedTimer relogio;
+    relogio.start();
+    const Saida s = Cli({"--source",
+                         QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=T;UID=u;TDS_Version=7.1;")
+                             .arg(servidor.port),
+                         "--target", q.path, "--tables", "CIDADES", "--login-timeout", "2"});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_LT(relogio.elapsed(), 15000) << "waited " << relogio.elapsed() << " ms";
+    EXPECT_TRUE(s.err.contains(QStringLiteral("O servidor TELMORA não respondeu ao login em 2 segundos.")))
+        << s.err.toStdString();
+}
+
 // Before the run starts, Ctrl+C (here SIGTERM) still ends the program: a
 // connection to a server that hangs can be abandoned.
 TEST(LinhaDeComando, InterruptDuringAHangingConnectEndsTheProgram)

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -269,6 +270,39 @@ TEST_F(Janela, ConnectingKeepsTheWindowPaintingAndEndsWithinTheTimeout)
     w->btnConectar->click();
     ASSERT_EQ(d.mensagens.size(), 1);
     EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("kinit"))) << d.mensagens[0].toStdString();
+}
+
+// A server that sends a byte now and then keeps the driver waiting for ever;
+// the window stops waiting at the timeout and says so.
+TEST_F(Janela, ATricklingServerStillEndsTheLoginAtTheTimeout)
+{
+    TrickleServer servidor;
+    TConfiguracaoOrigem freeTds;
+    freeTds.Driver = QStringLiteral("FreeTDS");
+    freeTds.TempoLimiteLogin = 2;
+    w = std::make_unique<TFPrincipal>(&d, freeTds);
+    w->show();
+    w->edtHost->setText(QStringLiteral("127.0.0.1,%1").arg(servidor.port));
+    w->edtDB->setText(QStringLiteral("TELMORA"));
+    w->rbtUserSQLServer->setChecked(true);
+    w->EdtUser->setText(QStringLiteral("sa"));
+    w->EdtPass->setText(QStringLiteral("s3nh4"));
+    int voltas = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] { ++voltas; });
+    relogio.start(50);
+    QElapsedTimer tempo;
+    tempo.start();
+
+    w->btnConectar->click();
+
+    EXPECT_LT(tempo.elapsed(), 15000);
+    EXPECT_GE(voltas, 10) << "the window kept handling events";
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("O servidor TELMORA não respondeu ao login em 2 segundos.")))
+        << d.mensagens[0].toStdString();
+    EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("s3nh4")));
+    EXPECT_EQ(EstadoDe(*w), kIniciada);
 }
 
 TEST_F(Janela, AClosingBraceInThePasswordIsRefusedOnFreeTds)

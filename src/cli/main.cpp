@@ -17,6 +17,7 @@
 #include "platform/FbError.h"
 #include "platform/FbTransaction.h"
 #include "platform/SourceConnection.h"
+#include "platform/SourceLogin.h"
 #include "shell/ClassesConversaoController.h"
 #include "shell/ConexaoOrigem.h"
 #include "shell/ListaParametros.h"
@@ -121,10 +122,18 @@ int main(int argc, char** argv)
     origem.SetConnectionString(conexaoOrigem);
     origem.SetLoginTimeout(opcoes.TempoLogin);
     try {
+        // A first login that gives up in time whatever the server does, then ours.
+        platform::ProbeSourceLogin(conexaoOrigem, opcoes.TempoLogin, false);
         origem.Open();
     } catch (const std::exception& e) {
         Erro(QStringLiteral("Não foi possível conectar na base de dados! Verifique os dados informados\nMotivo: ") +
              platform::ErrorText(e));
+        if (platform::SourceLoginAbandoned()) {
+            // A login is still blocked inside the driver: leave without
+            // unloading the driver under it.
+            std::fflush(nullptr);
+            std::_Exit(kFalhaPreparo);
+        }
         return kFalhaPreparo;
     }
 

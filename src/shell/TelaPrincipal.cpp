@@ -15,6 +15,7 @@
 
 #include "core/classConversao.h"
 #include "platform/FbError.h"
+#include "platform/SourceLogin.h"
 #include "shell/ClassesConversaoController.h"
 #include "shell/Estilo.h"
 
@@ -219,30 +220,11 @@ void TFPrincipal::AbreOrigemSemTravar(const QString& StringConexao)
 {
     // The driver blocks while it logs in. A first login on a helper thread
     // (a connection of its own, as Qt wants one per thread) lets the window
-    // paint meanwhile; the window's own connection then opens at once.
-    QString falha;
-    bool aberta = false;
-    QEventLoop espera;
-    std::thread teste([&] {
-        try {
-            platform::SourceConnection conexao;
-            conexao.SetConnectionString(StringConexao);
-            conexao.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
-            conexao.Open();
-            conexao.Close();
-            aberta = true;
-        } catch (const std::exception& e) {
-            falha = platform::ErrorText(e);
-        }
-        QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    espera.exec();
-    teste.join();
-    if (!aberta)
-        throw platform::SourceError(falha);
+    // paint meanwhile, and ends within the timeout whatever the server does;
+    // the window's own connection then opens at once.
+    platform::ProbeSourceLogin(StringConexao, FConfiguracao.TempoLimiteLogin, true);
     adcOrigem.SetConnectionString(StringConexao);
     adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
-    ibdQuavino.SetConnectTimeout(LeTempoLimiteConexaoDestino());
     adcOrigem.Open();
 }
 

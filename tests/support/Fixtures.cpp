@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -192,6 +193,49 @@ SilentServer::~SilentServer()
 {
     if (socket_ >= 0)
         ::close(socket_);
+}
+
+TrickleServer::TrickleServer()
+{
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on the loopback");
+    port = ntohs(address.sin_port);
+    threads_.emplace_back([this] {
+        while (!stop_) {
+            pollfd p{socket_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const int client = ::accept(socket_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            std::lock_guard lock(mutex_);
+            threads_.emplace_back([this, client] {
+                const unsigned char tipoResposta = 0x04;  // the first byte of a TDS answer
+                for (int i = 0; i < 200 && !stop_; ++i) {
+                    if (::send(client, &tipoResposta, 1, MSG_NOSIGNAL) != 1)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+                ::close(client);
+            });
+        }
+    });
+}
+
+TrickleServer::~TrickleServer()
+{
+    stop_ = true;
+    threads_.front().join();
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 1; i < threads_.size(); ++i)
+        threads_[i].join();
+    ::close(socket_);
 }
 
 TListaParametros Parametros(const TSelecaoTabelas& selecao)

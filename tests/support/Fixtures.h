@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <ostream>
 #include <memory>
 #include <vector>
@@ -166,6 +169,22 @@ void ConfereSetters(const CasoSetter<Registro> (&casos)[N], const QString& outra
         EXPECT_EQ((r.*c.get)(), c.esperado) << c.nome;
     }
 }
+
+// A TCP port on the loopback that accepts connections and sends each one a
+// byte every 300 ms, never a whole answer: a login that trickles. Each
+// connection is served for a minute at most; all stop with the object.
+class TrickleServer {
+public:
+    TrickleServer();
+    ~TrickleServer();
+    int port = 0;
+
+private:
+    int socket_ = -1;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+};
 
 // Texts of the run's own boxes as RecordingUi::Messages() shows them.
 inline const QString kSucesso = QStringLiteral("I: Conversão concluída com sucesso!");
