@@ -119,7 +119,7 @@ TEST(Configuracao, ReadFromTheSettingsFileWithDefaultsForWhatIsMissingOrWrong)
     QDir().mkpath(pasta.filePath(QStringLiteral("Telmora")));
     QFile arquivo(pasta.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write("[Origem]\nDriver=ODBC Driver 18 for SQL Server\nTempoLimiteLogin=abc\nVersaoTDS=7.4\n"
+    arquivo.write("[Origem]\nDriver=ODBC Driver 18 for SQL Server\nTempoLimiteLogin=abc\nVersaoTDS=7.4\nTempoLimiteLeitura=45\n"
                   "[Destino]\nTempoLimiteConexao=3\n");
     arquivo.close();
 
@@ -127,6 +127,7 @@ TEST(Configuracao, ReadFromTheSettingsFileWithDefaultsForWhatIsMissingOrWrong)
     EXPECT_EQ(lida.Driver, "ODBC Driver 18 for SQL Server");
     EXPECT_EQ(lida.TempoLimiteLogin, ConfiguracaoOrigemPadrao().TempoLimiteLogin) << "not a number: the default";
     EXPECT_EQ(lida.VersaoTDS, "7.4");
+    EXPECT_EQ(lida.TempoLimiteLeitura, 45);
     EXPECT_EQ(LeTempoLimiteConexaoDestino(), 3);
 }
 

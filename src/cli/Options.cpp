@@ -63,6 +63,11 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
             o.TempoConexaoDestino = valor().toInt(&ok);
             if (!ok || o.TempoConexaoDestino < 1)
                 Falha(QStringLiteral("--connect-timeout precisa de um número de segundos"));
+        } else if (a == u"--read-timeout") {
+            bool ok = false;
+            o.TempoLeitura = valor().toInt(&ok);
+            if (!ok || o.TempoLeitura < 0)
+                Falha(QStringLiteral("--read-timeout precisa de um número de segundos (0: sem limite)"));
         } else if (a == u"--login-timeout") {
             bool ok = false;
             o.TempoLogin = valor().toInt(&ok);
@@ -101,6 +106,8 @@ QString TextoAjuda()
         "  --password-file <arq>  a senha do TELMORA é a primeira linha deste arquivo (deixe-o legível só por você)\n"
         "  --ask-password         pergunta a senha do TELMORA no terminal, sem mostrá-la\n"
         "  --login-timeout <s>    segundos de espera pelo servidor TELMORA ao conectar (padrão 15)\n"
+        "  --read-timeout <s>     segundos de silêncio do servidor TELMORA no meio de uma tabela até a conversão\n"
+        "                         ser desfeita (padrão 300; 0: sem limite)\n"
         "  --connect-timeout <s>  segundos de espera por um servidor Firebird (host:caminho) ao abrir o Quavino (padrão 10)\n"
         "  --help                 mostra esta ajuda\n"
         "\n"

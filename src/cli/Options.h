@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/FbDatabase.h"
+#include "platform/SourceConnection.h"
 #include "shell/ListaParametros.h"
 
 struct OpcoesLinhaComando {
@@ -12,6 +13,7 @@ struct OpcoesLinhaComando {
     QString Destino;  // Quavino .FB file (or host:path)
     TSelecaoTabelas Selecao;
     int TempoLogin = 15;
+    int TempoLeitura = platform::SourceConnection::kDefaultReadTimeout;
     int TempoConexaoDestino = platform::FbDatabase::kDefaultConnectTimeout;
     QString ArquivoSenha;       // --password-file: the Telmora password is its first line
     bool PerguntaSenha = false;  // --ask-password: asked on the terminal, not echoed

@@ -121,6 +121,7 @@ int main(int argc, char** argv)
     platform::SourceConnection origem;
     origem.SetConnectionString(conexaoOrigem);
     origem.SetLoginTimeout(opcoes.TempoLogin);
+    origem.SetReadTimeout(opcoes.TempoLeitura);
     try {
         // A first login that gives up in time whatever the server does, then ours.
         platform::ProbeSourceLogin(conexaoOrigem, opcoes.TempoLogin, false);

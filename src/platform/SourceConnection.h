@@ -21,6 +21,11 @@ public:
     void SetConnectionString(const QString& connectionString) { connectionString_ = connectionString; }
     // Seconds the driver may wait for the server to answer the login.
     void SetLoginTimeout(int seconds) { loginTimeout_ = seconds; }
+    // Seconds a statement may wait for the server in silence before the
+    // driver gives up (0: no limit).
+    void SetReadTimeout(int seconds) { readTimeout_ = seconds; }
+    int ReadTimeout() const { return readTimeout_; }
+    static constexpr int kDefaultReadTimeout = 300;
 
     void Open();
     void Close();
@@ -43,6 +48,7 @@ private:
     QString name_;
     QString connectionString_;
     int loginTimeout_ = 15;
+    int readTimeout_ = kDefaultReadTimeout;
 };
 
 }  // namespace platform

@@ -109,6 +109,12 @@ void* SourceQuery::Run(const QString& sql)
     SQLHSTMT stmt = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conexao, &stmt)))
         throw SourceError(Diagnostico(SQL_HANDLE_DBC, conexao));
+    // A server that stops answering ends the statement after this many
+    // seconds of silence (FreeTDS counts each wait for data, so a long table
+    // that keeps coming is never cut). Drivers that have no such timeout
+    // ignore it.
+    if (const int espera = connection_->ReadTimeout(); espera > 0)
+        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(espera)), 0);
     QStringList nomes;
     const QString texto = MarcadoresOdbc(sql, nomes);
     // The bound texts must live until the statement has run.

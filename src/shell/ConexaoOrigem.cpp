@@ -46,6 +46,9 @@ TConfiguracaoOrigem LeConfiguracaoOrigem()
     const int tempo = s.value(QStringLiteral("Origem/TempoLimiteLogin")).toInt(&numero);
     if (numero && tempo > 0)
         c.TempoLimiteLogin = tempo;
+    const int leitura = s.value(QStringLiteral("Origem/TempoLimiteLeitura")).toInt(&numero);
+    if (numero && leitura >= 0)
+        c.TempoLimiteLeitura = leitura;
     const QString versao = s.value(QStringLiteral("Origem/VersaoTDS")).toString().trimmed();
     if (!versao.isEmpty())
         c.VersaoTDS = versao;

@@ -14,10 +14,13 @@ struct TDadosConexao {
 };
 
 // Settings of the Telmora connection, read from the tool's settings file
-// (section [Origem]: Driver, TempoLimiteLogin, VersaoTDS) with a default per platform.
+// (section [Origem]: Driver, TempoLimiteLogin, TempoLimiteLeitura, VersaoTDS) with a default per platform.
 struct TConfiguracaoOrigem {
     QString Driver;
     int TempoLimiteLogin = 10;  // seconds
+    // Seconds the server may stay silent in the middle of a table before the
+    // run ends with a rollback (0: wait for ever).
+    int TempoLimiteLeitura = 300;
     // The TDS protocol version FreeTDS speaks. Left to itself FreeTDS 1.3
     // tries one version after another and ignores the login timeout against a
     // server that does not answer; 7.1 is what the SQL Server OLE DB provider

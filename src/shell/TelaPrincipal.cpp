@@ -83,6 +83,7 @@ TFPrincipal::TFPrincipal(TDialogos* Dialogos, const TConfiguracaoOrigem& Configu
     ibdQuavino.SetUserName(QStringLiteral("SYSDBA"));
     ibdQuavino.SetPassword(platform::FbDatabase::DefaultPassword());
     adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
+    adcOrigem.SetReadTimeout(FConfiguracao.TempoLimiteLeitura);
     ibdQuavino.SetConnectTimeout(LeTempoLimiteConexaoDestino());
     platform::SetApp(this);
     MontaTela();
@@ -225,6 +226,7 @@ void TFPrincipal::AbreOrigemSemTravar(const QString& StringConexao)
     platform::ProbeSourceLogin(StringConexao, FConfiguracao.TempoLimiteLogin, true);
     adcOrigem.SetConnectionString(StringConexao);
     adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
+    adcOrigem.SetReadTimeout(FConfiguracao.TempoLimiteLeitura);
     adcOrigem.Open();
 }
 
