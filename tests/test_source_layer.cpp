@@ -125,6 +125,21 @@ TEST(SourceQueryOdbc, IntegersAtFullWidthAndNoNumberNeverANumber)
     EXPECT_EQ(q.FieldNumber(QStringLiteral("INTEIRO")), 0.0);
 }
 
+// A value longer than one read of the driver comes whole, characters outside
+// the basic plane included.
+TEST(SourceQueryOdbc, LongTextComesWhole)
+{
+    TelmoraDb t;
+    QString longo;
+    for (int i = 0; i < 3000; ++i)
+        longo += QStringLiteral("ação\U0001F600");
+    t.Insert(QStringLiteral("TBL_TIPOS"), {"ID", "TEXTO"}, {{1, longo}});
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT TEXTO FROM TBL_TIPOS"));
+    q.Open();
+    EXPECT_EQ(q.FieldText(QStringLiteral("TEXTO")), longo);
+}
+
 TEST(SourceQueryOdbc, NamedParameterAndCount)
 {
     TelmoraDb t;
