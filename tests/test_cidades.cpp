@@ -362,6 +362,27 @@ TEST(LinhaDeComando, ATricklingTelmoraServerEndsTheLoginAtTheTimeout)
         << s.err.toStdString();
 }
 
+// A Telmora server that falls silent in the middle of the table ends the run
+// after the read timeout: rolled back, with the driver's words and the row.
+TEST(LinhaDeComando, ATelmoraServerSilentMidTableEndsTheRunAfterTheReadTimeout)
+{
+    StallingTdsServer servidor(3);
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"));
+    q.db.Disconnect();
+    QElapsedTimer relogio;
+    relogio.start();
+    const Saida s = Cli({"--source",
+                         QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=T;UID=u;TDS_Version=7.1;")
+                             .arg(servidor.port),
+                         "--target", q.path, "--tables", "CIDADES", "--read-timeout", "2"});
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
+    EXPECT_LT(relogio.elapsed(), 30000) << "waited " << relogio.elapsed() << " ms";
+    EXPECT_TRUE(s.err.contains(QStringLiteral("[Erro] Ocorreu um erro durante a conversão! Motivo: "))) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Tabela de origem TBL_CIDADE, registro 4 de 1003."))) << s.err.toStdString();
+    EXPECT_TRUE(q.Committed(kCidades).empty()) << "emptied and committed, the three cities read undone";
+}
+
 // Before the run starts, Ctrl+C (here SIGTERM) still ends the program: a
 // connection to a server that hangs can be abandoned.
 TEST(LinhaDeComando, InterruptDuringAHangingConnectEndsTheProgram)

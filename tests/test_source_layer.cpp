@@ -1,6 +1,8 @@
 // The Telmora side: the text form of every kind of value, and a real SQLite
 // source read through the ODBC driver.
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 #include <sqlext.h>
 
 #include "platform/FbError.h"
@@ -188,6 +190,36 @@ TEST(SourceConnectionOdbc, UnknownDriverFailsWithDriverManagerText)
         EXPECT_FALSE(e.Message().contains(QStringLiteral("s3cr3t")));  // the password never shows
     }
     EXPECT_FALSE(c.Connected());
+}
+
+// A server that falls silent in the middle of a result ends the read after
+// the read timeout, with the driver's words; without it FreeTDS waits for ever.
+TEST(SourceConnectionOdbc, AServerSilentMidTableEndsTheReadAfterTheReadTimeout)
+{
+    testsupport::StallingTdsServer server(3);
+    SourceConnection c;
+    c.SetLoginTimeout(5);
+    c.SetReadTimeout(2);
+    c.SetConnectionString(QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=TELMORA;UID=u;PWD=p;"
+                                         "TDS_Version=7.1;")
+                              .arg(server.port));
+    c.Open();
+    SourceQuery q(&c);
+    q.SetSQL(QStringLiteral("SELECT CIDADE, DESCRICAO FROM TBL_CIDADE"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1003);
+    QStringList lidas;
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+        for (; !q.Eof(); q.Next())
+            lidas << q.FieldText(QStringLiteral("DESCRICAO"));
+        ADD_FAILURE() << "the result ended";
+    } catch (const SourceError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) << e.what();
+    }
+    EXPECT_EQ(lidas, (QStringList{"Cidade 1", "Cidade 2", "Cidade 3"}));
+    EXPECT_LT(relogio.elapsed(), 30000);
 }
 
 // FreeTDS waits forever for a server that accepts and never answers unless

@@ -52,8 +52,14 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
             throw platform::Error(platform::ErrorText(e) + u'\n' +
                                   DescreveLinha(qryBusca, Origem, vContaRegistro, Barra.MaxValue()));
         }
-        qryBusca.Next();
         ++vContaRegistro;
+        try {
+            qryBusca.Next();
+        } catch (const std::exception& e) {
+            // The next row could not be read: its position is all there is.
+            throw platform::Error(platform::ErrorText(e) + u'\n' +
+                                  DescreveLinha(qryBusca, Origem, vContaRegistro, Barra.MaxValue()));
+        }
         Barra.AddProgress(1);
     }
     lblInfo.SetCaption(QString());

@@ -156,6 +156,10 @@ void SourceQuery::Open()
     const bool ok = SQL_SUCCEEDED(SQLFetch(contagem)) &&
                     SQL_SUCCEEDED(SQLGetData(contagem, 1, SQL_C_SBIGINT, &total, sizeof total, &indicador));
     const QString erro = ok ? QString() : Diagnostico(SQL_HANDLE_STMT, contagem);
+    // Read to the end, so the server is not asked to cancel what is left.
+    if (ok)
+        while (SQL_SUCCEEDED(SQLFetch(contagem)) || SQL_SUCCEEDED(SQLMoreResults(contagem))) {
+        }
     SQLFreeHandle(SQL_HANDLE_STMT, contagem);
     if (!ok)
         throw SourceError(erro);

@@ -262,3 +262,232 @@ Saida Cli(const QStringList& argumentos)
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+namespace {
+
+// --- TDS, as little of it as FreeTDS needs -----------------------------------
+
+constexpr unsigned char kRespostaTabular = 0x04;
+
+void Poe16(std::string& b, unsigned v) { b += char(v & 0xFF); b += char((v >> 8) & 0xFF); }
+void Poe32(std::string& b, unsigned long v)
+{
+    for (int i = 0; i < 4; ++i)
+        b += char((v >> (8 * i)) & 0xFF);
+}
+void PoeTexto(std::string& b, const QString& t)  // UCS-2 little endian
+{
+    for (QChar c : t)
+        Poe16(b, c.unicode());
+}
+
+// Sends a message as packets of at most 4096 bytes; `fim` marks the last one.
+bool Envia(int client, const std::string& corpo, bool fim)
+{
+    std::size_t feito = 0;
+    do {
+        const std::size_t parte = std::min<std::size_t>(corpo.size() - feito, 4096 - 8);
+        const bool ultimo = fim && feito + parte == corpo.size();
+        std::string pacote;
+        pacote += char(kRespostaTabular);
+        pacote += char(ultimo ? 0x01 : 0x00);
+        pacote += char(((parte + 8) >> 8) & 0xFF);
+        pacote += char((parte + 8) & 0xFF);
+        pacote += std::string("\0\0\1\0", 4);
+        pacote += corpo.substr(feito, parte);
+        if (::send(client, pacote.data(), pacote.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(pacote.size()))
+            return false;
+        feito += parte;
+    } while (feito < corpo.size());
+    return true;
+}
+
+// Reads one whole message (its packets up to the one marked last); its type in `tipo`.
+bool Recebe(int client, const std::atomic<bool>& parar, unsigned char& tipo, std::string& corpo)
+{
+    corpo.clear();
+    for (;;) {
+        unsigned char cabecalho[8];
+        std::size_t lidos = 0;
+        while (lidos < 8) {
+            pollfd p{client, POLLIN, 0};
+            if (parar)
+                return false;
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const ssize_t n = ::recv(client, cabecalho + lidos, 8 - lidos, 0);
+            if (n <= 0)
+                return false;
+            lidos += n;
+        }
+        tipo = cabecalho[0];
+        std::size_t falta = ((cabecalho[2] << 8) | cabecalho[3]) - 8;
+        while (falta > 0) {
+            char pedaco[4096];
+            const ssize_t n = ::recv(client, pedaco, std::min(falta, sizeof pedaco), 0);
+            if (n <= 0)
+                return false;
+            corpo.append(pedaco, n);
+            falta -= n;
+        }
+        if (cabecalho[1] & 0x01)
+            return true;
+    }
+}
+
+std::string Done(unsigned status, unsigned long linhas)
+{
+    std::string b;
+    b += char(0xFD);
+    Poe16(b, status);
+    Poe16(b, 0xC1);  // SELECT
+    Poe32(b, linhas);
+    return b;
+}
+
+std::string PreLoginResposta()
+{
+    // VERSION (6 bytes) and ENCRYPTION (1 byte: not supported), then the data.
+    std::string b;
+    const unsigned dados = 5 + 5 + 1;
+    b += char(0x00); b += char(0); b += char(dados); b += char(0); b += char(6);
+    b += char(0x01); b += char(0); b += char(dados + 6); b += char(0); b += char(1);
+    b += char(0xFF);
+    b += std::string("\x0f\x00\x07\xd0\x00\x00", 6);
+    b += char(0x02);
+    return b;
+}
+
+std::string LoginAck()
+{
+    std::string nome;
+    PoeTexto(nome, QStringLiteral("Microsoft SQL Server"));
+    std::string b;
+    b += char(0xAD);
+    Poe16(b, 1 + 4 + 1 + nome.size() + 4);
+    b += char(1);
+    b += std::string("\x71\x00\x00\x01", 4);  // TDS 7.1
+    b += char(20);
+    b += nome;
+    b += std::string("\x0f\x00\x07\xd0", 4);
+    return b + Done(0, 0);
+}
+
+std::string ColunaInt(const QString& nome)
+{
+    std::string b;
+    Poe16(b, 0);       // user type
+    Poe16(b, 0x0001);  // nullable
+    b += char(0x26);   // INTN
+    b += char(4);
+    b += char(nome.size());
+    PoeTexto(b, nome);
+    return b;
+}
+
+std::string ColunaTexto(const QString& nome)
+{
+    std::string b;
+    Poe16(b, 0);
+    Poe16(b, 0x0001);
+    b += char(0xE7);  // NVARCHAR
+    Poe16(b, 120);
+    b += std::string("\x09\x04\xd0\x00\x34", 5);  // collation
+    b += char(nome.size());
+    PoeTexto(b, nome);
+    return b;
+}
+
+}  // namespace
+
+StallingTdsServer::StallingTdsServer(int rows) : rows_(rows)
+{
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on the loopback");
+    port = ntohs(address.sin_port);
+    threads_.emplace_back([this] {
+        while (!stop_) {
+            pollfd p{socket_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const int client = ::accept(socket_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            std::lock_guard lock(mutex_);
+            threads_.emplace_back([this, client] {
+                Serve(client);
+                ::close(client);
+            });
+        }
+    });
+}
+
+StallingTdsServer::~StallingTdsServer()
+{
+    stop_ = true;
+    threads_.front().join();
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 1; i < threads_.size(); ++i)
+        threads_[i].join();
+    ::close(socket_);
+}
+
+void StallingTdsServer::Serve(int client)
+{
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    unsigned char tipo = 0;
+    std::string pedido;
+    while (std::chrono::steady_clock::now() < fim && Recebe(client, stop_, tipo, pedido)) {
+        if (tipo == 0x12) {  // pre-login
+            Envia(client, PreLoginResposta(), true);
+        } else if (tipo == 0x10) {  // login
+            Envia(client, LoginAck(), true);
+        } else if (tipo == 0x01) {  // a statement in text
+            const QString sql = QString::fromUtf16(reinterpret_cast<const char16_t*>(pedido.data()),
+                                                   static_cast<qsizetype>(pedido.size() / 2))
+                                    .toUpper();
+            if (sql.contains(u"COUNT(*)") && sql.contains(u"TBL_CIDADE")) {
+                std::string b;
+                b += char(0x81);
+                Poe16(b, 1);
+                b += ColunaInt(QString());
+                b += char(0xD1);
+                b += char(4);
+                Poe32(b, rows_ + 1000);  // more than will ever come
+                Envia(client, b + Done(0x10, 1), true);
+            } else if (sql.contains(u"TBL_CIDADE")) {
+                std::string b;
+                b += char(0x81);
+                Poe16(b, 2);
+                b += ColunaTexto(QStringLiteral("CIDADE")) + ColunaTexto(QStringLiteral("DESCRICAO"));
+                for (int i = 1; i <= rows_; ++i) {
+                    b += char(0xD1);
+                    for (const QString& v : {QString::number(i), QStringLiteral("Cidade %1").arg(i)}) {
+                        Poe16(b, v.size() * 2);
+                        PoeTexto(b, v);
+                    }
+                }
+                Envia(client, b, false);
+                // and nothing more: the server has stopped answering
+                while (!stop_ && std::chrono::steady_clock::now() < fim)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return;
+            } else {
+                Envia(client, Done(0, 0), true);
+            }
+        } else if (tipo == 0x06) {  // attention: acknowledged
+            Envia(client, Done(0x20, 0), true);
+        } else {  // RPC calls: an empty answer
+            Envia(client, Done(0, 0), true);
+        }
+    }
+}
+
+}  // namespace testsupport

@@ -186,6 +186,26 @@ private:
     std::mutex mutex_;
 };
 
+// Just enough of a SQL Server for FreeTDS (TDS 7.1, no encryption) to log in
+// and read TBL_CIDADE: the row count it asks first, then `rows` cities, after
+// which it falls silent with the result unfinished, as a server that stops
+// answering in the middle of a table. Every other statement gets an empty
+// answer. Connections are served for a minute at most.
+class StallingTdsServer {
+public:
+    explicit StallingTdsServer(int rows);
+    ~StallingTdsServer();
+    int port = 0;
+
+private:
+    void Serve(int client);
+    int socket_ = -1;
+    int rows_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+};
+
 // Texts of the run's own boxes as RecordingUi::Messages() shows them.
 inline const QString kSucesso = QStringLiteral("I: Conversão concluída com sucesso!");
 inline const QString kErro = QStringLiteral("E: Ocorreu um erro durante a conversão! Motivo: ");
