@@ -102,6 +102,21 @@ protected:
         d.arquivo = arquivo;
         w->btnAbrir->click();
     }
+    // A window set for FreeTDS with a 2 s login timeout, the SQL Server login
+    // of user sa typed in, pointing at a server on the loopback.
+    void JanelaFreeTds(int porta, const QString& senha)
+    {
+        TConfiguracaoOrigem freeTds;
+        freeTds.Driver = QStringLiteral("FreeTDS");
+        freeTds.TempoLimiteLogin = 2;
+        w = std::make_unique<TFPrincipal>(&d, freeTds);
+        w->show();
+        w->edtHost->setText(QStringLiteral("127.0.0.1,%1").arg(porta));
+        w->edtDB->setText(QStringLiteral("TELMORA"));
+        w->rbtUserSQLServer->setChecked(true);
+        w->EdtUser->setText(QStringLiteral("sa"));
+        w->EdtPass->setText(senha);
+    }
     void InsereCidades(int quantas)
     {
         std::vector<QVariantList> linhas;
@@ -229,16 +244,7 @@ TEST_F(Janela, AConnectionFreezesItsDataAndOpensTheRest)
 TEST_F(Janela, ConnectingKeepsTheWindowPaintingAndEndsWithinTheTimeout)
 {
     SilentServer servidor;
-    TConfiguracaoOrigem freeTds;
-    freeTds.Driver = QStringLiteral("FreeTDS");
-    freeTds.TempoLimiteLogin = 2;
-    w = std::make_unique<TFPrincipal>(&d, freeTds);
-    w->show();
-    w->edtHost->setText(QStringLiteral("127.0.0.1,%1").arg(servidor.port));
-    w->edtDB->setText(QStringLiteral("TELMORA"));
-    w->rbtUserSQLServer->setChecked(true);
-    w->EdtUser->setText(QStringLiteral("sa"));
-    w->EdtPass->setText(QStringLiteral("s3nh4;secreta"));
+    JanelaFreeTds(servidor.port, QStringLiteral("s3nh4;secreta"));
 
     int voltas = 0;
     QString legenda;
@@ -277,16 +283,7 @@ TEST_F(Janela, ConnectingKeepsTheWindowPaintingAndEndsWithinTheTimeout)
 TEST_F(Janela, ATricklingServerStillEndsTheLoginAtTheTimeout)
 {
     TrickleServer servidor;
-    TConfiguracaoOrigem freeTds;
-    freeTds.Driver = QStringLiteral("FreeTDS");
-    freeTds.TempoLimiteLogin = 2;
-    w = std::make_unique<TFPrincipal>(&d, freeTds);
-    w->show();
-    w->edtHost->setText(QStringLiteral("127.0.0.1,%1").arg(servidor.port));
-    w->edtDB->setText(QStringLiteral("TELMORA"));
-    w->rbtUserSQLServer->setChecked(true);
-    w->EdtUser->setText(QStringLiteral("sa"));
-    w->EdtPass->setText(QStringLiteral("s3nh4"));
+    JanelaFreeTds(servidor.port, QStringLiteral("s3nh4"));
     int voltas = 0;
     QTimer relogio;
     QObject::connect(&relogio, &QTimer::timeout, [&] { ++voltas; });

@@ -175,27 +175,7 @@ void TelmoraDb::Insert(const QString& table, const QStringList& columns, const s
     Exec(QStringLiteral("COMMIT"));
 }
 
-SilentServer::SilentServer()
-{
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("cannot listen on the loopback");
-    port = ntohs(address.sin_port);
-}
-
-SilentServer::~SilentServer()
-{
-    if (socket_ >= 0)
-        ::close(socket_);
-}
-
-TrickleServer::TrickleServer()
+LoopbackServer::LoopbackServer(Handler handler)
 {
     socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -206,7 +186,9 @@ TrickleServer::TrickleServer()
         ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen on the loopback");
     port = ntohs(address.sin_port);
-    threads_.emplace_back([this] {
+    if (!handler)
+        return;
+    threads_.emplace_back([this, handler] {
         while (!stop_) {
             pollfd p{socket_, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0)
@@ -215,27 +197,36 @@ TrickleServer::TrickleServer()
             if (client < 0)
                 continue;
             std::lock_guard lock(mutex_);
-            threads_.emplace_back([this, client] {
-                const unsigned char tipoResposta = 0x04;  // the first byte of a TDS answer
-                for (int i = 0; i < 200 && !stop_; ++i) {
-                    if (::send(client, &tipoResposta, 1, MSG_NOSIGNAL) != 1)
-                        break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                }
+            threads_.emplace_back([this, handler, client] {
+                handler(client, stop_);
                 ::close(client);
             });
         }
     });
 }
 
-TrickleServer::~TrickleServer()
+LoopbackServer::~LoopbackServer()
 {
     stop_ = true;
-    threads_.front().join();
+    if (!threads_.empty())
+        threads_.front().join();
     std::lock_guard lock(mutex_);
     for (std::size_t i = 1; i < threads_.size(); ++i)
         threads_[i].join();
-    ::close(socket_);
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+TrickleServer::TrickleServer()
+    : LoopbackServer([](int client, const std::atomic<bool>& stop) {
+          const unsigned char tipoResposta = 0x04;  // the first byte of a TDS answer
+          for (int i = 0; i < 200 && !stop; ++i) {
+              if (::send(client, &tipoResposta, 1, MSG_NOSIGNAL) != 1)
+                  break;
+              std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          }
+      })
+{
 }
 
 TListaParametros Parametros(const TSelecaoTabelas& selecao)
@@ -401,50 +392,13 @@ std::string ColunaTexto(const QString& nome)
 
 }  // namespace
 
-StallingTdsServer::StallingTdsServer(int rows) : rows_(rows)
-{
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("cannot listen on the loopback");
-    port = ntohs(address.sin_port);
-    threads_.emplace_back([this] {
-        while (!stop_) {
-            pollfd p{socket_, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            const int client = ::accept(socket_, nullptr, nullptr);
-            if (client < 0)
-                continue;
-            std::lock_guard lock(mutex_);
-            threads_.emplace_back([this, client] {
-                Serve(client);
-                ::close(client);
-            });
-        }
-    });
-}
-
-StallingTdsServer::~StallingTdsServer()
-{
-    stop_ = true;
-    threads_.front().join();
-    std::lock_guard lock(mutex_);
-    for (std::size_t i = 1; i < threads_.size(); ++i)
-        threads_[i].join();
-    ::close(socket_);
-}
-
-void StallingTdsServer::Serve(int client)
+// One connection of the stalling server.
+void ServeStalling(int client, const std::atomic<bool>& stop, int rows)
 {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     unsigned char tipo = 0;
     std::string pedido;
-    while (std::chrono::steady_clock::now() < fim && Recebe(client, stop_, tipo, pedido)) {
+    while (std::chrono::steady_clock::now() < fim && Recebe(client, stop, tipo, pedido)) {
         if (tipo == 0x12) {  // pre-login
             Envia(client, PreLoginResposta(), true);
         } else if (tipo == 0x10) {  // login
@@ -460,14 +414,14 @@ void StallingTdsServer::Serve(int client)
                 b += ColunaInt(QString());
                 b += char(0xD1);
                 b += char(4);
-                Poe32(b, rows_ + 1000);  // more than will ever come
+                Poe32(b, rows + 1000);  // more than will ever come
                 Envia(client, b + Done(0x10, 1), true);
             } else if (sql.contains(u"TBL_CIDADE")) {
                 std::string b;
                 b += char(0x81);
                 Poe16(b, 2);
                 b += ColunaTexto(QStringLiteral("CIDADE")) + ColunaTexto(QStringLiteral("DESCRICAO"));
-                for (int i = 1; i <= rows_; ++i) {
+                for (int i = 1; i <= rows; ++i) {
                     b += char(0xD1);
                     for (const QString& v : {QString::number(i), QStringLiteral("Cidade %1").arg(i)}) {
                         Poe16(b, v.size() * 2);
@@ -476,7 +430,7 @@ void StallingTdsServer::Serve(int client)
                 }
                 Envia(client, b, false);
                 // and nothing more: the server has stopped answering
-                while (!stop_ && std::chrono::steady_clock::now() < fim)
+                while (!stop && std::chrono::steady_clock::now() < fim)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 return;
             } else {
@@ -488,6 +442,11 @@ void StallingTdsServer::Serve(int client)
             Envia(client, Done(0, 0), true);
         }
     }
+}
+
+StallingTdsServer::StallingTdsServer(int rows)
+    : LoopbackServer([rows](int client, const std::atomic<bool>& stop) { ServeStalling(client, stop, rows); })
+{
 }
 
 }  // namespace testsupport

@@ -132,16 +132,47 @@ private:
     ::sqlite3* handle_ = nullptr;
 };
 
-// A TCP port on the loopback that accepts connections (the kernel completes
-// them) and never answers: a server that hangs during the login.
-class SilentServer {
+// A TCP port on the loopback for servers that misbehave on purpose. With a
+// handler, each connection is served by it on a thread of its own (told to
+// stop through `stop`); without one, connections are accepted by the kernel
+// and never answered. Everything stops and is joined with the object.
+class LoopbackServer {
 public:
-    SilentServer();
-    ~SilentServer();
+    using Handler = std::function<void(int client, const std::atomic<bool>& stop)>;
+    explicit LoopbackServer(Handler handler = {});
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
     int port = 0;
 
 private:
     int socket_ = -1;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+};
+
+// Accepts and never answers: a server that hangs during the login.
+class SilentServer : public LoopbackServer {
+public:
+    SilentServer() = default;
+};
+
+// Sends each connection a byte every 300 ms, never a whole answer: a login
+// that trickles (for a minute at most).
+class TrickleServer : public LoopbackServer {
+public:
+    TrickleServer();
+};
+
+// Just enough of a SQL Server for FreeTDS (TDS 7.1, no encryption) to log in
+// and read TBL_CIDADE: the row count it asks first, then `rows` cities, after
+// which it falls silent with the result unfinished, as a server that stops
+// answering in the middle of a table. Every other statement gets an empty
+// answer. Connections are served for a minute at most.
+class StallingTdsServer : public LoopbackServer {
+public:
+    explicit StallingTdsServer(int rows);
 };
 
 // One row of a record's setter table: the text given to the setter and what
@@ -169,42 +200,6 @@ void ConfereSetters(const CasoSetter<Registro> (&casos)[N], const QString& outra
         EXPECT_EQ((r.*c.get)(), c.esperado) << c.nome;
     }
 }
-
-// A TCP port on the loopback that accepts connections and sends each one a
-// byte every 300 ms, never a whole answer: a login that trickles. Each
-// connection is served for a minute at most; all stop with the object.
-class TrickleServer {
-public:
-    TrickleServer();
-    ~TrickleServer();
-    int port = 0;
-
-private:
-    int socket_ = -1;
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-};
-
-// Just enough of a SQL Server for FreeTDS (TDS 7.1, no encryption) to log in
-// and read TBL_CIDADE: the row count it asks first, then `rows` cities, after
-// which it falls silent with the result unfinished, as a server that stops
-// answering in the middle of a table. Every other statement gets an empty
-// answer. Connections are served for a minute at most.
-class StallingTdsServer {
-public:
-    explicit StallingTdsServer(int rows);
-    ~StallingTdsServer();
-    int port = 0;
-
-private:
-    void Serve(int client);
-    int socket_ = -1;
-    int rows_;
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-};
 
 // Texts of the run's own boxes as RecordingUi::Messages() shows them.
 inline const QString kSucesso = QStringLiteral("I: Conversão concluída com sucesso!");
