@@ -89,7 +89,11 @@ const QString kCidades = QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES O
 // A window on fresh databases, as the operator finds it after start-up.
 class Janela : public ::testing::Test {
 protected:
-    Janela() : w(std::make_unique<TFPrincipal>(&d, Sqlite())) { w->show(); }
+    Janela() : w(std::make_unique<TFPrincipal>(&d, Sqlite()))
+    {
+        w->adcOrigem.SetStrict(true);  // as the real server: one pending result per connection
+        w->show();
+    }
 
     void Conecta()
     {

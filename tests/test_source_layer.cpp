@@ -142,6 +142,38 @@ TEST(SourceQueryOdbc, LongTextComesWhole)
     EXPECT_EQ(q.FieldText(QStringLiteral("TEXTO")), longo);
 }
 
+// The tests' source refuses what the real server refuses: a statement while
+// another query on the same connection still has rows to read.
+TEST(SourceQueryOdbc, StrictConnectionsAllowOnePendingResult)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "A"}, {"2", "B"}});
+    SourceQuery cidades(&t.connection);
+    cidades.SetSQL(QStringLiteral("SELECT CIDADE FROM TBL_CIDADE"));
+    cidades.Open();
+    SourceQuery busca(&t.connection);
+    busca.SetSQL(QStringLiteral("SELECT DESCRICAO FROM TBL_CIDADE WHERE CIDADE = :C"));
+    busca.SetParam(QStringLiteral("C"), QStringLiteral("1"));
+    try {
+        busca.Open();
+        ADD_FAILURE() << "a second result while the first is pending";
+    } catch (const SourceError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("um só resultado pendente"))) << e.what();
+    }
+
+    // Read to the end, the first result no longer holds the connection.
+    for (; !cidades.Eof(); cidades.Next()) {
+    }
+    busca.Open();
+    EXPECT_EQ(busca.FieldText(QStringLiteral("DESCRICAO")), "A");
+
+    // A connection of its own, or a lenient one, may read beside it.
+    t.connection.SetStrict(false);
+    cidades.First();
+    cidades.Open();
+    EXPECT_NO_THROW(busca.Open());
+}
+
 TEST(SourceQueryOdbc, NamedParameterAndCount)
 {
     TelmoraDb t;

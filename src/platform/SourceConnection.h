@@ -27,6 +27,15 @@ public:
     int ReadTimeout() const { return readTimeout_; }
     static constexpr int kDefaultReadTimeout = 300;
 
+    // SQL Server through FreeTDS keeps one pending result per connection: a
+    // statement run while another query still has rows to read fails there
+    // (or makes the driver hold the whole result in memory). Strict, this
+    // connection refuses such a statement whatever the driver, so a reader
+    // that would break on the real server breaks on any source. The tests
+    // run strict.
+    void SetStrict(bool strict) { strict_ = strict; }
+    bool Strict() const { return strict_; }
+
     void Open();
     void Close();
     bool Connected() const;
@@ -45,6 +54,7 @@ private:
     // Open queries are closed before the connection: closing it frees their
     // statement handles.
     std::set<SourceQuery*> queries_;
+    bool strict_ = false;
     QString name_;
     QString connectionString_;
     int loginTimeout_ = 15;

@@ -105,6 +105,12 @@ void SourceQuery::SetParam(const QString& name, const QString& value)
 
 void* SourceQuery::Run(const QString& sql)
 {
+    if (connection_->Strict())
+        for (const SourceQuery* outra : connection_->queries_)
+            if (outra != this && outra->Pending())
+                throw SourceError(QStringLiteral(
+                    "Outra consulta de origem ainda tem registros por ler nesta conexão; o SQL Server (FreeTDS) "
+                    "admite um só resultado pendente por conexão. Consulta recusada: %1").arg(sql));
     SQLHANDLE conexao = connection_->Handle();
     SQLHSTMT stmt = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conexao, &stmt)))

@@ -57,6 +57,8 @@ private:
     // Runs `sql` with the bound parameters on a new statement handle.
     void* Run(const QString& sql);
     void FreeStatement();
+    // Whether rows of this query are still unread (its result is pending).
+    bool Pending() const { return statement_ != nullptr && !eof_; }
     int Column(const QString& name) const;
     QVariant Value(int column) const;
 

@@ -117,6 +117,7 @@ TelmoraDb::TelmoraDb()
         throw std::runtime_error("cannot create the SQLite source");
     Exec(SchemaText(QStringLiteral("telmora.sql")));
     connection.SetConnectionString(ConnectionString());
+    connection.SetStrict(true);  // as the real server: one pending result per connection
     connection.Open();
 }
 
