@@ -129,6 +129,22 @@ TEST(SourceQueryOdbc, IntegersAtFullWidthAndNoNumberNeverANumber)
 
 // A value longer than one read of the driver comes whole, characters outside
 // the basic plane included.
+// Whatever fraction of a second the driver writes, a date reads in whole seconds.
+TEST(SourceQueryOdbc, DatesWithFractionsOfASecond)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_TIPOS"), {"ID", "DATA"},
+             {{1, QStringLiteral("2010-12-25 13:45:10.1234567")}, {2, QStringLiteral("2010-12-25 00:00:00.000")},
+              {3, QStringLiteral("2010-12-25")}});
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT ID, DATA FROM TBL_TIPOS ORDER BY ID"));
+    q.Open();
+    QStringList datas;
+    for (; !q.Eof(); q.Next())
+        datas << q.FieldText(QStringLiteral("DATA"));
+    EXPECT_EQ(datas, (QStringList{"25/12/2010 13:45:10", "25/12/2010", "25/12/2010"}));
+}
+
 TEST(SourceQueryOdbc, LongTextComesWhole)
 {
     TelmoraDb t;

@@ -300,17 +300,19 @@ QVariant SourceQuery::Value(int column) const
     if (!texto)
         return QVariant();
     const int tipo = colunas_[column].tipo;
+    // Drivers write dates as "yyyy-mm-dd hh:mm:ss" and a fraction of as many
+    // digits as the column keeps (seven for datetime2); the forms shown keep
+    // whole seconds, so the fraction is not read.
+    const QString limpo = texto->trimmed();
     if (EhData(tipo)) {
-        QString iso = texto->trimmed();
-        iso.replace(u' ', u'T');
-        const QDateTime quando = QDateTime::fromString(iso, Qt::ISODateWithMs);
+        const QDateTime quando = QDateTime::fromString(limpo.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (quando.isValid())
             return quando;
-        const QDate dia = QDate::fromString(texto->trimmed(), Qt::ISODate);
-        if (dia.isValid())
+        const QDate dia = QDate::fromString(limpo.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (dia.isValid() && limpo.size() == 10)
             return dia;
     } else if (EhHora(tipo)) {
-        const QTime hora = QTime::fromString(texto->trimmed(), Qt::ISODateWithMs);
+        const QTime hora = QTime::fromString(limpo.left(8), QStringLiteral("HH:mm:ss"));
         if (hora.isValid())
             return hora;
     }
