@@ -10,18 +10,11 @@
 #include <firebird/Interface.h>
 #include <vector>
 
+#include "platform/NamedParameters.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
 
-// A statement text with its ":NAME" parameters replaced by "?", and the names
-// (upper case) in the order of the markers. A colon inside a quoted literal,
-// a quoted identifier or a comment is not a parameter.
-struct ParsedSql {
-    QString text;
-    std::vector<QString> params;
-};
-ParsedSql ParseNamedParameters(const QString& sql);
 
 enum class ParamKind : unsigned char { Null, Text, Integer, Number, Date };
 

@@ -6,6 +6,7 @@
 #include <sqlucode.h>
 
 #include "platform/FbError.h"
+#include "platform/NamedParameters.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceText.h"
 
@@ -32,34 +33,6 @@ QString Diagnostico(SQLSMALLINT tipo, SQLHANDLE handle)
                                         std::min<qsizetype>(tamanho, 1023)).trimmed();
     }
     return mensagens.isEmpty() ? QStringLiteral("erro do driver ODBC sem mensagem") : mensagens.join(u'\n');
-}
-
-// ":NAME" outside quoted text becomes "?", and the names come back in order.
-QString MarcadoresOdbc(const QString& sql, QStringList& nomes)
-{
-    QString out;
-    QChar aspa;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!aspa.isNull()) {
-            out += c;
-            if (c == aspa)
-                aspa = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            aspa = c;
-            out += c;
-        } else if (c == u':' && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
-            qsizetype j = i + 1;
-            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
-                ++j;
-            nomes << sql.mid(i + 1, j - i - 1).toUpper();
-            out += u'?';
-            i = j - 1;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 bool EhData(int tipo)
@@ -121,14 +94,15 @@ void* SourceQuery::Run(const QString& sql)
     // ignore it.
     if (const int espera = connection_->ReadTimeout(); espera > 0)
         SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(espera)), 0);
-    QStringList nomes;
-    const QString texto = MarcadoresOdbc(sql, nomes);
+    const ParsedSql analisado = ParseNamedParameters(sql);
+    const std::vector<QString>& nomes = analisado.params;
+    const QString& texto = analisado.text;
     // The bound texts must live until the statement has run.
     std::vector<QString> valores;
     std::vector<SQLLEN> tamanhos(nomes.size());
     valores.reserve(nomes.size());
     try {
-        for (qsizetype i = 0; i < nomes.size(); ++i) {
+        for (std::size_t i = 0; i < nomes.size(); ++i) {
             auto it = std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return p.first == nomes[i]; });
             if (it == params_.end())
                 throw SourceError(QStringLiteral("O parâmetro :%1 da consulta de origem não tem valor.").arg(nomes[i]));
