@@ -1,10 +1,18 @@
 #pragma once
 // What every benchmark shares: a window stand-in that draws nothing and keeps
-// the last message, and the process's peak memory.
+// the last message, the two databases opened as the window opens them, a
+// timed run, and the process's peak memory.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <stdexcept>
 
+#include "platform/FbDatabase.h"
+#include "platform/FbTransaction.h"
+#include "platform/SourceConnection.h"
 #include "platform/Ui.h"
+#include "shell/ClassesConversaoController.h"
+#include "shell/ListaParametros.h"
 
 namespace bench {
 
@@ -21,6 +29,35 @@ public:
     int max = 0, progress = 0;
     QString caption, last;
 };
+
+// A generated Telmora source (SQLite) and Quavino file, both open.
+struct Bancos {
+    Bancos(const QString& telmora, const QString& quavino)
+    {
+        source.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;StepAPI=1;").arg(telmora));
+        source.Open();
+        target.SetDefaultTransaction(&transaction);
+        target.SetDatabaseName(quavino);
+        target.Connect();
+    }
+    platform::SourceConnection source;
+    platform::FbDatabase target;
+    platform::FbTransaction transaction{&target};
+};
+
+// Converts the selected tables as "Converter" does; the seconds it took.
+// Raises with the run's own message when the run fails.
+inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
+{
+    TListaParametros params;
+    IniciaListaParametros(params);
+    CarregaParametros(params, selecao);
+    QElapsedTimer timer;
+    timer.start();
+    if (!TClassesConversaoController().FEfetuaConversao(params, b.source, b.target, b.transaction, ui, ui))
+        throw std::runtime_error("conversion failed: " + ui.last.toStdString());
+    return timer.nsecsElapsed() / 1e9;
+}
 
 // Peak resident memory of this process so far, in kilobytes (-1 when unknown).
 inline long PeakKilobytes()

@@ -2,18 +2,12 @@
 // process's peak memory after each: with rows streamed from the source and
 // statements prepared once, the peak must not grow with the table.
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "MedidasBench.h"
 #include "SampleData.h"
-#include "platform/FbDatabase.h"
 #include "platform/FbError.h"
-#include "platform/FbTransaction.h"
-#include "platform/SourceConnection.h"
-#include "shell/ClassesConversaoController.h"
 
 int main(int argc, char** argv)
 {
@@ -36,30 +30,10 @@ int main(int argc, char** argv)
             sample::CreateTelmora(telmora, a[1] + QStringLiteral("/telmora.sql"));
             sample::AddCities(telmora, rows);
 
-            platform::SourceConnection source;
-            source.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;StepAPI=1;").arg(telmora));
-            source.Open();
-            platform::FbDatabase target;
-            platform::FbTransaction transaction(&target);
-            target.SetDefaultTransaction(&transaction);
-            target.SetDatabaseName(quavino);
-            target.Connect();
-            transaction.StartTransaction();
-
-            TListaParametros params;
-            IniciaListaParametros(params);
+            bench::Bancos bancos(telmora, quavino);
             TSelecaoTabelas selection;
             selection.Cidades = true;
-            CarregaParametros(params, selection);
-
-            QElapsedTimer timer;
-            timer.start();
-            const bool ok = TClassesConversaoController().FEfetuaConversao(params, source, target, transaction, ui, ui);
-            const double seconds = timer.nsecsElapsed() / 1e9;
-            if (!ok) {
-                std::fprintf(stderr, "conversion failed: %s\n", ui.last.toUtf8().constData());
-                return 1;
-            }
+            const double seconds = bench::Converte(bancos, selection, ui);
             std::printf("%10d %10.2f %12.0f %14.1f\n", rows, seconds, rows / seconds, bench::PeakKilobytes() / 1024.0);
             std::fflush(stdout);
         } catch (const std::exception& e) {

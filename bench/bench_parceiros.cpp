@@ -9,19 +9,13 @@
 // A scale of 1 is 3,000 cities, 50,000 customers and 5,000 suppliers; the
 // default runs 0.1 and then 1.
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "MedidasBench.h"
 #include "SampleData.h"
-#include "platform/FbDatabase.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
-#include "platform/FbTransaction.h"
-#include "platform/SourceConnection.h"
-#include "shell/ClassesConversaoController.h"
 
 namespace {
 
@@ -67,14 +61,7 @@ int main(int argc, char** argv)
             sample::AddPartners(telmora, static_cast<int>(kClientes * escala), static_cast<int>(kFornecedores * escala),
                                 cidades);
 
-            platform::SourceConnection source;
-            source.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;StepAPI=1;").arg(telmora));
-            source.Open();
-            platform::FbDatabase target;
-            platform::FbTransaction transaction(&target);
-            target.SetDefaultTransaction(&transaction);
-            target.SetDatabaseName(quavino);
-            target.Connect();
+            bench::Bancos bancos(telmora, quavino);
 
             // One run per table, in the run's order, so each gets its own time.
             const struct {
@@ -87,27 +74,14 @@ int main(int argc, char** argv)
             double total = 0;
             int linhas = 0;
             for (const auto& t : tabelas) {
-                TListaParametros params;
-                IniciaListaParametros(params);
                 TSelecaoTabelas selecao;
                 selecao.*t.tabela = true;
-                CarregaParametros(params, selecao);
-                transaction.StartTransaction();
-                QElapsedTimer timer;
-                timer.start();
-                const bool ok =
-                    TClassesConversaoController().FEfetuaConversao(params, source, target, transaction, ui, ui);
-                const double seconds = timer.nsecsElapsed() / 1e9;
-                if (!ok) {
-                    std::fprintf(stderr, "conversion failed: %s\n", ui.last.toUtf8().constData());
-                    return 1;
-                }
-                const int rows = Conta(target, t.destino);
-                transaction.Commit();
+                const double seconds = bench::Converte(bancos, selecao, ui);
+                const int rows = Conta(bancos.target, t.destino);
+                const int cidadesAgora = Conta(bancos.target, "CIDADES");
+                bancos.transaction.Commit();
                 total += seconds;
                 linhas += rows;
-                const int cidadesAgora = Conta(target, "CIDADES");
-                transaction.Commit();
                 std::printf("%6s %-13s %8d %9.2f %10.0f %10d %14.1f\n", escalas[i].toUtf8().constData(), t.nome, rows,
                             seconds, rows / seconds, cidadesAgora, bench::PeakKilobytes() / 1024.0);
                 std::fflush(stdout);
