@@ -23,12 +23,7 @@ void TConverteCidades::PLimpaDados()
 
 void TConverteCidades::LimpaTabela()
 {
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("DELETE FROM CIDADES"));
-    QAuxiliar->ExecSQL();
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("COMMIT"));
-    QAuxiliar->ExecSQL();
+    ExcluiEConfirma(QStringLiteral("DELETE FROM CIDADES"), QStringLiteral("COMMIT"));
 }
 
 void TConverteCidades::ExecutaSql(FbDatabase* cBanco)

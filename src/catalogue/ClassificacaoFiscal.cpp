@@ -25,12 +25,7 @@ void TConverteClassificacaoFiscal::PLimpaDados()
 
 void TConverteClassificacaoFiscal::LimpaTabela()
 {
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("DELETE FROM CLASFISC"));
-    QAuxiliar->ExecSQL();
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("COMMIT"));
-    QAuxiliar->ExecSQL();
+    ExcluiEConfirma(QStringLiteral("DELETE FROM CLASFISC"), QStringLiteral("COMMIT"));
 }
 
 void TConverteClassificacaoFiscal::GravaClassificacaoFiscal(platform::FbDatabase* cBanco)

@@ -20,12 +20,7 @@ void TConverteGruposProd::LimpaVariavel()
 
 void TConverteGruposProd::LimpaTabela()
 {
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("Delete From GRUPROD"));
-    QAuxiliar->ExecSQL();
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("Commit;"));
-    QAuxiliar->ExecSQL();
+    ExcluiEConfirma(QStringLiteral("Delete From GRUPROD"), QStringLiteral("Commit;"));
 }
 
 bool TConverteGruposProd::ExecutaSql()

@@ -94,6 +94,16 @@ void TConversao::AtivaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao)
     TrocaTriggers(DbDestino, Transacao, "ACTIVE", QStringLiteral("Erro ao ativar as Triggers: "));
 }
 
+void TConversao::ExcluiEConfirma(const QString& Exclusao, const QString& Confirmacao)
+{
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(Exclusao);
+    QAuxiliar->ExecSQL();
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(Confirmacao);
+    QAuxiliar->ExecSQL();
+}
+
 void TConversao::ExecutaOuAvisa(const QString& Sql, const QString& Aviso)
 {
     try {

@@ -277,12 +277,7 @@ QString TConverteCliente::AtualizaCliente() const
 
 void TConverteCliente::LimpaTabela()
 {
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("Delete from CLIENTE"));
-    QAuxiliar->ExecSQL();
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("Commit;"));
-    QAuxiliar->ExecSQL();
+    ExcluiEConfirma(QStringLiteral("Delete from CLIENTE"), QStringLiteral("Commit;"));
 }
 
 void TConverteCliente::GravaNCliente(int Quant)

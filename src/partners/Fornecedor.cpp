@@ -126,12 +126,7 @@ void TConverteFornece::GravaFornecedor()
 
 void TConverteFornece::LimpaTabela()
 {
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("Delete from FORNECE"));
-    QAuxiliar->ExecSQL();
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("Commit;"));
-    QAuxiliar->ExecSQL();
+    ExcluiEConfirma(QStringLiteral("Delete from FORNECE"), QStringLiteral("Commit;"));
 }
 
 void TConverteFornece::SetCodFornec(const QString& Value) { FCodFornec = Limpa(Value, kCodFornec); }
