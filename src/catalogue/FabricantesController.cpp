@@ -27,7 +27,7 @@ void TClassPreencheDadosFabricantes::PreencheDadosFabricantes(SourceConnection& 
     BuscaFabricantesBDOrigem(qryBusca);
     PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fabricantes"),
                    {QStringLiteral("TBL_MARCA"), QStringLiteral("MARCA")}, [&] {
-        Fabricante.setCodFabric(TConversao::StrZero(TConversao::Primeiros(qryBusca.FieldText(QStringLiteral("MARCA")), 5), 5));
+        Fabricante.setCodFabric(qryBusca.FieldText(QStringLiteral("MARCA")));
         Fabricante.setDescricao(qryBusca.FieldText(QStringLiteral("DESCRICAO")));
         Fabricante.GravaFabr();
     });

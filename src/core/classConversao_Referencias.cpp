@@ -242,8 +242,7 @@ void TConversao::PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString
     // The movement is dated today: the document number is the date's digits,
     // the movement date day.month.year as Firebird reads it.
     const QString Documento = FRemoveCaracter(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today()));
-    QString DT_Movimento = platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today());
-    DT_Movimento.replace(platform::Regional().DateSeparator, u'.');
+    const QString DT_Movimento = DataComPontos(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today()));
 
     FbQuery qryGravaDados(Banco);
     qryGravaDados.SetSQL(kInsereMovimento + QStringLiteral("'00', 'F', '000000', ") + LiteralTexto(Documento) +
