@@ -51,12 +51,8 @@ const Regra kSoAspas{{}, {}};
 
 QString Limpa(const QString& Value, const Regra& r) { return SemAspasDuplas(Value, r.ACadaRemocao, r.Final); }
 
-// City codes: empty stays empty, anything else is the first 5 zero-filled to 5.
-QString CodigoCidade(const QString& Value)
-{
-    const QString copia = Limpa(Value, kSoAspas);
-    return copia.isEmpty() ? QString() : TConversao::StrZero(TConversao::Primeiros(copia, 5), 5);
-}
+// City codes lose their double quotes, then follow the shared rule.
+QString CodigoCidadeSemAspas(const QString& Value) { return CodigoCidade(Limpa(Value, kSoAspas)); }
 
 // Codes a blank value must not wipe: the first N of the (untrimmed) copy,
 // zero-filled to N, its mask taken off.
@@ -300,9 +296,9 @@ void TConverteCliente::SetEnderecoCob(const QString& Value) { FEnderecoCob = Lim
 void TConverteCliente::SetBairro(const QString& Value) { FBairro = Limpa(Value, kBairro); }
 void TConverteCliente::SetBairroEntr(const QString& Value) { FBairroEntr = Limpa(Value, kBairro); }
 void TConverteCliente::SetBairroCob(const QString& Value) { FBairroCob = Limpa(Value, kBairroCob); }
-void TConverteCliente::SetCodCidade(const QString& Value) { FCodCidade = CodigoCidade(Value); }
-void TConverteCliente::SetCodCidadeEntr(const QString& Value) { FCodCidadeEntr = CodigoCidade(Value); }
-void TConverteCliente::SetCodCidadeCob(const QString& Value) { FCodCidadeCob = CodigoCidade(Value); }
+void TConverteCliente::SetCodCidade(const QString& Value) { FCodCidade = CodigoCidadeSemAspas(Value); }
+void TConverteCliente::SetCodCidadeEntr(const QString& Value) { FCodCidadeEntr = CodigoCidadeSemAspas(Value); }
+void TConverteCliente::SetCodCidadeCob(const QString& Value) { FCodCidadeCob = CodigoCidadeSemAspas(Value); }
 void TConverteCliente::SetCodFornec(const QString& Value) { FCodFornec = Limpa(Value, kSoAspas); }
 void TConverteCliente::SetNomeCidade(const QString& Value) { FNomeCidade = Limpa(Value, kNomeCidade); }
 void TConverteCliente::SetNomeCidadeEntr(const QString& Value) { FNomeCidadeEntr = Limpa(Value, kNomeCidade); }

@@ -37,8 +37,7 @@ void TClassPreencheDadosClientes::PreencheDadosClientes(SourceConnection& DbOrig
                    {QStringLiteral("TBL_CLIENTE"), QStringLiteral("CLIENTE")}, [&] {
         ConverteClientes.SetCodCliente(Campo("CLIENTE"));
         ConverteClientes.SetNome(Campo("RAZAO_SOCIAL"));
-        const QString Fantasia = Campo("NOME_FANTASIA");
-        ConverteClientes.SetNomeFantasia(TConversao::Apara(Fantasia).isEmpty() ? Campo("RAZAO_SOCIAL") : Fantasia);
+        ConverteClientes.SetNomeFantasia(regras::FantasiaOuRazao(Campo("NOME_FANTASIA"), Campo("RAZAO_SOCIAL")));
         ConverteClientes.SetEndereco(Campo("ENDERECO"));
         ConverteClientes.SetBairro(Campo("BAIRRO"));
         if (TemCidade(Campo("CIDADE")))

@@ -158,8 +158,4 @@ void TConverteFornece::Setobservacao(const QString& Value) { FObservacao = Limpa
 void TConverteFornece::SetTipoFornece(const QString& Value) { FTipoFornece = SemApostrofos(Value); }
 void TConverteFornece::SetAtivo(const QString& Value) { FAtivo = Maiusculo(Primeiros(Value, 1)); }
 
-void TConverteFornece::SetCodCidade(const QString& Value)
-{
-    const QString copia = SemApostrofos(Value);
-    FCodCidade = copia.isEmpty() ? QString() : StrZero(Primeiros(copia, 5), 5);
-}
+void TConverteFornece::SetCodCidade(const QString& Value) { FCodCidade = CodigoCidade(SemApostrofos(Value)); }

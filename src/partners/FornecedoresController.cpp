@@ -33,8 +33,7 @@ void TClassPreencheDadosFornecedores::PreencheDadosFornecedores(SourceConnection
                    {QStringLiteral("TBL_FORNECEDOR"), QStringLiteral("FORNECEDOR")}, [&] {
         Fornecedor.SetCodFornec(Campo("FORNECEDOR"));
         Fornecedor.SetNome(Campo("RAZAO_SOCIAL"));
-        const QString Fantasia = Campo("NOME_FANTASIA");
-        Fornecedor.SetNomeFantasia(TConversao::Apara(Fantasia).isEmpty() ? Campo("RAZAO_SOCIAL") : Fantasia);
+        Fornecedor.SetNomeFantasia(regras::FantasiaOuRazao(Campo("NOME_FANTASIA"), Campo("RAZAO_SOCIAL")));
         Fornecedor.SetEndereco(Campo("ENDERECO"));
         Fornecedor.SetBairro(Campo("BAIRRO"));
         const QString Cidade = Campo("CIDADE");

@@ -32,6 +32,16 @@ QString SemAspasDuplas(const QString& Valor, const Passos& ACadaRemocao, const P
 
 bool TemCidade(const QString& Cidade) { return !TConversao::Apara(Cidade).isEmpty() && Cidade != u"00000"; }
 
+QString CodigoCidade(const QString& Codigo)
+{
+    return Codigo.isEmpty() ? QString() : TConversao::StrZero(TConversao::Primeiros(Codigo, 5), 5);
+}
+
+QString FantasiaOuRazao(const QString& Fantasia, const QString& RazaoSocial)
+{
+    return TConversao::Apara(Fantasia).isEmpty() ? RazaoSocial : Fantasia;
+}
+
 QString SemApostrofos(QString Valor)
 {
     Valor.remove(u'\'');

@@ -3,7 +3,6 @@
 // rule is a list of steps (trim, cut, upper case, zeros on the left, masks,
 // digits, accents) applied in order to one text.
 #include <QString>
-#include <initializer_list>
 #include <vector>
 
 namespace regras {
@@ -37,6 +36,13 @@ QString SemAspasDuplas(const QString& Valor, const Passos& ACadaRemocao, const P
 
 // Telmora marks "no city" with blanks or "00000": no city is looked up then.
 bool TemCidade(const QString& Cidade);
+
+// A city code as customers and suppliers hold it: empty stays empty, anything
+// else is its first 5 characters zero-filled to 5.
+QString CodigoCidade(const QString& Codigo);
+
+// The trade name, or the company name when the trade name is blank.
+QString FantasiaOuRazao(const QString& Fantasia, const QString& RazaoSocial);
 
 // Every apostrophe taken out (the supplier setters start so).
 QString SemApostrofos(QString Valor);
