@@ -8,7 +8,6 @@
 #include <QString>
 
 #include "platform/FbError.h"
-
 #include "platform/SourceQuery.h"
 #include "platform/Ui.h"
 
@@ -44,19 +43,14 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
     while (!qryBusca.Eof()) {
         lblInfo.SetCaption(Prefixo + QString::number(vContaRegistro) + Total);
         platform::ProcessMessages();
+        // The counter names the row being converted, then the row being read.
         try {
             Converte();
+            ++vContaRegistro;
+            qryBusca.Next();
         } catch (const platform::RunStopped&) {
             throw;
         } catch (const std::exception& e) {
-            throw platform::Error(platform::ErrorText(e) + u'\n' +
-                                  DescreveLinha(qryBusca, Origem, vContaRegistro, Barra.MaxValue()));
-        }
-        ++vContaRegistro;
-        try {
-            qryBusca.Next();
-        } catch (const std::exception& e) {
-            // The next row could not be read: its position is all there is.
             throw platform::Error(platform::ErrorText(e) + u'\n' +
                                   DescreveLinha(qryBusca, Origem, vContaRegistro, Barra.MaxValue()));
         }
