@@ -123,9 +123,7 @@ int main(int argc, char** argv)
     origem.SetLoginTimeout(opcoes.TempoLogin);
     origem.SetReadTimeout(opcoes.TempoLeitura);
     try {
-        // A first login that gives up in time whatever the server does, then ours.
-        platform::ProbeSourceLogin(conexaoOrigem, opcoes.TempoLogin, false);
-        origem.Open();
+        origem.OpenWithDeadline(false);
     } catch (const std::exception& e) {
         Erro(QStringLiteral("Não foi possível conectar na base de dados! Verifique os dados informados\nMotivo: ") +
              platform::ErrorText(e));

@@ -5,9 +5,9 @@
 #include <QSqlError>
 #include <QVariant>
 
-#include "platform/SourceQuery.h"
-
 #include "platform/FbError.h"
+#include "platform/SourceLogin.h"
+#include "platform/SourceQuery.h"
 
 namespace platform {
 namespace {
@@ -56,6 +56,12 @@ void SourceConnection::Open()
         db.setDatabaseName(QString());
         throw SourceError(message);
     }
+}
+
+void SourceConnection::OpenWithDeadline(bool pumpEvents)
+{
+    ProbeSourceLogin(connectionString_, loginTimeout_, pumpEvents);
+    Open();
 }
 
 void SourceConnection::Close()

@@ -37,6 +37,10 @@ public:
     bool Strict() const { return strict_; }
 
     void Open();
+    // Open, after a first login on a helper thread that is given up at the
+    // login timeout whatever the driver does (see SourceLogin.h). With
+    // pumpEvents the caller's event loop keeps running meanwhile.
+    void OpenWithDeadline(bool pumpEvents);
     void Close();
     bool Connected() const;
 

@@ -4,18 +4,15 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <thread>
 
 #include "core/classConversao.h"
 #include "platform/FbError.h"
-#include "platform/SourceLogin.h"
 #include "shell/ClassesConversaoController.h"
 #include "shell/Estilo.h"
 
@@ -223,11 +220,8 @@ void TFPrincipal::AbreOrigemSemTravar(const QString& StringConexao)
     // (a connection of its own, as Qt wants one per thread) lets the window
     // paint meanwhile, and ends within the timeout whatever the server does;
     // the window's own connection then opens at once.
-    platform::ProbeSourceLogin(StringConexao, FConfiguracao.TempoLimiteLogin, true);
     adcOrigem.SetConnectionString(StringConexao);
-    adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
-    adcOrigem.SetReadTimeout(FConfiguracao.TempoLimiteLeitura);
-    adcOrigem.Open();
+    adcOrigem.OpenWithDeadline(true);
 }
 
 void TFPrincipal::btnConectarClick()
