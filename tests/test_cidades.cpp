@@ -352,10 +352,8 @@ TEST(LinhaDeComando, ATricklingTelmoraServerEndsTheLoginAtTheTimeout)
     q.db.Disconnect();
     QElapsedTimer relogio;
     relogio.start();
-    const Saida s = Cli({"--source",
-                         QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=T;UID=u;TDS_Version=7.1;")
-                             .arg(servidor.port),
-                         "--target", q.path, "--tables", "CIDADES", "--login-timeout", "2"});
+    const Saida s = Cli({"--source", FreeTdsLocal(servidor.port), "--target", q.path, "--tables", "CIDADES",
+                         "--login-timeout", "2"});
     EXPECT_EQ(s.codigo, 2);
     EXPECT_LT(relogio.elapsed(), 15000) << "waited " << relogio.elapsed() << " ms";
     EXPECT_TRUE(s.err.contains(QStringLiteral("O servidor TELMORA não respondeu ao login em 2 segundos.")))
@@ -372,10 +370,8 @@ TEST(LinhaDeComando, ATelmoraServerSilentMidTableEndsTheRunAfterTheReadTimeout)
     q.db.Disconnect();
     QElapsedTimer relogio;
     relogio.start();
-    const Saida s = Cli({"--source",
-                         QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=T;UID=u;TDS_Version=7.1;")
-                             .arg(servidor.port),
-                         "--target", q.path, "--tables", "CIDADES", "--read-timeout", "2"});
+    const Saida s = Cli({"--source", FreeTdsLocal(servidor.port), "--target", q.path, "--tables", "CIDADES",
+                         "--read-timeout", "2"});
     EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
     EXPECT_LT(relogio.elapsed(), 30000) << "waited " << relogio.elapsed() << " ms";
     EXPECT_TRUE(s.err.contains(QStringLiteral("[Erro] Ocorreu um erro durante a conversão! Motivo: "))) << s.err.toStdString();

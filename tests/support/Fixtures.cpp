@@ -230,6 +230,11 @@ TrickleServer::TrickleServer()
 {
 }
 
+QString FreeTdsLocal(int port)
+{
+    return QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=T;UID=u;TDS_Version=7.1;").arg(port);
+}
+
 TListaParametros Parametros(const TSelecaoTabelas& selecao)
 {
     TListaParametros l;

@@ -201,6 +201,10 @@ void ConfereSetters(const CasoSetter<Registro> (&casos)[N], const QString& outra
     }
 }
 
+// The FreeTDS connection string to a test server on the loopback, in the TDS
+// version the test servers speak, with no password.
+QString FreeTdsLocal(int port);
+
 // Texts of the run's own boxes as RecordingUi::Messages() shows them.
 inline const QString kSucesso = QStringLiteral("I: Conversão concluída com sucesso!");
 inline const QString kErro = QStringLiteral("E: Ocorreu um erro durante a conversão! Motivo: ");
