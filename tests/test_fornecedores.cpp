@@ -191,6 +191,29 @@ TEST(Fornecedores, HostileTextChangesNoStatement)
     EXPECT_EQ(q.Committed(kCidadesQ)[0], (QStringList{"00001", "FICA", "MG"}));
 }
 
+// Customers and suppliers clear their table with no handler of their own: a
+// table that cannot be emptied ends the run, and nothing of it is written.
+TEST(Fornecedores, ATableThatCannotBeClearedEndsTheRunWithTheDatabaseText)
+{
+    for (const auto& [tabela, clientes] : {std::pair{"CLIENTE", true}, std::pair{"FORNECE", false}}) {
+        SCOPED_TRACE(tabela);
+        TelmoraDb t;
+        t.Insert(QStringLiteral("TBL_CLIENTE"), {"CLIENTE", "CIDADE", "ESTADO"}, {{"1", "Betim", "MG"}});
+        t.Insert(QStringLiteral("TBL_FORNECEDOR"), {"FORNECEDOR", "CIDADE", "UF"}, {{"1", "Betim", "MG"}});
+        QuavinoDb q;
+        q.Apply(QStringLiteral("DROP TABLE %1;").arg(QString::fromLatin1(tabela)));
+        RecordingUi ui;
+
+        EXPECT_FALSE(Converte(Selecao(clientes, !clientes), t, q, ui));
+
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();
+        EXPECT_TRUE(ui.Messages()[0].contains(QString::fromLatin1(tabela))) << ui.Messages()[0].toStdString();
+        EXPECT_TRUE(q.Committed(kCidadesQ).empty()) << "no city looked up for a table that was never cleared";
+        EXPECT_TRUE(ui.Captions().isEmpty());
+    }
+}
+
 TEST(LinhaDeComando, ConvertsCitiesCustomersAndSuppliersInOrder)
 {
     TelmoraDb t;
