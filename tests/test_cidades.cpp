@@ -197,23 +197,6 @@ TEST(Execucao, OnlyAnExactCapitalSSelects)
     EXPECT_TRUE(q.Committed(kCidades).empty());
 }
 
-TEST(Execucao, TableWithoutReaderStopsTheRunBeforeAnythingMoves)
-{
-    TelmoraDb t;
-    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")}});
-    QuavinoDb q;
-    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"));
-    RecordingUi ui;
-    TSelecaoTabelas s;
-    s.Cidades = true;
-    s.Produtos = true;
-    EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
-    ASSERT_EQ(ui.Messages().size(), 1);
-    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro));
-    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Produtos")));
-    EXPECT_EQ(q.Committed(kCidades), (std::vector<QStringList>{{"00009", "OLD", "<null>", "<null>"}}));
-}
-
 TEST(Execucao, StopRequestedWhileConvertingRollsBack)
 {
     TelmoraDb t;

@@ -234,24 +234,11 @@ TEST(ClienteEscrita, CountAndClearing)
 
 // --- The reader, end to end ----------------------------------------------------
 
-using Linha = QList<std::pair<const char*, QVariant>>;
+using Linha = TelmoraDb::Linha;
 
-// Customers given by the columns they fill; every other column is NULL.
 void InsereClientes(TelmoraDb& t, const std::vector<Linha>& linhas)
 {
-    QStringList colunas;
-    for (const Linha& l : linhas)
-        for (const auto& [c, v] : l)
-            if (!colunas.contains(QString::fromLatin1(c)))
-                colunas << QString::fromLatin1(c);
-    std::vector<QVariantList> valores;
-    for (const Linha& l : linhas) {
-        QVariantList v(colunas.size());
-        for (const auto& [c, valor] : l)
-            v[colunas.indexOf(QString::fromLatin1(c))] = valor;
-        valores.push_back(v);
-    }
-    t.Insert(QStringLiteral("TBL_CLIENTE"), colunas, valores);
+    t.InsereLinhas(QStringLiteral("TBL_CLIENTE"), linhas);
 }
 
 TListaParametros SoClientes()

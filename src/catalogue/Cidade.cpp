@@ -23,7 +23,7 @@ void TConverteCidades::PLimpaDados()
 
 void TConverteCidades::LimpaTabela()
 {
-    ExcluiEConfirma(QStringLiteral("DELETE FROM CIDADES"), QStringLiteral("COMMIT"));
+    ExecutaEConfirma(QStringLiteral("DELETE FROM CIDADES"), QStringLiteral("COMMIT"));
 }
 
 void TConverteCidades::ExecutaSql(FbDatabase* cBanco)

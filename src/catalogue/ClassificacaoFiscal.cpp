@@ -25,7 +25,7 @@ void TConverteClassificacaoFiscal::PLimpaDados()
 
 void TConverteClassificacaoFiscal::LimpaTabela()
 {
-    ExcluiEConfirma(QStringLiteral("DELETE FROM CLASFISC"), QStringLiteral("COMMIT"));
+    ExecutaEConfirma(QStringLiteral("DELETE FROM CLASFISC"), QStringLiteral("COMMIT"));
 }
 
 void TConverteClassificacaoFiscal::GravaClassificacaoFiscal(platform::FbDatabase* cBanco)

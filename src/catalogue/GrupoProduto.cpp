@@ -20,7 +20,7 @@ void TConverteGruposProd::LimpaVariavel()
 
 void TConverteGruposProd::LimpaTabela()
 {
-    ExcluiEConfirma(QStringLiteral("Delete From GRUPROD"), QStringLiteral("Commit;"));
+    ExecutaEConfirma(QStringLiteral("Delete From GRUPROD"), QStringLiteral("Commit;"));
 }
 
 bool TConverteGruposProd::ExecutaSql()

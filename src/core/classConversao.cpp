@@ -94,10 +94,10 @@ void TConversao::AtivaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao)
     TrocaTriggers(DbDestino, Transacao, "ACTIVE", QStringLiteral("Erro ao ativar as Triggers: "));
 }
 
-void TConversao::ExcluiEConfirma(const QString& Exclusao, const QString& Confirmacao)
+void TConversao::ExecutaEConfirma(const QString& Comando, const QString& Confirmacao)
 {
     QAuxiliar->Close();
-    QAuxiliar->SetSQL(Exclusao);
+    QAuxiliar->SetSQL(Comando);
     QAuxiliar->ExecSQL();
     QAuxiliar->Close();
     QAuxiliar->SetSQL(Confirmacao);

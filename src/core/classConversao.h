@@ -110,10 +110,10 @@ public:
                               double PrecoCusto, double PrecoMedio);
 
 protected:
-    // The clearing every converter's LimpaTabela makes: the deletion, then the
-    // commit statement, both on QAuxiliar. A failure is raised, and when the
-    // deletion fails the commit does not run.
-    void ExcluiEConfirma(const QString& Exclusao, const QString& Confirmacao);
+    // What every converter's LimpaTabela makes (and the product's serial
+    // switch): the statement, then the commit statement, both on QAuxiliar. A
+    // failure is raised, and when the statement fails the commit does not run.
+    void ExecutaEConfirma(const QString& Comando, const QString& Confirmacao);
     // Runs a statement built from text on QDestino; a refusal is shown in an
     // error box (Aviso + the database's message) and passed over. Firebird
     // undoes only the refused statement, so the run's transaction stays usable.

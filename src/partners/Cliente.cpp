@@ -273,7 +273,7 @@ QString TConverteCliente::AtualizaCliente() const
 
 void TConverteCliente::LimpaTabela()
 {
-    ExcluiEConfirma(QStringLiteral("Delete from CLIENTE"), QStringLiteral("Commit;"));
+    ExecutaEConfirma(QStringLiteral("Delete from CLIENTE"), QStringLiteral("Commit;"));
 }
 
 void TConverteCliente::GravaNCliente(int Quant)

@@ -126,7 +126,7 @@ void TConverteFornece::GravaFornecedor()
 
 void TConverteFornece::LimpaTabela()
 {
-    ExcluiEConfirma(QStringLiteral("Delete from FORNECE"), QStringLiteral("Commit;"));
+    ExecutaEConfirma(QStringLiteral("Delete from FORNECE"), QStringLiteral("Commit;"));
 }
 
 void TConverteFornece::SetCodFornec(const QString& Value) { FCodFornec = Limpa(Value, kCodFornec); }

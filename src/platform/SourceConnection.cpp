@@ -58,6 +58,15 @@ void SourceConnection::Open()
     }
 }
 
+void SourceConnection::OpenAlongside(const SourceConnection& other)
+{
+    connectionString_ = other.connectionString_;
+    loginTimeout_ = other.loginTimeout_;
+    readTimeout_ = other.readTimeout_;
+    strict_ = other.strict_;
+    Open();
+}
+
 void SourceConnection::OpenWithDeadline(bool pumpEvents)
 {
     ProbeSourceLogin(connectionString_, loginTimeout_, pumpEvents);

@@ -37,6 +37,10 @@ public:
     bool Strict() const { return strict_; }
 
     void Open();
+    // Opens a second connection to the same source, with the same string,
+    // timeouts and strictness: for look-ups made while a query of `other`
+    // still has rows to read.
+    void OpenAlongside(const SourceConnection& other);
     // Open, after a first login on a helper thread that is given up at the
     // login timeout whatever the driver does (see SourceLogin.h). With
     // pumpEvents the caller's event loop keeps running meanwhile.
@@ -50,6 +54,10 @@ public:
     // statements on; raises when the connection is not open.
     void* Handle() const;
 
+    // How many statements the queries of this connection have sent (row
+    // counts included): what the benchmarks count per converted row.
+    long long StatementsRun() const { return statementsRun_; }
+
 private:
     friend class SourceQuery;
     void RegisterQuery(SourceQuery* query) { queries_.insert(query); }
@@ -59,6 +67,7 @@ private:
     // statement handles.
     std::set<SourceQuery*> queries_;
     bool strict_ = false;
+    long long statementsRun_ = 0;
     QString name_;
     QString connectionString_;
     int loginTimeout_ = 15;

@@ -32,6 +32,9 @@ public:
     void SetParam(const QString& name, const QString& value);
 
     void Open();
+    // Opens without counting the rows first (RecordCount reads -1): for a
+    // look-up that only wants the first row.
+    void OpenUncounted();
     void Close();
     bool Active() const { return statement_ != nullptr; }
 

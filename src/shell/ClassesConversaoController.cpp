@@ -8,6 +8,7 @@
 #include "core/classConversao.h"
 #include "partners/ClientesController.h"
 #include "partners/FornecedoresController.h"
+#include "products/ProdutosController.h"
 #include "platform/FbError.h"
 
 using namespace platform;
@@ -29,7 +30,7 @@ const TClassesConversaoController::Tabela TClassesConversaoController::Tabelas[]
     {&Parametro::Fabricantes, "Fabricantes", &TClassesConversaoController::PConverteFabricantes},
     {&Parametro::Familias, "Famílias", &TClassesConversaoController::PConverteFamilias},
     {&Parametro::Grupos, "Grupos", &TClassesConversaoController::PConverteGruposProdutos},
-    {&Parametro::Produtos, "Produtos", nullptr},
+    {&Parametro::Produtos, "Produtos", &TClassesConversaoController::PConverteProdutosDaLista},
 };
 
 bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MParams, SourceConnection& BDOrigem,
@@ -38,22 +39,10 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
 {
     bool Result = false;
     TConversao Conversao(&BDDestino);
+    FConverteEstoque = MParams.Valor(Parametro::ConverteEstoque);
     Barra.SetProgress(0);
     Conversao.PIniciaTransacao(Transacao);
     try {
-        // Refuse the whole run before anything moves when a selected table
-        // cannot be converted by this version: stopping half-way would undo
-        // the table converted before it.
-        QStringList indisponiveis;
-        for (const Tabela& tabela : Tabelas)
-            if (MParams.Valor(*tabela.Chave) == u"S" && !tabela.Converte)
-                indisponiveis << QString::fromUtf8(tabela.Nome);
-        if (!indisponiveis.isEmpty())
-            throw std::runtime_error(
-                QStringLiteral("esta versão do conversor ainda não converte a(s) tabela(s) %1.")
-                    .arg(indisponiveis.join(QStringLiteral(", ")))
-                    .toStdString());
-
         // A table done is committed before the next one starts: each reader
         // commits what came before it when it clears its own table, but a
         // clearing that fails would otherwise take the rows of the table
@@ -129,4 +118,17 @@ void TClassesConversaoController::PConverteGruposProdutos(SourceConnection& BDOr
 {
     TClassPreencheDadosGruposProdutos Leitor;
     Leitor.PreencheDadosGruposProdutos(BDOrigem, BDQuavino, Barra, lblInfo);
+}
+
+void TClassesConversaoController::PConverteProdutos(SourceConnection& BDOrigem, FbDatabase& BDQuavino, Gauge& Barra,
+                                                    Label& lblInfo, const QString& ConverteEstoque)
+{
+    TClassPreencheDadosProdutos Leitor;
+    Leitor.PreencheDadosProdutos(BDOrigem, BDQuavino, Barra, lblInfo, ConverteEstoque);
+}
+
+void TClassesConversaoController::PConverteProdutosDaLista(SourceConnection& BDOrigem, FbDatabase& BDQuavino,
+                                                           Gauge& Barra, Label& lblInfo)
+{
+    PConverteProdutos(BDOrigem, BDQuavino, Barra, lblInfo, FConverteEstoque);
 }

@@ -23,7 +23,7 @@ private:
     struct Tabela {
         const QString* Chave;
         const char* Nome;
-        Leitor Converte;  // null while the table's reader is not part of this version
+        Leitor Converte;
     };
     static const Tabela Tabelas[];
 
@@ -41,4 +41,12 @@ private:
                            platform::Gauge& Barra, platform::Label& lblInfo);
     void PConverteGruposProdutos(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
                                  platform::Gauge& Barra, platform::Label& lblInfo);
+    void PConverteProdutos(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
+                           platform::Gauge& Barra, platform::Label& lblInfo, const QString& ConverteEstoque);
+    // The products' entry in the run's table: PConverteProdutos with the
+    // run's "CONVERTEESTOQUE".
+    void PConverteProdutosDaLista(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
+                                  platform::Gauge& Barra, platform::Label& lblInfo);
+
+    QString FConverteEstoque;
 };

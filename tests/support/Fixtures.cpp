@@ -142,6 +142,23 @@ void TelmoraDb::Exec(const QString& sql)
     }
 }
 
+void TelmoraDb::InsereLinhas(const QString& table, const std::vector<Linha>& rows)
+{
+    QStringList columns;
+    for (const Linha& row : rows)
+        for (const auto& [column, value] : row)
+            if (!columns.contains(QString::fromLatin1(column)))
+                columns << QString::fromLatin1(column);
+    std::vector<QVariantList> values;
+    for (const Linha& row : rows) {
+        QVariantList v(columns.size());
+        for (const auto& [column, value] : row)
+            v[columns.indexOf(QString::fromLatin1(column))] = value;
+        values.push_back(v);
+    }
+    Insert(table, columns, values);
+}
+
 void TelmoraDb::Insert(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows)
 {
     QStringList marks;

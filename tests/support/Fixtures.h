@@ -122,6 +122,9 @@ public:
     void Exec(const QString& sql);
     // Rows of values: an invalid QVariant is NULL, numbers go as numbers, the rest as text.
     void Insert(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows);
+    // Rows given by the columns they fill; every other column is NULL.
+    using Linha = QList<std::pair<const char*, QVariant>>;
+    void InsereLinhas(const QString& table, const std::vector<Linha>& rows);
     QString ConnectionString() const;
 
     QString path;

@@ -1,0 +1,124 @@
+#include "products/ProdutoDetalhe.h"
+
+#include <QStringList>
+
+#include "platform/RegionalSettings.h"
+
+namespace {
+
+using D = TConverteProdutoDetalhe;
+using Literal = QString (*)(const D&);
+
+template <QString (D::*Get)() const>
+QString Texto(const D& d)
+{
+    return TConversao::LiteralTexto((d.*Get)());
+}
+
+template <double (D::*Get)() const>
+QString Decimal(const D& d)
+{
+    return TConversao::LiteralNumero((d.*Get)());
+}
+
+template <int (D::*Get)() const>
+QString Inteiro(const D& d)
+{
+    return QString::number((d.*Get)());
+}
+
+struct Coluna {
+    const char* Nome;
+    Literal Valor;
+};
+
+// The row's columns in statement order; the first one is the key.
+const Coluna kColunas[] = {
+    {"CODPROD", &Texto<&D::CodProd>},
+    {"CONTROLERECEITUARIO", &Texto<&D::ControleReceituario>},
+    {"CODIGOATIVIDADE", &Texto<&D::CodigoAtividade>},
+    {"CODIGOLISTASERVICO", &Texto<&D::CodigoListaServico>},
+    {"ESPELHOMERCSERV", &Texto<&D::EspelhoMercServ>},
+    {"IMPORTADOPORTOSEGURO", &Texto<&D::ImportadoPortoSeguro>},
+    {"CODPROMOCAO", &Inteiro<&D::CodPromocao>},
+    {"ALIQPIS", &Decimal<&D::AliqPis>},
+    {"PIS_CST", &Texto<&D::Pis_CST>},
+    {"PISENT_CST", &Texto<&D::PisEnt_CST>},
+    {"PIS_ST", &Inteiro<&D::Pis_ST>},
+    {"ALIQCOFINS", &Decimal<&D::AliqCofins>},
+    {"ALIQPISENT", &Decimal<&D::AliqPisEnt>},
+    {"ALIQCOFINSENT", &Decimal<&D::AliqCofinsEnt>},
+    {"COFINS_CST", &Texto<&D::Cofins_CST>},
+    {"COFINSENT_CST", &Texto<&D::CofinsEnt_CST>},
+    {"COFINS_ST", &Inteiro<&D::Cofins_ST>},
+    {"CODCSOSN", &Texto<&D::CodCSOSN>},
+    {"PRECOMAXVENDA", &Decimal<&D::PrecoMaxVenda>},
+    {"PONTOBONUS", &Inteiro<&D::PontoBonus>},
+};
+
+}  // namespace
+
+TConverteProdutoDetalhe::TConverteProdutoDetalhe(platform::FbDatabase* cBanco) : TConversao(cBanco)
+{
+    platform::Regional().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    LimpaVariavel();
+}
+
+void TConverteProdutoDetalhe::LimpaVariavel()
+{
+    FCODPROD.clear();
+    FCONTROLERECEITUARIO.clear();
+    FCODIGOATIVIDADE.clear();
+    FCODIGOLISTASERVICO.clear();
+    FESPELHOMERCSERV.clear();
+    FIMPORTADOPORTOSEGURO.clear();
+    FPIS_CST.clear();
+    FPISENT_CST.clear();
+    FCOFINS_CST.clear();
+    FCOFINSENT_CST.clear();
+    FCODCSOSN.clear();
+    FCODPROMOCAO = FPIS_ST = FCOFINS_ST = FPONTOBONUS = 0;
+    FALIQPIS = FALIQCOFINS = FPRECOMAXVENDA = FALIQPISENT = FALIQCOFINSENT = 0;
+}
+
+void TConverteProdutoDetalhe::LimpaTabela()
+{
+    ExecutaEConfirma(QStringLiteral("Delete from PRODUTODETALHE"), QStringLiteral("Commit;"));
+}
+
+QString TConverteProdutoDetalhe::MontaInsercao() const
+{
+    QStringList colunas, valores;
+    for (const Coluna& c : kColunas) {
+        colunas << QString::fromLatin1(c.Nome);
+        valores << c.Valor(*this);
+    }
+    return QStringLiteral(" Insert Into ProdutoDetalhe (") + colunas.join(u',') + QStringLiteral(")  Values (") +
+           valores.join(QStringLiteral(", ")) + QStringLiteral(") ");
+}
+
+QString TConverteProdutoDetalhe::MontaAtualizacao() const
+{
+    QStringList atribuicoes;
+    for (const Coluna& c : kColunas)
+        if (&c != &kColunas[0])
+            atribuicoes << QStringLiteral("ProdutoDetalhe.") + QString::fromLatin1(c.Nome) + u'=' + c.Valor(*this);
+    return QStringLiteral(" Update ProdutoDetalhe SET ") + atribuicoes.join(QStringLiteral(", ")) +
+           QStringLiteral(" Where ProdutoDetalhe.CODPROD = ") + LiteralTexto(FCODPROD);
+}
+
+bool TConverteProdutoDetalhe::ExecutaSql()
+{
+    QDestino->SetSQL(MontaInsercao());
+    QDestino->ExecSQL();
+    LimpaVariavel();
+    return true;
+}
+
+bool TConverteProdutoDetalhe::AtualizaProdutoDetalhe()
+{
+    QDestino->SetSQL(MontaAtualizacao());
+    QDestino->ExecSQL();
+    LimpaVariavel();
+    return true;
+}
