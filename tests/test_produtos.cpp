@@ -454,4 +454,441 @@ TEST(ProdutoEscrita, ClearingTheTableIsCommittedAndARollbackCannotBringItBack)
         << "the deletion was committed; only the insert after it is undone";
 }
 
+// --- Update and side records ---------------------------------------------------
+
+TEST(ProdutoAtualizacao, SetsEveryColumnButAliqIssAndGradeAndClears)
+{
+    QuavinoDb q;
+    P r(&q.db);
+    r.SetCodProd(QStringLiteral("42"));
+    r.SetAliqIss(3.5);
+    r.SetGrade(9);
+    r.SetDt_Cadastro(QStringLiteral("02.02.2002"));
+    r.ExecutaSql();
+    for (const Mapeamento& m : kMapa)
+        m.set(r);
+    EXPECT_TRUE(r.AtualizaProduto());
+    ConfereLimpo(r, "after the update");
+    q.transaction.Commit();
+    const Linhas linhas =
+        q.Committed(QStringLiteral("SELECT ") + ColunasDoMapa(true) + QStringLiteral(", AliqISS, grade FROM PRODUTO"));
+    ASSERT_EQ(linhas.size(), 1u);
+    const QStringList esperado = Guardados(true) + QStringList{"3.5", "9"};
+    EXPECT_EQ(linhas[0], esperado);
+}
+
+TEST(ProdutoAtualizacao, NoDatesAreWrittenAsTheFirstOfJanuary1900AndAnEmptyRegistrationAsNull)
+{
+    QuavinoDb q;
+    P r(&q.db);
+    r.SetCodProd(QStringLiteral("1"));
+    r.SetDt_Cadastro(QStringLiteral("02.02.2002"));
+    r.SetData_Ult_Ent(QDate(2014, 3, 5));
+    r.ExecutaSql();
+    r.SetCodProd(QStringLiteral("1"));
+    r.AtualizaProduto();
+    r.SetCodProd(QStringLiteral("404"));
+    EXPECT_TRUE(r.AtualizaProduto()) << "no row to update is no error";
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, DT_CADASTRO, DATA_ULT_ENT1, DATA_ULT_REAJUSTE, "
+                                         "DATA_ULT_ALTERACAO FROM PRODUTO")),
+              (Linhas{{"000001", "<null>", "01.01.1900", "01.01.1900", "01.01.1900"}}));
+}
+
+TEST(ProdutoAtualizacao, PricesUpdateTouchesReferencesGroupSupplierAndFourPrices)
+{
+    QuavinoDb q;
+    P r(&q.db);
+    r.SetCodProd(QStringLiteral("3"));
+    r.SetDescricao(QStringLiteral("Fica"));
+    r.SetPreco(1);
+    r.ExecutaSql();
+    r.SetCodProd(QStringLiteral("3"));
+    r.SetReferencia(QStringLiteral("789"));
+    r.SetRefFabricante(QStringLiteral("RF"));
+    r.SetCodGrupo(QStringLiteral("5"));
+    r.SetPrincipalFornecedor(QStringLiteral("8"));
+    r.SetPreco(10.5);
+    r.SetPreco2(11);
+    r.SetPreco3(12);
+    r.SetPreco4(13);
+    r.SetDescricao(QStringLiteral("Nao vai"));
+    EXPECT_TRUE(r.AtualizaProdutoPreco());
+    EXPECT_EQ(r.Referencia(), "");
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT DESCRICAO, REFERENCIA, REFFABRICANTE, CODGRUPO, PRINCIPALFORNEC, "
+                                         "PRECO, PRECO2, PRECO3, PRECO4 FROM PRODUTO")),
+              (Linhas{{"Fica", "789", "RF", "005", "000008", "10.5", "11", "12", "13"}}));
+}
+
+TEST(ProdutoAtualizacao, ARefusedUpdateRaisesAndKeepsTheRecord)
+{
+    QuavinoDb q;
+    P r(&q.db);
+    r.SetCodProd(QStringLiteral("1"));
+    r.ExecutaSql();
+    r.SetCodProd(QStringLiteral("1"));
+    r.SetUnidEntrada(QStringLiteral("UN"));
+    r.SetDt_Cadastro(QStringLiteral("not a date"));
+    EXPECT_THROW(r.AtualizaProduto(), std::exception);
+    EXPECT_EQ(r.Dt_Cadastro(), "not a date");
+}
+
+TEST(ProdutoLaterais, SerialControlTakesTheFirstLetterAndCommits)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO PARAFAT (CODEMPRESA, CONTROLESERIE) VALUES ('00', 'N');"
+                           "INSERT INTO PARAFAT (CODEMPRESA, CONTROLESERIE) VALUES ('01', 'N');"));
+    P r(&q.db);
+    r.AtivaControleSerie(QStringLiteral("Sim"));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CONTROLESERIE FROM PARAFAT")), (Linhas{{"S"}, {"S"}}))
+        << "committed at once";
+    r.AtivaControleSerie(QString());
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CONTROLESERIE FROM PARAFAT")), (Linhas{{""}, {""}}));
+}
+
+TEST(ProdutoLaterais, SupplierLinkAndInventoryRowOnlyWhenThereIsSomethingToWrite)
+{
+    QuavinoDb q;
+    P r(&q.db);
+    r.GravaRelPrFo(QStringLiteral("000001"), QString(), QStringLiteral("X"));
+    r.GravaRelPrFo(QStringLiteral("000001"), QStringLiteral("000007"), QStringLiteral("F-'1"));
+    r.SetCodProd(QStringLiteral("12"));
+    r.GravaInventa(QStringLiteral("999999"), 0);
+    r.GravaInventa(QStringLiteral("999999"), -3);
+    r.GravaInventa(QStringLiteral("999999"), 4.75);
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, CODFORNEC, PRINCIPAL, CODPRODFORNEC FROM RELPRFO")),
+              (Linhas{{"000001", "000007", "S", "F-'1"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODEMPRESA, DATAINV, DOCUMENTO, PROCESSADO, CODGRADE, CODCAUSA, "
+                                         "CODPROD, PRECOCUSTO FROM INVENTA")),
+              (Linhas{{"00", Hoje(), "1", "N", "0000", "001", "000012", "4.75"}}))
+        << "the record's code, not the argument";
+}
+
+// --- Tax detail and stock composition -------------------------------------------
+
+TEST(ProdutoDetalhe, InsertsWithPointsClearsAndUpdates)
+{
+    RegionalScope virgula({QStringLiteral("dd/mm/yyyy"), u'/', u','});
+    QuavinoDb q;
+    TConverteProdutoDetalhe d(&q.db);
+    d.SetCODPROD(QStringLiteral("000001"));
+    d.SetCODCSOSN(QStringLiteral("0500"));
+    d.SetALIQPIS(1.25);
+    d.SetCODPROMOCAO(-3);
+    d.SetPIS_CST(QStringLiteral("0'1"));
+    EXPECT_TRUE(d.MontaInsercao().contains(QStringLiteral("1.25")));
+    EXPECT_TRUE(d.ExecutaSql());
+    EXPECT_EQ(d.CodProd(), "");
+    EXPECT_EQ(d.CodCSOSN(), "");
+    EXPECT_EQ(d.AliqPis(), 0);
+    EXPECT_EQ(d.CodPromocao(), 0);
+
+    d.SetCODPROD(QStringLiteral("000001"));
+    d.SetALIQCOFINS(7.6);
+    d.SetPONTOBONUS(5);
+    EXPECT_TRUE(d.AtualizaProdutoDetalhe());
+    d.SetCODPROD(QStringLiteral("404404"));
+    d.SetALIQCOFINS(1);
+    EXPECT_TRUE(d.AtualizaProdutoDetalhe()) << "no row is no error";
+    EXPECT_EQ(d.AliqCofins(), 0);
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, CODCSOSN, ALIQPIS, CODPROMOCAO, PIS_CST, ALIQCOFINS, "
+                                         "PONTOBONUS FROM PRODUTODETALHE")),
+              (Linhas{{"000001", "", "0", "0", "", "7.6", "5"}}))
+        << "the update writes every column but the key";
+}
+
+TEST(ProdutoDetalhe, TheSameCodeTwiceIsRefusedByTheKeyAndKeepsTheRecord)
+{
+    QuavinoDb q;
+    TConverteProdutoDetalhe d(&q.db);
+    d.SetCODPROD(QStringLiteral("000001"));
+    d.ExecutaSql();
+    d.SetCODPROD(QStringLiteral("000001"));
+    d.SetCODCSOSN(QStringLiteral("0500"));
+    EXPECT_THROW(d.ExecutaSql(), std::exception);
+    EXPECT_EQ(d.CodCSOSN(), "0500");
+}
+
+TEST(CompProd, StartsAtItsDefaultsInsertsAndEmptiesTheTable)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO COMPPROD (CODPROD, CODEMPRESA, CODGRADE) VALUES ('000009', '00', '0000');"));
+    TConverteCompProd c(&q.db);
+    EXPECT_EQ(c.CodProd(), "000000");
+    EXPECT_EQ(c.CodEmpresa(), "00");
+    EXPECT_EQ(c.CodGrade(), "0000");
+    c.SetCodProd(QStringLiteral("1234567"));
+    EXPECT_EQ(c.CodProd(), "1234567") << "never cut";
+    c.LimpaTabela();
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM COMPPROD")).empty());
+
+    c.SetCodProd(QStringLiteral("42"));
+    c.SetEstoque(2.5);
+    c.setEstoqueDisp(2);
+    c.setPrecoNf(1.1);
+    EXPECT_TRUE(c.ExecutaSql());
+    EXPECT_EQ(c.CodProd(), "000042") << "the insert does not clear";
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, CODEMPRESA, CODGRADE, ESTOQUE, ESTOQUEDISPONIVEL, PRECONF "
+                                         "FROM COMPPROD")),
+              (Linhas{{"000042", "00", "0000", "2.5", "2", "1.1"}}));
+}
+
+// --- The reader, end to end ------------------------------------------------------
+
+using Linha = TelmoraDb::Linha;
+
+// Look-up tables every reader test starts from: units by grade, colours, bar
+// codes (none for product 2, two for product 3) and tax codes.
+void InsereReferencias(TelmoraDb& t)
+{
+    t.Insert(QStringLiteral("TBL_GRADE"), {"GRADE", "UNIDADE"}, {{"1", "un"}, {"2", "Caixa12X"}, {"3", "pc"}});
+    t.Insert(QStringLiteral("TBL_COR"), {"COR", "DESCRICAO"}, {{"10", "Azul Royal"}, {"11", "Verde"}});
+    t.Insert(QStringLiteral("TBL_PRODUTO_ESTOCADO_COD_BARRA"), {"PRODUTO_ESTOCADO", "COD_BARRA"},
+             {{"1", "7891000100103"}, {"3", "789A"}, {"3", "789B"}});
+    t.Insert(QStringLiteral("TBL_CT"), {"CT", "ALIQUOTA_ICMS", "BASE_REDUCAO", "ALIQUOTA_ICMS_PDV", "SITUACAO_TRIBUTARIA"},
+             {{"T500", 18, 0, 17, " 500 "}, {"T60", 12, 41.67, 12, "60"}});
+}
+
+void InsereProdutos(TelmoraDb& t, const std::vector<Linha>& linhas)
+{
+    t.InsereLinhas(QStringLiteral("TBL_PRODUTO_ESTOCADO"), linhas);
+}
+
+TListaParametros SoProdutos(bool estoque)
+{
+    TSelecaoTabelas s;
+    s.Produtos = true;
+    s.ConverteEstoque = estoque;
+    return Parametros(s);
+}
+
+const QString kProdutos = QStringLiteral(
+    "SELECT CODPROD, REFERENCIA, REFFABRICANTE, DESCRICAO, DESCRICAO2, DESCRICAO3, CODGRUPO, CODSUBGRUPO, "
+    "CODCLASFIS, PRECO, ESTMAXIMO, ESTMINIMO, COMISSAO, PERCPERDA, UNIDADEENT, UNIDADESAIDA, ALIQICMSREG00, "
+    "BASEICMSREG00, ALIQICMSPDV, CODTRIBUT00, ATIVO, TIPOPROD, CODTIPOPRODUTO, ESTOQUE FROM PRODUTO ORDER BY CODPROD");
+const QString kDetalhes = QStringLiteral("SELECT CODPROD, CODCSOSN, ALIQPIS FROM PRODUTODETALHE ORDER BY CODPROD");
+const QString kMovimentos = QStringLiteral(
+    "SELECT CODEMPRESA, TIPOAGENTE, CODIGOAGENTE, CODPROD, CODGRADE, TIPOMOV, QUANTIDADE, PRECOCUSTO, PRECOMEDIO, "
+    "SEQUENCIA FROM MVGERAL ORDER BY SEQUENCIA");
+const QString kComposicao =
+    QStringLiteral("SELECT CODPROD, CODEMPRESA, CODGRADE, ESTOQUE, PRECOCUSTO FROM COMPPROD ORDER BY CODPROD");
+
+// Five rows that go through every branch of a product: in use and out of
+// use, situation "500" with blanks, "60", a tax code without a row, no, one
+// and several bar codes, negative and null costs, a blank group after a row
+// that had one.
+const std::vector<Linha> kCinco = {
+    {{"PRODUTO_ESTOCADO", "1"},
+     {"REFERENCIA_FABRICANTE", " RF-1 "},
+     {"DESCRICAO", QStringLiteral("Caf\u00e9 d'Ouro 500g ")},
+     {"DESCRICAO_SIMPLES", "Cafe"},
+     {"GRUPO", "45"},
+     {"COR", "10"},
+     {"SECAO", "12345"},
+     {"PRECO_COMPRA", 5},
+     {"PRECO_VENDA", 12.5},
+     {"ESTOQUE_MAXIMO", 100},
+     {"ESTOQUE_MINIMO", 5},
+     {"COMISSAO", 2.5},
+     {"PERDAS", 0.5},
+     {"FORA_DE_USO", 0},
+     {"GRADE", "1"},
+     {"SALDO", 40},
+     {"CUSTO_UNITARIO", 7.25},
+     {"CT", "T500"},
+     {"CLASSIFICACAO_FISCAL", "12"}},
+    {{"PRODUTO_ESTOCADO", "2"},
+     {"DESCRICAO", "Fora de uso"},
+     {"SECAO", "7"},
+     {"PERDAS", 3},
+     {"FORA_DE_USO", 1},
+     {"GRADE", "3"},
+     {"SALDO", 3},
+     {"CUSTO_UNITARIO", -4},
+     {"CT", "T500"}},
+    {{"PRODUTO_ESTOCADO", "3"},
+     {"DESCRICAO", "Sem grupo"},
+     {"COR", "99"},
+     {"SECAO", "   "},
+     {"FORA_DE_USO", 0},
+     {"GRADE", "2"},
+     {"CT", "T60"}},
+    {{"PRODUTO_ESTOCADO", "4"}, {"DESCRICAO", "Sem uso informado"}, {"GRADE", "1"}, {"SALDO", 6}, {"CT", "T60"}},
+    {{"PRODUTO_ESTOCADO", "5"},
+     {"DESCRICAO", "Sem CT"},
+     {"FORA_DE_USO", 0},
+     {"SALDO", 2.5},
+     {"CUSTO_UNITARIO", 1},
+     {"CT", "ZZ"}},
+};
+
+TEST(Produtos, EveryBranchOfARowWithItsStockAndWhatTheTriggersMakeOfIt)
+{
+    TelmoraDb t;
+    InsereReferencias(t);
+    InsereProdutos(t, kCinco);
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('000099');"
+                           "INSERT INTO PRODUTODETALHE (CODPROD) VALUES ('000099');"
+                           "INSERT INTO COMPPROD (CODPROD, CODEMPRESA, CODGRADE) VALUES ('000099', '00', '0000');"
+                           "INSERT INTO UNIDADES (UNIDADE) VALUES ('UN');"));
+    RecordingUi ui;
+
+    EXPECT_TRUE(Converte(SoProdutos(true), t, q, ui));
+
+    EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
+    const QString cafe = QStringLiteral("Caf\u00e9 d'Ouro 500g");
+    EXPECT_EQ(q.Committed(kProdutos),
+              (Linhas{{"000001", "7891000100103", "RF-1", cafe, "Cafe", "Azul Royal", "345", "045", "0012", "12.5",
+                       "100", "5", "2.5", "0.5", "UN", "UN", "18", "0", "17", "060", "S", "R", "00", "40"},
+                      {"000003", "789A", "", "Sem grupo", "", "", "", "", "", "0", "0", "0", "0", "0", "CAIXA1",
+                       "CAIXA1", "12", "41.67", "12", "060", "S", "R", "00", "0"},
+                      {"000005", "", "", "Sem CT", "", "", "", "", "", "0", "0", "0", "0", "0", "", "", "0", "0", "0", "",
+                       "S", "R", "00", "2.5"}}))
+        << "the group of product 2 (not written) does not reach product 3; the stock posted before each "
+           "product reaches it through COMPPROD";
+    EXPECT_EQ(q.Committed(kDetalhes), (Linhas{{"000001", "0500", "0"}}))
+        << "only the product in use with situation 500 has a detail row";
+    EXPECT_EQ(q.Committed(kMovimentos),
+              (Linhas{{"00", "F", "000000", "000001", "0000", "04", "40", "7.25", "7.25", "1"},
+                      {"00", "F", "000000", "000002", "0000", "04", "3", "0", "0", "2"},
+                      {"00", "F", "000000", "000003", "0000", "04", "0", "0", "0", "3"},
+                      {"00", "F", "000000", "000004", "0000", "04", "6", "0", "0", "4"},
+                      {"00", "F", "000000", "000005", "0000", "04", "2.5", "1", "1", "5"}}))
+        << "every row's stock, written or not; a negative or missing cost is 0";
+    EXPECT_EQ(q.Committed(kComposicao),
+              (Linhas{{"000001", "00", "0000", "40", "7.25"},
+                      {"000002", "00", "0000", "3", "0"},
+                      {"000003", "00", "0000", "0", "0"},
+                      {"000004", "00", "0000", "6", "0"},
+                      {"000005", "00", "0000", "2.5", "1"}}))
+        << "emptied first, then filled by the movements' trigger alone";
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT UNIDADE FROM UNIDADES ORDER BY UNIDADE")),
+              (Linhas{{""}, {"CAIXA1"}, {"PC"}, {"UN"}}))
+        << "a grade without unit gives the empty unit; units of products not written are created too";
+    EXPECT_EQ(ui.Captions(), (QStringList{"Convertendo Produtos - Registro 1 de 5", "Convertendo Produtos - Registro 2 de 5",
+                                          "Convertendo Produtos - Registro 3 de 5", "Convertendo Produtos - Registro 4 de 5",
+                                          "Convertendo Produtos - Registro 5 de 5", ""}));
+    EXPECT_EQ(ui.max, 0);
+    EXPECT_EQ(ui.progress, 0);
+}
+
+TEST(Produtos, StockIsPostedOnlyForAnUpperCaseS)
+{
+    for (const char* valor : {"N", "s", ""}) {
+        TelmoraDb t;
+        InsereReferencias(t);
+        InsereProdutos(t, {kCinco[0], kCinco[1]});
+        QuavinoDb q;
+        RecordingUi ui;
+        TListaParametros l = SoProdutos(false);
+        l.SetValor(Parametro::ConverteEstoque, QString::fromLatin1(valor));
+        EXPECT_TRUE(Converte(l, t, q, ui)) << valor;
+        EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, ESTOQUE FROM PRODUTO")), (Linhas{{"000001", "0"}})) << valor;
+        EXPECT_TRUE(q.Committed(kMovimentos).empty()) << valor;
+    }
+}
+
+TEST(Produtos, AnEmptySourceStillEmptiesTheThreeTables)
+{
+    TelmoraDb t;
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('000099');"
+                           "INSERT INTO PRODUTODETALHE (CODPROD) VALUES ('000099');"
+                           "INSERT INTO COMPPROD (CODPROD, CODEMPRESA, CODGRADE) VALUES ('000099', '00', '0000');"));
+    RecordingUi ui;
+    EXPECT_TRUE(Converte(SoProdutos(true), t, q, ui));
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTO")).empty());
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTODETALHE")).empty());
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM COMPPROD")).empty());
+    EXPECT_EQ(ui.Captions(), QStringList{""});
+    EXPECT_EQ(ui.max, 0);
+}
+
+TEST(Produtos, ARepeatedCodeRollsBackToTheClearingAndNamesTheRow)
+{
+    TelmoraDb t;
+    InsereReferencias(t);
+    InsereProdutos(t, {kCinco[0],
+                       {{"PRODUTO_ESTOCADO", "6"}, {"FORA_DE_USO", 0}},
+                       {{"PRODUTO_ESTOCADO", "0001"}, {"FORA_DE_USO", 0}, {"SALDO", 9}}});
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"7", "Belo Horizonte"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('000099');"));
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    s.Produtos = true;
+    s.ConverteEstoque = true;
+
+    EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
+
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("PK_PRODUTO"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].endsWith(
+        QStringLiteral("\nTabela de origem TBL_PRODUTO_ESTOCADO, registro 3 de 3, PRODUTO_ESTOCADO = '0001'.")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTO")).empty())
+        << "the clearing was committed, the products after it undone";
+    EXPECT_TRUE(q.Committed(kMovimentos).empty()) << "the stock movements are undone with them";
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")), (Linhas{{"00007"}}))
+        << "the table converted before stays";
+}
+
+TEST(Produtos, ATaxRateThatIsNotANumberEndsTheRunNamingTheColumn)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CT"), {"CT", "ALIQUOTA_ICMS"}, {{"X", "dezoito"}});
+    InsereProdutos(t, {{{"PRODUTO_ESTOCADO", "1"}, {"FORA_DE_USO", 0}, {"CT", "X"}}});
+    QuavinoDb q;
+    RecordingUi ui;
+    EXPECT_FALSE(Converte(SoProdutos(false), t, q, ui));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("'dezoito'"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("TBL_CT.ALIQUOTA_ICMS"))) << ui.Messages()[0].toStdString();
+}
+
+TEST(Produtos, TheLookUpsWouldBeRefusedOnTheConnectionThatIsReadingTheProducts)
+{
+    TelmoraDb t;
+    ASSERT_TRUE(t.connection.Strict());
+    InsereReferencias(t);
+    InsereProdutos(t, {kCinco[0], kCinco[2]});
+    TClassPreencheDadosProdutos leitor;
+    {
+        platform::SourceQuery produtos(&t.connection);
+        leitor.BuscaProdutosBDOrigem(produtos);
+        ASSERT_FALSE(produtos.Eof());
+        EXPECT_THROW(leitor.BuscaCodBarra(QStringLiteral("1"), t.connection), std::exception)
+            << "SQL Server keeps one pending result per connection";
+    }
+    EXPECT_EQ(leitor.BuscaCodBarra(QStringLiteral("1"), t.connection), "7891000100103");
+    EXPECT_EQ(leitor.BuscaCodBarra(QStringLiteral("2"), t.connection), "");
+    EXPECT_EQ(leitor.BuscaUnidade(QStringLiteral("2"), t.connection), "Caixa12X");
+    EXPECT_EQ(leitor.BuscaCor(QStringLiteral("11"), t.connection), "Verde");
+}
+
+// --- Command line ------------------------------------------------------------------
+
+TEST(LinhaDeComando, ConvertsProductsWithTheirStock)
+{
+    TelmoraDb t;
+    InsereReferencias(t);
+    InsereProdutos(t, kCinco);
+    QuavinoDb q;
+    q.db.Disconnect();  // one process holds an embedded file at a time
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "produtos", "--estoque"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, ESTOQUE FROM PRODUTO ORDER BY CODPROD")),
+              (Linhas{{"000001", "40"}, {"000003", "0"}, {"000005", "2.5"}}));
+    EXPECT_EQ(q.Committed(kDetalhes), (Linhas{{"000001", "0500", "0"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM MVGERAL")), (Linhas{{"5"}}));
+}
+
 }  // namespace
