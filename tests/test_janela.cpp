@@ -420,6 +420,37 @@ TEST_F(Janela, CustomersAndSuppliersWithTheirCities)
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFORNEC, CODCIDADE FROM FORNECE")), (Linhas{{"000005", "00001"}}));
 }
 
+TEST_F(Janela, ProductsWithTheirStockWhenConverterEstoqueIsTicked)
+{
+    t.Insert(QStringLiteral("TBL_GRADE"), {"GRADE", "UNIDADE"}, {{"1", "pc"}});
+    t.Insert(QStringLiteral("TBL_CT"), {"CT", "ALIQUOTA_ICMS", "SITUACAO_TRIBUTARIA"}, {{"A", 18, "500"}});
+    t.Insert(QStringLiteral("TBL_PRODUTO_ESTOCADO_COD_BARRA"), {"PRODUTO_ESTOCADO", "COD_BARRA"}, {{"1", "789"}});
+    t.Insert(QStringLiteral("TBL_PRODUTO_ESTOCADO"), {"PRODUTO_ESTOCADO", "DESCRICAO", "FORA_DE_USO", "GRADE", "SALDO", "CT"},
+             {{"1", "Caneta", 0, "1", 12, "A"}, {"2", "Antiga", 1, "1", 4, "A"}});
+    Conecta();
+    Abre(q.path);
+    w->chkProdutos->setChecked(true);
+    w->chkConverteEstoque->setChecked(true);
+    QString legenda;
+    std::function<void()> le = [&] {
+        legenda = w->lblInfo->text();
+        if (legenda.isEmpty())
+            QTimer::singleShot(0, le);
+    };
+    QTimer::singleShot(0, le);
+    d.mensagens.clear();
+    w->btnConverter->click();
+
+    EXPECT_EQ(legenda, "Convertendo Produtos - Registro 1 de 2");
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, REFERENCIA, UNIDADEENT, CODTRIBUT00, ESTOQUE FROM PRODUTO")),
+              (Linhas{{"000001", "789", "PC", "060", "12"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, CODCSOSN FROM PRODUTODETALHE")), (Linhas{{"000001", "0500"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, QUANTIDADE FROM MVGERAL ORDER BY SEQUENCIA")),
+              (Linhas{{"000001", "12"}, {"000002", "4"}}));
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+}
+
 TEST_F(Janela, SairRollsBackWhatIsNotCommitted)
 {
     Conecta();
