@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the converter and converts a sample Telmora
-# database (cities, customers, suppliers and the catalogue tables) into a sample Quavino file with
-# the embedded Firebird engine.
+# database (cities, customers, suppliers, the catalogue tables and the products with their
+# opening stock) into a sample Quavino file with the embedded Firebird engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +14,8 @@ mkdir -p sample
 ./build/src/telmora-converter \
   --source "Driver=SQLite3;Database=$PWD/sample/telmora.db;StepAPI=1;" \
   --target "$PWD/sample/QUAVINO.FB" \
-  --tables CIDADES,CLIENTES,FORNECEDORES,CLASSIFICACAOFISCAL,FABRICANTES,FAMILIAS,GRUPOS
+  --tables CIDADES,CLIENTES,FORNECEDORES,CLASSIFICACAOFISCAL,FABRICANTES,FAMILIAS,GRUPOS,PRODUTOS \
+  --estoque
 echo
 echo "O arquivo convertido está em sample/QUAVINO.FB (confira com: isql-fb -u SYSDBA sample/QUAVINO.FB)."
 echo "A janela do conversor: ./build/src/ConversorTelmora"

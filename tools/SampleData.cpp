@@ -322,4 +322,92 @@ void AddPartners(const QString& path, int customers, int suppliers, int cities)
     fecha();
 }
 
+namespace {
+
+const char* const kProdutos[] = {"Café Torrado e Moído", "Açúcar Cristal", "Arroz Agulhinha Tipo 1", "Feijão Carioca",
+                                 "Óleo de Soja", "Sabão em Pó", "Detergente Líquido", "Biscoito Água e Sal",
+                                 "Leite Integral", "Refrigerante Cola", "Água Sanitária", "Macarrão Espaguete",
+                                 "Farinha de Trigo", "Creme Dental", "Papel Higiênico", "Molho de Tomate",
+                                 "Pão de Forma", "Queijo Minas Padrão", "Doce de Leite", "Goiabada Cascão"};
+const char* const kMedidas[] = {"500g", "1kg", "5kg", "1L", "2L", "200ml", "12un", "D'Ouro", "Extra", "Light"};
+const char* const kUnidades[] = {"un", "cx", "pc", "kg", "lt", "m", "Caixa 12", "Fardo", "Dúzia", "Par"};
+const char* const kCores[] = {"Azul", "Vermelho", "Verde", "Amarelo", "Branco", "Preto", "Cinza", "Marrom",
+                              "Rosa", "Lilás", "Laranja", "Bege"};
+const char* const kSituacoes[] = {"00", "20", "40", "60", "500"};
+const char* const kSecoes[] = {"1", "2", "3", "1004", "5"};
+
+QByteArray Decimal(double valor, int casas) { return QByteArray::number(valor, 'f', casas); }
+
+}  // namespace
+
+void AddProducts(const QString& path, int products, int grades, int colours, int taxCodes)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path.toStdString());
+    sqlite3_stmt* insert = nullptr;
+    const auto fecha = [&] {
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    };
+    const auto prepara = [&](const char* sql) {
+        sqlite3_finalize(insert);
+        insert = nullptr;
+        Check(db, sqlite3_prepare_v2(db, sql, -1, &insert, nullptr));
+    };
+    try {
+        Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        Sorteio s(20261216u);
+        const QByteArray nulo;
+        prepara("INSERT INTO TBL_GRADE (GRADE, UNIDADE) VALUES (?, ?)");
+        for (int i = 0; i < grades; ++i)
+            Grava(db, insert, {QByteArray::number(i + 1), kUnidades[i % std::size(kUnidades)]});
+        prepara("INSERT INTO TBL_COR (COR, DESCRICAO) VALUES (?, ?)");
+        for (int i = 0; i < colours; ++i)
+            Grava(db, insert, {QByteArray::number(i + 1),
+                               QByteArray(kCores[i % std::size(kCores)]) + ' ' + QByteArray::number(i / std::size(kCores) + 1)});
+        prepara("INSERT INTO TBL_CT (CT, ALIQUOTA_ICMS, BASE_REDUCAO, ALIQUOTA_ICMS_PDV, SITUACAO_TRIBUTARIA) "
+                "VALUES (?, ?, ?, ?, ?)");
+        for (int i = 0; i < taxCodes; ++i) {
+            const char* situacao = kSituacoes[i % std::size(kSituacoes)];
+            const QByteArray aliquota = s.De({"7", "12", "18", "25"});
+            Grava(db, insert, {"CT" + QByteArray::number(i + 1), aliquota, s.Chance(30) ? QByteArray("41.67") : QByteArray("0"),
+                               aliquota, qstrcmp(situacao, "500") == 0 && s.Chance(50) ? QByteArray(" 500 ") : QByteArray(situacao)});
+        }
+        prepara("INSERT INTO TBL_PRODUTO_ESTOCADO (PRODUTO_ESTOCADO, REFERENCIA_FABRICANTE, DESCRICAO, "
+                "DESCRICAO_SIMPLES, GRUPO, COR, SECAO, PRECO_COMPRA, PRECO_VENDA, ESTOQUE_MAXIMO, ESTOQUE_MINIMO, "
+                "COMISSAO, PERDAS, FORA_DE_USO, GRADE, SALDO, CUSTO_UNITARIO, CT, CLASSIFICACAO_FISCAL) "
+                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (int i = 0; i < products; ++i) {
+            const QByteArray nome = QByteArray(s.De(kProdutos)) + ' ' + s.De(kMedidas);
+            const double custo = (50 + s.Ate(20000)) / 100.0;
+            const QByteArray custoUnitario = s.Chance(5) ? nulo : s.Chance(3) ? Decimal(-custo, 4) : Decimal(custo, 4);
+            Grava(db, insert,
+                  {QByteArray::number(i + 1), s.Chance(40) ? nulo : " REF-" + Digitos(s, 5) + ' ', nome,
+                   nome.left(20).toUpper(), s.Chance(20) ? nulo : QByteArray::number(1 + s.Ate(40)),
+                   s.Chance(30) ? nulo : QByteArray::number(1 + s.Ate(colours)),
+                   s.Chance(10) ? QByteArray("   ") : QByteArray(s.De(kSecoes)), Decimal(custo, 4),
+                   Decimal(custo * 1.4, 2), QByteArray::number(50 + s.Ate(500)), QByteArray::number(s.Ate(20)),
+                   Decimal(s.Ate(500) / 100.0, 2), Decimal(s.Ate(300) / 100.0, 2), s.Chance(5) ? "1" : "0",
+                   QByteArray::number(1 + s.Ate(grades)),
+                   s.Chance(5) ? nulo : s.Chance(10) ? Decimal(s.Ate(100000) / 1000.0, 3) : QByteArray::number(s.Ate(300)),
+                   custoUnitario,
+                   s.Chance(2) ? QByteArray("CTX") : "CT" + QByteArray::number(1 + s.Ate(taxCodes)),
+                   s.Chance(15) ? nulo : QByteArray::number(1 + s.Ate(5))});
+        }
+        prepara("INSERT INTO TBL_PRODUTO_ESTOCADO_COD_BARRA (PRODUTO_ESTOCADO, COD_BARRA) VALUES (?, ?)");
+        for (int i = 0; i < products; ++i) {
+            const int codigos = s.Chance(8) ? 0 : s.Chance(10) ? 2 + s.Ate(2) : 1;
+            for (int c = 0; c < codigos; ++c)
+                Grava(db, insert, {QByteArray::number(i + 1), "789" + QByteArray::number(i + 1).rightJustified(8, '0') +
+                                                                 QByteArray::number(c) + '0'});
+        }
+        Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    } catch (...) {
+        fecha();
+        throw;
+    }
+    fecha();
+}
+
 }  // namespace sample

@@ -19,4 +19,12 @@ void AddCatalogue(const QString& path);
 // The same arguments always give the same rows.
 void AddPartners(const QString& path, int customers, int suppliers, int cities);
 
+// Adds `products` products with the tables their reader looks up: `grades`
+// grades with their units, `colours` colours, `taxCodes` tax codes (every
+// fifth one in situation "500", some written with blanks around) and bar
+// codes (one for most products, two or three for some, none for a few). About
+// 5% of the products are out of use; costs are sometimes negative or
+// missing, groups sometimes blank. The same arguments always give the same rows.
+void AddProducts(const QString& path, int products, int grades, int colours, int taxCodes);
+
 }  // namespace sample

@@ -12,6 +12,11 @@ namespace {
 // A small shop's customers and suppliers, over the sample's cities.
 constexpr int kClientes = 40;
 constexpr int kFornecedores = 8;
+// Its products and the tables their look-ups read.
+constexpr int kProdutos = 60;
+constexpr int kGrades = 10;
+constexpr int kCores = 12;
+constexpr int kCodigosTributarios = 10;
 
 }  // namespace
 
@@ -37,12 +42,13 @@ int main(int argc, char** argv)
         sample::AddCities(telmora, cities);
         sample::AddCatalogue(telmora);
         sample::AddPartners(telmora, kClientes, kFornecedores, cities);
+        sample::AddProducts(telmora, kProdutos, kGrades, kCores, kCodigosTributarios);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "telmora-sample: %s\n", platform::ErrorText(e).toUtf8().constData());
         return 1;
     }
-    std::printf("Amostra TELMORA: %s (%d cidades, %d clientes, %d fornecedores, grupos, fabricantes, famílias, "
-                "classificações fiscais)\nBanco Quavino vazio: %s\n",
-                telmora.toUtf8().constData(), cities, kClientes, kFornecedores, quavino.toUtf8().constData());
+    std::printf("Amostra TELMORA: %s (%d cidades, %d clientes, %d fornecedores, %d produtos com estoque, grupos, "
+                "fabricantes, famílias, classificações fiscais)\nBanco Quavino vazio: %s\n",
+                telmora.toUtf8().constData(), cities, kClientes, kFornecedores, kProdutos, quavino.toUtf8().constData());
     return 0;
 }
