@@ -1,6 +1,7 @@
 #include "platform/SourceConnection.h"
 
 #include <QAtomicInt>
+#include <atomic>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
@@ -13,6 +14,7 @@ namespace platform {
 namespace {
 
 QAtomicInt connectionCounter;
+std::atomic<long long> statementCounter{0};
 
 // The driver's own words, without Qt's prefix when the driver said something.
 QString DriverMessage(const QSqlError& error)
@@ -57,6 +59,10 @@ void SourceConnection::Open()
         throw SourceError(message);
     }
 }
+
+long long SourceConnection::StatementsRun() { return statementCounter.load(); }
+
+void SourceConnection::CountStatement() { ++statementCounter; }
 
 void SourceConnection::OpenAlongside(const SourceConnection& other)
 {

@@ -54,20 +54,21 @@ public:
     // statements on; raises when the connection is not open.
     void* Handle() const;
 
-    // How many statements the queries of this connection have sent (row
-    // counts included): what the benchmarks count per converted row.
-    long long StatementsRun() const { return statementsRun_; }
+    // How many statements the source queries of this process have sent, on
+    // every connection (row counts included): what the benchmarks count per
+    // converted row.
+    static long long StatementsRun();
 
 private:
     friend class SourceQuery;
     void RegisterQuery(SourceQuery* query) { queries_.insert(query); }
     void UnregisterQuery(SourceQuery* query) { queries_.erase(query); }
+    static void CountStatement();
 
     // Open queries are closed before the connection: closing it frees their
     // statement handles.
     std::set<SourceQuery*> queries_;
     bool strict_ = false;
-    long long statementsRun_ = 0;
     QString name_;
     QString connectionString_;
     int loginTimeout_ = 15;

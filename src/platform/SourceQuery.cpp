@@ -85,7 +85,7 @@ void* SourceQuery::Run(const QString& sql)
                     "Outra consulta de origem ainda tem registros por ler nesta conexão; o SQL Server (FreeTDS) "
                     "admite um só resultado pendente por conexão. Consulta recusada: %1").arg(sql));
     SQLHANDLE conexao = connection_->Handle();
-    ++connection_->statementsRun_;
+    SourceConnection::CountStatement();
     SQLHSTMT stmt = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conexao, &stmt)))
         throw SourceError(Diagnostico(SQL_HANDLE_DBC, conexao));

@@ -1,0 +1,88 @@
+// Converts a generated shop's products and prints, per run, the rows read,
+// the products written, seconds, rows per second, the Telmora statements sent
+// per row and the process's peak memory: once without and once with the
+// opening stock, at each size given. Each row costs four Telmora look-ups
+// (unit, colour, bar code, tax code), the unit's find-or-create in Quavino,
+// and up to three Quavino inserts built as text (stock movement, product,
+// tax detail): these are the figures to beat.
+//
+//   bench_produtos <schema folder> [scale ...]
+//
+// A scale of 1 is 100,000 products with 200 grades, 300 colours and 50 tax
+// codes; the default runs 0.1 and then 1.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "MedidasBench.h"
+#include "SampleData.h"
+#include "platform/FbError.h"
+#include "platform/FbQuery.h"
+
+namespace {
+
+constexpr int kProdutos = 100000;
+constexpr int kGrades = 200;
+constexpr int kCores = 300;
+constexpr int kCodigosTributarios = 50;
+
+int Conta(platform::FbDatabase& db, const char* tabela)
+{
+    platform::FbQuery q(&db);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QString::fromLatin1(tabela));
+    q.Open();
+    return static_cast<int>(q.FieldInteger(QStringLiteral("N")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() < 2) {
+        std::fprintf(stderr, "usage: bench_produtos <schema folder> [scale ...]\n");
+        return 2;
+    }
+    QStringList escalas = a.mid(2);
+    if (escalas.isEmpty())
+        escalas = {QStringLiteral("0.1"), QStringLiteral("1")};
+    QTemporaryDir dir;
+    bench::QuietUi ui;
+    platform::SetApp(&ui);
+    std::printf("%6s %-8s %8s %9s %9s %10s %13s %10s %14s\n", "scale", "stock", "rows", "written", "seconds", "rows/s",
+                "source stmts", "MVGERAL", "peak RSS (MB)");
+    for (int i = 0; i < escalas.size(); ++i) {
+        const double escala = escalas[i].toDouble();
+        const QString quavino = dir.filePath(QStringLiteral("Q%1.FB").arg(i));
+        const QString telmora = dir.filePath(QStringLiteral("t%1.db").arg(i));
+        try {
+            const int produtos = std::max(1, static_cast<int>(kProdutos * escala));
+            sample::CreateQuavino(quavino, a[1] + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+            sample::CreateTelmora(telmora, a[1] + QStringLiteral("/telmora.sql"));
+            sample::AddProducts(telmora, produtos, kGrades, kCores, kCodigosTributarios);
+
+            bench::Bancos bancos(telmora, quavino);
+            for (const bool estoque : {false, true}) {
+                TSelecaoTabelas selecao;
+                selecao.Produtos = true;
+                selecao.ConverteEstoque = estoque;
+                const long long antes = platform::SourceConnection::StatementsRun();
+                const double seconds = bench::Converte(bancos, selecao, ui);
+                const long long comandos = platform::SourceConnection::StatementsRun() - antes;
+                const int escritos = Conta(bancos.target, "PRODUTO");
+                const int movimentos = Conta(bancos.target, "MVGERAL");
+                bancos.transaction.Commit();
+                std::printf("%6s %-8s %8d %9d %9.2f %10.0f %13.2f %10d %14.1f\n", escalas[i].toUtf8().constData(),
+                            estoque ? "yes" : "no", produtos, escritos, seconds, produtos / seconds,
+                            static_cast<double>(comandos) / produtos, movimentos, bench::PeakKilobytes() / 1024.0);
+                std::fflush(stdout);
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
+            return 1;
+        }
+    }
+    platform::SetApp(nullptr);
+    return 0;
+}
