@@ -102,15 +102,16 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
     SourceQuery qryBusca(&DbOrigem);
     TListaParametros stlListaDadosTributarios;
 
+    // The look-ups run while the products are still being read: on SQL
+    // Server a connection holds one pending result, so they have a
+    // connection of their own. It is opened before anything is emptied, so
+    // a login that fails leaves the tables as they were.
+    SourceConnection DbConsultas;
+    DbConsultas.OpenAlongside(DbOrigem);
+
     ConverteProdutos.LimpaTabela();
     ConverteCompProdutos.LimpaTabela();
     ConverteProdutoDetalhe.LimpaTabela();
-
-    // The look-ups run while the products are still being read: on SQL
-    // Server a connection holds one pending result, so they have a
-    // connection of their own.
-    SourceConnection DbConsultas;
-    DbConsultas.OpenAlongside(DbOrigem);
 
     BuscaProdutosBDOrigem(qryBusca);
     const auto Texto = [&](const char* Coluna) { return qryBusca.FieldText(QString::fromLatin1(Coluna)); };
