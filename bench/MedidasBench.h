@@ -2,12 +2,16 @@
 // What every benchmark shares: a window stand-in that draws nothing and keeps
 // the last message, the two databases opened as the window opens them, a
 // timed run, and the process's peak memory.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/FbDatabase.h"
+#include "platform/FbQuery.h"
 #include "platform/FbTransaction.h"
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
@@ -57,6 +61,35 @@ inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
     if (!TClassesConversaoController().FEfetuaConversao(params, b.source, b.target, b.transaction, ui, ui))
         throw std::runtime_error("conversion failed: " + ui.last.toStdString());
     return timer.nsecsElapsed() / 1e9;
+}
+
+// The rows a Quavino table holds now.
+inline int Conta(platform::FbDatabase& db, const char* tabela)
+{
+    platform::FbQuery q(&db);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QString::fromLatin1(tabela));
+    q.Open();
+    return static_cast<int>(q.FieldInteger(QStringLiteral("N")));
+}
+
+// The command line of a benchmark that runs at several sizes: the schema
+// folder, then the scales (0.1 and 1 when none is given). Nothing, after the
+// usage is printed, when the folder is missing.
+struct Escalas {
+    QString esquemas;
+    QStringList escalas;
+};
+inline std::optional<Escalas> LeEscalas(const char* programa)
+{
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() < 2) {
+        std::fprintf(stderr, "usage: %s <schema folder> [scale ...]\n", programa);
+        return std::nullopt;
+    }
+    Escalas e{a[1], a.mid(2)};
+    if (e.escalas.isEmpty())
+        e.escalas = {QStringLiteral("0.1"), QStringLiteral("1")};
+    return e;
 }
 
 // Peak resident memory of this process so far, in kilobytes (-1 when unknown).

@@ -15,7 +15,6 @@
 #include "MedidasBench.h"
 #include "SampleData.h"
 #include "platform/FbError.h"
-#include "platform/FbQuery.h"
 
 namespace {
 
@@ -23,27 +22,15 @@ constexpr int kCidades = 3000;
 constexpr int kClientes = 50000;
 constexpr int kFornecedores = 5000;
 
-int Conta(platform::FbDatabase& db, const char* tabela)
-{
-    platform::FbQuery q(&db);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QString::fromLatin1(tabela));
-    q.Open();
-    return static_cast<int>(q.FieldInteger(QStringLiteral("N")));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
-    if (a.size() < 2) {
-        std::fprintf(stderr, "usage: bench_parceiros <schema folder> [scale ...]\n");
+    const auto argumentos = bench::LeEscalas("bench_parceiros");
+    if (!argumentos)
         return 2;
-    }
-    QStringList escalas = a.mid(2);
-    if (escalas.isEmpty())
-        escalas = {QStringLiteral("0.1"), QStringLiteral("1")};
+    const QStringList& escalas = argumentos->escalas;
     QTemporaryDir dir;
     bench::QuietUi ui;
     platform::SetApp(&ui);
@@ -55,8 +42,8 @@ int main(int argc, char** argv)
         const QString telmora = dir.filePath(QStringLiteral("t%1.db").arg(i));
         try {
             const int cidades = std::max(1, static_cast<int>(kCidades * escala));
-            sample::CreateQuavino(quavino, a[1] + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
-            sample::CreateTelmora(telmora, a[1] + QStringLiteral("/telmora.sql"));
+            sample::CreateQuavino(quavino, argumentos->esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+            sample::CreateTelmora(telmora, argumentos->esquemas + QStringLiteral("/telmora.sql"));
             sample::AddCities(telmora, cidades);
             sample::AddPartners(telmora, static_cast<int>(kClientes * escala), static_cast<int>(kFornecedores * escala),
                                 cidades);
@@ -77,8 +64,8 @@ int main(int argc, char** argv)
                 TSelecaoTabelas selecao;
                 selecao.*t.tabela = true;
                 const double seconds = bench::Converte(bancos, selecao, ui);
-                const int rows = Conta(bancos.target, t.destino);
-                const int cidadesAgora = Conta(bancos.target, "CIDADES");
+                const int rows = bench::Conta(bancos.target, t.destino);
+                const int cidadesAgora = bench::Conta(bancos.target, "CIDADES");
                 bancos.transaction.Commit();
                 total += seconds;
                 linhas += rows;

@@ -17,7 +17,6 @@
 #include "MedidasBench.h"
 #include "SampleData.h"
 #include "platform/FbError.h"
-#include "platform/FbQuery.h"
 
 namespace {
 
@@ -26,27 +25,15 @@ constexpr int kGrades = 200;
 constexpr int kCores = 300;
 constexpr int kCodigosTributarios = 50;
 
-int Conta(platform::FbDatabase& db, const char* tabela)
-{
-    platform::FbQuery q(&db);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QString::fromLatin1(tabela));
-    q.Open();
-    return static_cast<int>(q.FieldInteger(QStringLiteral("N")));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
-    if (a.size() < 2) {
-        std::fprintf(stderr, "usage: bench_produtos <schema folder> [scale ...]\n");
+    const auto argumentos = bench::LeEscalas("bench_produtos");
+    if (!argumentos)
         return 2;
-    }
-    QStringList escalas = a.mid(2);
-    if (escalas.isEmpty())
-        escalas = {QStringLiteral("0.1"), QStringLiteral("1")};
+    const QStringList& escalas = argumentos->escalas;
     QTemporaryDir dir;
     bench::QuietUi ui;
     platform::SetApp(&ui);
@@ -58,8 +45,8 @@ int main(int argc, char** argv)
         const QString telmora = dir.filePath(QStringLiteral("t%1.db").arg(i));
         try {
             const int produtos = std::max(1, static_cast<int>(kProdutos * escala));
-            sample::CreateQuavino(quavino, a[1] + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
-            sample::CreateTelmora(telmora, a[1] + QStringLiteral("/telmora.sql"));
+            sample::CreateQuavino(quavino, argumentos->esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+            sample::CreateTelmora(telmora, argumentos->esquemas + QStringLiteral("/telmora.sql"));
             sample::AddProducts(telmora, produtos, kGrades, kCores, kCodigosTributarios);
 
             bench::Bancos bancos(telmora, quavino);
@@ -70,8 +57,8 @@ int main(int argc, char** argv)
                 const long long antes = platform::SourceConnection::StatementsRun();
                 const double seconds = bench::Converte(bancos, selecao, ui);
                 const long long comandos = platform::SourceConnection::StatementsRun() - antes;
-                const int escritos = Conta(bancos.target, "PRODUTO");
-                const int movimentos = Conta(bancos.target, "MVGERAL");
+                const int escritos = bench::Conta(bancos.target, "PRODUTO");
+                const int movimentos = bench::Conta(bancos.target, "MVGERAL");
                 bancos.transaction.Commit();
                 std::printf("%6s %-8s %8d %9d %9.2f %10.0f %13.2f %10d %14.1f\n", escalas[i].toUtf8().constData(),
                             estoque ? "yes" : "no", produtos, escritos, seconds, produtos / seconds,

@@ -121,6 +121,18 @@ protected:
         w->EdtUser->setText(QStringLiteral("sa"));
         w->EdtPass->setText(senha);
     }
+    // Keeps the first text the progress label shows once a run starts: the
+    // readers pump the window's messages once before their first row too, so
+    // the label is read at the first pump that finds it written.
+    void LeLegendaDuranteARun(QString& legenda)
+    {
+        le_ = [this, &legenda] {
+            legenda = w->lblInfo->text();
+            if (legenda.isEmpty())
+                QTimer::singleShot(0, le_);
+        };
+        QTimer::singleShot(0, le_);
+    }
     void InsereCidades(int quantas)
     {
         std::vector<QVariantList> linhas;
@@ -133,6 +145,9 @@ protected:
     TelmoraDb t;
     QuavinoDb q;
     std::unique_ptr<TFPrincipal> w;
+
+private:
+    std::function<void()> le_;
 };
 
 TEST_F(Janela, StartsWhereTheOperatorCanOnlyConnectOrLeave)
@@ -400,15 +415,8 @@ TEST_F(Janela, CustomersAndSuppliersWithTheirCities)
     Abre(q.path);
     w->chkClientes->setChecked(true);
     w->chkFornecedores->setChecked(true);
-    // The customer reader pumps the window's messages once before its first
-    // row too: the label is read at the first pump that finds it written.
     QString legenda;
-    std::function<void()> le = [&] {
-        legenda = w->lblInfo->text();
-        if (legenda.isEmpty())
-            QTimer::singleShot(0, le);
-    };
-    QTimer::singleShot(0, le);
+    LeLegendaDuranteARun(legenda);
     d.mensagens.clear();
     w->btnConverter->click();
 
@@ -432,12 +440,7 @@ TEST_F(Janela, ProductsWithTheirStockWhenConverterEstoqueIsTicked)
     w->chkProdutos->setChecked(true);
     w->chkConverteEstoque->setChecked(true);
     QString legenda;
-    std::function<void()> le = [&] {
-        legenda = w->lblInfo->text();
-        if (legenda.isEmpty())
-            QTimer::singleShot(0, le);
-    };
-    QTimer::singleShot(0, le);
+    LeLegendaDuranteARun(legenda);
     d.mensagens.clear();
     w->btnConverter->click();
 

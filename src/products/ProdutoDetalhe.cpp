@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "platform/RegionalSettings.h"
+#include "products/LiteraisColuna.h"
 
 namespace {
 
@@ -10,22 +11,11 @@ using D = TConverteProdutoDetalhe;
 using Literal = QString (*)(const D&);
 
 template <QString (D::*Get)() const>
-QString Texto(const D& d)
-{
-    return TConversao::LiteralTexto((d.*Get)());
-}
-
+constexpr Literal Texto = &literais::Texto<D, Get>;
 template <double (D::*Get)() const>
-QString Decimal(const D& d)
-{
-    return TConversao::LiteralNumero((d.*Get)());
-}
-
+constexpr Literal Decimal = &literais::Numero<D, Get>;
 template <int (D::*Get)() const>
-QString Inteiro(const D& d)
-{
-    return QString::number((d.*Get)());
-}
+constexpr Literal Inteiro = &literais::Inteiro<D, Get>;
 
 struct Coluna {
     const char* Nome;
@@ -34,26 +24,26 @@ struct Coluna {
 
 // The row's columns in statement order; the first one is the key.
 const Coluna kColunas[] = {
-    {"CODPROD", &Texto<&D::CodProd>},
-    {"CONTROLERECEITUARIO", &Texto<&D::ControleReceituario>},
-    {"CODIGOATIVIDADE", &Texto<&D::CodigoAtividade>},
-    {"CODIGOLISTASERVICO", &Texto<&D::CodigoListaServico>},
-    {"ESPELHOMERCSERV", &Texto<&D::EspelhoMercServ>},
-    {"IMPORTADOPORTOSEGURO", &Texto<&D::ImportadoPortoSeguro>},
-    {"CODPROMOCAO", &Inteiro<&D::CodPromocao>},
-    {"ALIQPIS", &Decimal<&D::AliqPis>},
-    {"PIS_CST", &Texto<&D::Pis_CST>},
-    {"PISENT_CST", &Texto<&D::PisEnt_CST>},
-    {"PIS_ST", &Inteiro<&D::Pis_ST>},
-    {"ALIQCOFINS", &Decimal<&D::AliqCofins>},
-    {"ALIQPISENT", &Decimal<&D::AliqPisEnt>},
-    {"ALIQCOFINSENT", &Decimal<&D::AliqCofinsEnt>},
-    {"COFINS_CST", &Texto<&D::Cofins_CST>},
-    {"COFINSENT_CST", &Texto<&D::CofinsEnt_CST>},
-    {"COFINS_ST", &Inteiro<&D::Cofins_ST>},
-    {"CODCSOSN", &Texto<&D::CodCSOSN>},
-    {"PRECOMAXVENDA", &Decimal<&D::PrecoMaxVenda>},
-    {"PONTOBONUS", &Inteiro<&D::PontoBonus>},
+    {"CODPROD", Texto<&D::CodProd>},
+    {"CONTROLERECEITUARIO", Texto<&D::ControleReceituario>},
+    {"CODIGOATIVIDADE", Texto<&D::CodigoAtividade>},
+    {"CODIGOLISTASERVICO", Texto<&D::CodigoListaServico>},
+    {"ESPELHOMERCSERV", Texto<&D::EspelhoMercServ>},
+    {"IMPORTADOPORTOSEGURO", Texto<&D::ImportadoPortoSeguro>},
+    {"CODPROMOCAO", Inteiro<&D::CodPromocao>},
+    {"ALIQPIS", Decimal<&D::AliqPis>},
+    {"PIS_CST", Texto<&D::Pis_CST>},
+    {"PISENT_CST", Texto<&D::PisEnt_CST>},
+    {"PIS_ST", Inteiro<&D::Pis_ST>},
+    {"ALIQCOFINS", Decimal<&D::AliqCofins>},
+    {"ALIQPISENT", Decimal<&D::AliqPisEnt>},
+    {"ALIQCOFINSENT", Decimal<&D::AliqCofinsEnt>},
+    {"COFINS_CST", Texto<&D::Cofins_CST>},
+    {"COFINSENT_CST", Texto<&D::CofinsEnt_CST>},
+    {"COFINS_ST", Inteiro<&D::Cofins_ST>},
+    {"CODCSOSN", Texto<&D::CodCSOSN>},
+    {"PRECOMAXVENDA", Decimal<&D::PrecoMaxVenda>},
+    {"PONTOBONUS", Inteiro<&D::PontoBonus>},
 };
 
 }  // namespace
