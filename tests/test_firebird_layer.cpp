@@ -6,12 +6,24 @@
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
 #include "platform/FbStatement.h"
+#include "platform/LiteralLifting.h"
+#include "core/classConversao.h"
 #include "support/Fixtures.h"
 
 using namespace platform;
 using testsupport::QuavinoDb;
 
 namespace {
+
+QString TConversaoLiterais(const QStringList& textos)
+{
+    QStringList l;
+    for (const QString& t : textos)
+        l << TConversao::LiteralTexto(t);
+    return l.join(QStringLiteral(", "));
+}
+
+QString TConversaoNumero(double n) { return TConversao::LiteralNumero(n); }
 
 struct ParseCase {
     const char* name;
@@ -222,6 +234,138 @@ TEST(Queries, ParametersOfEveryKindInDialectOne)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (QStringList{"texto", "-42", "12.5", "25.12.2010 13:45:10"}));
     EXPECT_EQ(rows[1], (QStringList{"<null>", "7", "2.25", "01.02.2003"}));
+}
+
+// --- Statements built as text, run by their shape ----------------------------------
+
+// A lifted value as "kind:value": T text, I integer, N number.
+QString Descreve(const ParamValue& v)
+{
+    switch (v.kind) {
+    case ParamKind::Text: return QStringLiteral("T:") + v.text;
+    case ParamKind::Integer: return QStringLiteral("I:%1").arg(v.integer);
+    case ParamKind::Number: return QStringLiteral("N:%1").arg(v.number, 0, 'g', 17);
+    default: return QStringLiteral("?");
+    }
+}
+
+struct LiftCase {
+    const char* name;
+    const char* sql;
+    const char* shape;  // nullptr: run as it stands
+    std::vector<QString> values;
+};
+
+class Lifting : public testing::TestWithParam<LiftCase> {};
+
+TEST_P(Lifting, ShapeAndValuesAsDialectOneReadsThem)
+{
+    const LiftCase& c = GetParam();
+    const auto lifted = LiftLiterals(QString::fromUtf8(c.sql));
+    if (!c.shape) {
+        EXPECT_FALSE(lifted.has_value());
+        return;
+    }
+    ASSERT_TRUE(lifted.has_value());
+    EXPECT_EQ(lifted->shape, QString::fromUtf8(c.shape));
+    std::vector<QString> values;
+    for (std::size_t i = 1; i <= lifted->values.size(); ++i)
+        values.push_back(Descreve(lifted->values.value(QStringLiteral("L%1").arg(i))));
+    EXPECT_EQ(values, c.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Lifting,
+    testing::Values(
+        LiftCase{"insert", "Insert Into T (T.A, T.B2, C) Values ('it''s', 12.5, -4)",
+                 "Insert Into T (T.A, T.B2, C) Values (:L1, :L2, :L3)", {"T:it's", "N:12.5", "I:-4"}},
+        LiftCase{"update", "Update T Set A = 'x', B = - 0.5, C = null Where K = '007'",
+                 "Update T Set A = :L1, B = :L2, C = null Where K = :L3", {"T:x", "N:-0.5", "T:007"}},
+        LiftCase{"exponent_and_wide", " insert into T values (1.5E-7, 12345678901, 2147483647)",
+                 " insert into T values (:L1, :L2, :L3)", {"N:1.4999999999999999e-07", "N:12345678901", "I:2147483647"}},
+        LiftCase{"binary_minus_stays", "UPDATE T SET A = B - 1", "UPDATE T SET A = B - :L1", {"I:1"}},
+        LiftCase{"quoted_identifier", "INSERT INTO \"T 1\" (\"A'\") VALUES ('--:x')",
+                 "INSERT INTO \"T 1\" (\"A'\") VALUES (:L1)", {"T:--:x"}},
+        LiftCase{"select", "SELECT CODCIDADE FROM CIDADES WHERE CIDADE = 'X'", nullptr, {}},
+        LiftCase{"delete", "Delete from PRODUTO", nullptr, {}},
+        LiftCase{"commit", "Commit;", nullptr, {}},
+        LiftCase{"named_parameters", "INSERT INTO T (A, B) VALUES (:A, 'x')", nullptr, {}},
+        LiftCase{"comment", "INSERT INTO T (A) VALUES ('x') -- why", nullptr, {}},
+        LiftCase{"nothing_to_lift", "UPDATE T SET A = NULL", nullptr, {}},
+        LiftCase{"unfinished_literal", "INSERT INTO T (A) VALUES ('x)", nullptr, {}}),
+    [](const testing::TestParamInfo<LiftCase>& info) { return std::string(info.param.name); });
+
+// Runs each statement on a fresh file and gives back what it stored, or the
+// database's words when it was refused.
+std::vector<QString> ExecutaCada(const std::vector<QString>& comandos, bool porForma)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("CREATE TABLE TIPOS (ID INTEGER, T VARCHAR(6), F VARCHAR(1), D DATE, N NUMERIC(15,4), "
+                           "P NUMERIC(9,2), I INTEGER, R DOUBLE PRECISION);"));
+    q.db.SetLiftLiterals(porForma);
+    std::vector<QString> resultado;
+    FbQuery query(&q.db);
+    for (const QString& comando : comandos) {
+        try {
+            query.SetSQL(comando);
+            query.ExecSQL();
+            resultado.push_back(QStringLiteral("ok"));
+        } catch (const std::exception& e) {
+            resultado.push_back(ErrorText(e));
+        }
+    }
+    q.transaction.Commit();
+    for (const QStringList& linha : q.Committed(QStringLiteral("SELECT ID, T, F, D, N, P, I, R FROM TIPOS ORDER BY ID")))
+        resultado.push_back(linha.join(u'|'));
+    return resultado;
+}
+
+TEST(Lifting, ATextAndItsShapeStoreTheSameRowsAndFailTheSameWay)
+{
+    std::vector<QString> comandos;
+    const auto insere = [&](int id, const QString& valores) {
+        comandos.push_back(QStringLiteral("INSERT INTO TIPOS (ID, T, F, D, N, P, I, R) VALUES (%1, %2)").arg(id).arg(valores));
+    };
+    {
+        testsupport::RegionalScope virgula({QStringLiteral("dd/mm/yyyy"), u'/', u','});
+        insere(1, TConversaoLiterais({QStringLiteral("O'Neil"), QStringLiteral("N")}) +
+                      QStringLiteral(", '05.03.2014', ") + TConversaoNumero(12.5) + u',' + TConversaoNumero(-1234.567) +
+                      u',' + TConversaoNumero(7) + u',' + TConversaoNumero(1.5e-7));
+    }
+    insere(2, QStringLiteral("'\"x\"', '', '29.02.2016', 0.1, 0.005, -2147483648, 1E20"));
+    insere(3, QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL"));
+    insere(4, QStringLiteral("'seven!', 'S', '31.12.9999', 99999999999.9999, 9999999.99, 2147483647, -0.5"));
+    insere(5, QStringLiteral("'overlong', 'S', '01.01.2000', 1, 1, 1, 1"));
+    insere(6, QStringLiteral("'x', 'SIM', '01.01.2000', 1, 1, 1, 1"));
+    insere(7, QStringLiteral("'x', 'S', '31.02.2000', 1, 1, 1, 1"));
+    insere(8, QStringLiteral("'x', 'S', 'amanha', 1, 1, 1, 1"));
+    insere(9, QStringLiteral("'x', 'S', '01.01.2000', 1, 1, 1.5, 1"));
+    insere(10, QStringLiteral("'x', 'S', '01.01.2000', 1, 123456789.5, 1, 1"));
+    insere(11, QStringLiteral("'x', 'S', '01.01.2000', 1, 1, 2147483648, 1"));
+    comandos.push_back(QStringLiteral("UPDATE TIPOS SET T = 'upd''t', R = -3 WHERE ID = 3"));
+    comandos.push_back(QStringLiteral("UPDATE TIPOS SET D = '1.1.1900', N = -0.0001 WHERE T = 'seven!'"));
+
+    const std::vector<QString> comoTexto = ExecutaCada(comandos, false);
+    const std::vector<QString> porForma = ExecutaCada(comandos, true);
+    EXPECT_EQ(porForma, comoTexto);
+    EXPECT_NE(comoTexto[4], QStringLiteral("ok")) << "the overlong text must be refused";
+    EXPECT_EQ(comoTexto[0], QStringLiteral("ok"));
+}
+
+TEST(Lifting, RowsOfOneShapeArePreparedOnce)
+{
+    QuavinoDb q;
+    q.db.SetLiftLiterals(true);
+    FbQuery query(&q.db);
+    const long long antes = FbDatabase::StatementsPrepared();
+    for (int i = 0; i < 50; ++i) {
+        query.SetSQL(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('%1', 'C''%2')").arg(i, 5, 10, QChar(u'0')).arg(i));
+        query.ExecSQL();
+    }
+    EXPECT_EQ(FbDatabase::StatementsPrepared() - antes, 1);
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CIDADE FROM CIDADES WHERE CODCIDADE = '00042'")),
+              (std::vector<QStringList>{{"C'42"}}));
 }
 
 TEST(Queries, ReadsIntegersAndNulls)

@@ -1,6 +1,7 @@
 #include "platform/FbDatabase.h"
 
 #include <ibase.h>
+#include <atomic>
 
 #include "platform/FbApi.h"
 #include "platform/FbQuery.h"
@@ -45,9 +46,17 @@ IAttachment* OpenWithDpb(const QString& user, const QString& password, const QSt
     });
 }
 
+std::atomic<long long> preparedCounter{0};
+
 }  // namespace
 
-FbDatabase::FbDatabase() : password_(DefaultPassword()) {}
+FbDatabase::FbDatabase()
+    : password_(DefaultPassword()), liftLiterals_(qEnvironmentVariable("TELMORA_STATEMENTS_AS_TEXT") != u"1")
+{
+}
+
+long long FbDatabase::StatementsPrepared() { return preparedCounter.load(); }
+
 
 FbDatabase::~FbDatabase()
 {
@@ -206,6 +215,7 @@ FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<Fb
         return it.value().get();
     }
     auto statement = std::make_unique<FbStatement>(attachment_, transaction, sql, encoding_);
+    ++preparedCounter;
     if (statement->IsDdl()) {
         // Metadata is about to change: statements prepared against the old
         // metadata must not be reused (nor hold the objects in use).

@@ -60,6 +60,17 @@ public:
     // character set. Used by the tools and tests that build Quavino files.
     static void CreateDatabase(const QString& path, const QString& characterSet);
 
+    // Statements built as text (INSERT and UPDATE with their values written in)
+    // run on one prepared statement per shape, their literals bound as
+    // values (see LiteralLifting.h). On unless the environment variable
+    // TELMORA_STATEMENTS_AS_TEXT is 1, which prepares every text as it stands;
+    // the tests run both ways.
+    void SetLiftLiterals(bool lift) { liftLiterals_ = lift; }
+    bool LiftLiterals() const { return liftLiterals_; }
+    // How many statements the databases of this process have prepared: what
+    // the benchmarks count per converted row.
+    static long long StatementsPrepared();
+
     // --- used by the queries and transactions of this layer ---
     Firebird::IAttachment* Attachment() const { return attachment_; }
     // Rule 1: the default transaction is started when it is not active.
@@ -89,6 +100,7 @@ private:
     QHash<QString, std::shared_ptr<FbStatement>> statements_;
     quint64 useCounter_ = 0;
     QSet<FbQuery*> queries_;
+    bool liftLiterals_;
 };
 
 }  // namespace platform

@@ -1,9 +1,12 @@
 #include "platform/FbQuery.h"
 
+#include <optional>
+
 #include <firebird/Interface.h>
 
 #include "platform/FbApi.h"
 #include "platform/FbDatabase.h"
+#include "platform/LiteralLifting.h"
 #include "platform/FbTransaction.h"
 
 namespace platform {
@@ -79,6 +82,23 @@ FbStatement* FbQuery::Prepare()
 {
     if (!database_)
         throw FbError(QStringLiteral("A consulta não está ligada a um banco de dados."));
+    lifted_ = false;
+    // A text with its values written in runs on the statement of its shape;
+    // a shape the database will not prepare runs as the text it was.
+    if (params_.isEmpty() && database_->LiftLiterals())
+        if (const std::optional<LiftedStatement> lifted = LiftLiterals(sql_)) {
+            FbStatement* statement = nullptr;
+            try {
+                statement = database_->AcquireStatement(lifted->shape, ownStatement_);
+            } catch (const FbError&) {
+                ownStatement_.reset();
+            }
+            if (statement) {
+                statement->Bind(lifted->values);
+                lifted_ = true;
+                return statement;
+            }
+        }
     FbStatement* statement = database_->AcquireStatement(sql_, ownStatement_);
     for (auto it = params_.cbegin(); it != params_.cend(); ++it) {
         const auto& names = statement->ParamNames();
@@ -97,18 +117,36 @@ void FbQuery::ExecSQL()
         return;
     Firebird::ITransaction* transaction = database_->EnsureTransaction();
     try {
-        if (statement->IsSelect()) {
-            Firebird::IResultSet* cursor = statement->OpenCursor(transaction);
-            fbapi::Status st;
-            fbapi::Guard(database_->Encoding(), [&] { cursor->close(&st); });
-        } else {
-            statement->Execute(transaction);
-        }
+        Run(statement, transaction);
+    } catch (const FbError&) {
+        ownStatement_.reset();
+        if (!lifted_)
+            throw;
+        // Refused by its shape: the statement is undone whole, so the text
+        // itself runs now and what it does, or the words it is refused
+        // with, are the text's own.
+        lifted_ = false;
+        std::unique_ptr<FbStatement> own;
+        FbStatement* text = database_->AcquireStatement(sql_, own);
+        text->Bind(params_);
+        Run(text, transaction);
+        return;
     } catch (...) {
         ownStatement_.reset();
         throw;
     }
     ownStatement_.reset();
+}
+
+void FbQuery::Run(FbStatement* statement, Firebird::ITransaction* transaction)
+{
+    if (statement->IsSelect()) {
+        Firebird::IResultSet* cursor = statement->OpenCursor(transaction);
+        fbapi::Status st;
+        fbapi::Guard(database_->Encoding(), [&] { cursor->close(&st); });
+    } else {
+        statement->Execute(transaction);
+    }
 }
 
 void FbQuery::Open()

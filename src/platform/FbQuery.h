@@ -16,6 +16,7 @@
 
 namespace Firebird {
 class IResultSet;
+class ITransaction;
 }
 
 namespace platform {
@@ -58,7 +59,10 @@ private:
     friend class FbDatabase;
     void CloseCursor();
     bool RunsAsTransactionControl(FbStatement* statement);
+    // The statement for the text: the prepared statement of its shape when
+    // its values are written in (see LiteralLifting.h), else the text's own.
     FbStatement* Prepare();
+    void Run(FbStatement* statement, Firebird::ITransaction* transaction);
     int Column(const QString& name) const;
 
     FbDatabase* database_;
@@ -69,6 +73,7 @@ private:
     Firebird::IResultSet* cursor_ = nullptr;
     bool eof_ = true;
     bool eofAfterOpen_ = false;
+    bool lifted_ = false;  // the prepared statement is the text's shape
 };
 
 }  // namespace platform
