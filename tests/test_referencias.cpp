@@ -132,6 +132,19 @@ TEST_F(Referencias, UnidadeIsCutUpperCasedAndCreatedOnce)
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
+TEST_F(Referencias, AnswersAreRememberedUntilTheRunIsUndone)
+{
+    EXPECT_EQ(c.FCidade(QStringLiteral("Betim"), QStringLiteral("MG")), "00001");
+    EXPECT_EQ(c.FUnidade(QStringLiteral("cx")), "CX");
+    c.PCancelaTransacao(q.transaction);  // takes the city and the unit away
+    EXPECT_EQ(c.FCidade(QStringLiteral("Betim"), QStringLiteral("MG")), "00001");
+    EXPECT_EQ(c.FUnidade(QStringLiteral("cx")), "CX");
+    EXPECT_EQ(c.FCidade(QStringLiteral("Betim"), QStringLiteral("MG")), "00001") << "asked again: the same answer";
+    Confirma();
+    EXPECT_EQ(Cidades(), (Linhas{{"00001", "BETIM", "MG"}})) << "created again after the rollback, once";
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT UNIDADE FROM UNIDADES")), (Linhas{{"CX"}}));
+}
+
 TEST_F(Referencias, UnidadeReportsItsOwnFailureAndTheRunGoesOn)
 {
     q.Apply(QStringLiteral("ALTER TABLE UNIDADES ADD CONSTRAINT CK_UNIDADE CHECK (UNIDADE <> 'PROIB');"));

@@ -4,6 +4,7 @@
 // owns the two queries a converter works through: QDestino for its own
 // record, QAuxiliar for look-ups and table clearing. Every statement runs in
 // the database's default transaction (the run's), with the rules of FbQuery.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -126,6 +127,8 @@ protected:
     bool Acao = false;
 
 private:
+    // FCidade's question put to the database.
+    QString BuscaOuCriaCidade(const QString& Cidade, const QString& Estado);
     // Opens the look-up set on QAuxiliar; the code of its first row, or
     // nothing when it returns no row (or, with NuloNaoConta, a null code).
     std::optional<QString> AchaCodigo(const QString& ColunaCodigo, bool NuloNaoConta = false);
@@ -141,6 +144,17 @@ private:
                          const QString& Nome);
     void TrocaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao, const char* Estado,
                        const QString& TextoErro);
+
+    // The answers FCidade and FUnidade have given, by the question as asked:
+    // a run asks the same cities and units over and over. Forgotten when the
+    // database undoes work, which may have taken the rows they name.
+    struct Lembradas {
+        quint64 Undos = 0;
+        QHash<QString, QString> Cidades;
+        QHash<QString, QString> Unidades;
+    };
+    Lembradas& Lembrancas();
+    Lembradas FLembradas;
 
     int FQuantRegistro = 0;
     int FNumRegistroAtual = 0;

@@ -56,7 +56,27 @@ void TConversao::InsereReferencia(const QString& Tabela, const QStringList& Colu
     QAuxiliar->ExecSQL();
 }
 
+TConversao::Lembradas& TConversao::Lembrancas()
+{
+    if (FLembradas.Undos != cnBanco->Undos()) {
+        FLembradas = Lembradas{};
+        FLembradas.Undos = cnBanco->Undos();
+    }
+    return FLembradas;
+}
+
 QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
+{
+    const QString Pergunta = Cidade + QChar(u'\x1f') + Estado;
+    auto& Cidades = Lembrancas().Cidades;
+    if (const auto it = Cidades.constFind(Pergunta); it != Cidades.constEnd())
+        return it.value();
+    const QString Codigo = BuscaOuCriaCidade(Cidade, Estado);
+    Lembrancas().Cidades.insert(Pergunta, Codigo);
+    return Codigo;
+}
+
+QString TConversao::BuscaOuCriaCidade(const QString& Cidade, const QString& Estado)
 {
     // Official names run to 32 characters and more: looked up and created by
     // the name as CIDADES holds it, cut as the city conversion cuts it, so the
@@ -205,6 +225,9 @@ QString TConversao::FSubGrupoComCodigoPredefinido(const QString& CodGrupo, const
 QString TConversao::FUnidade(const QString& VFUNID)
 {
     const QString Unidade = Maiusculo(Primeiros(VFUNID, 6));
+    auto& Unidades = Lembrancas().Unidades;
+    if (Unidades.contains(Unidade))
+        return Unidade;
     try {
         QAuxiliar->Close();
         QAuxiliar->SetSQL(QStringLiteral("SELECT UNIDADE FROM UNIDADES WHERE UNIDADE = :PUNIDADE"));
@@ -215,6 +238,7 @@ QString TConversao::FUnidade(const QString& VFUNID)
             QAuxiliar->SetParamText(QStringLiteral("PUNIDADE"), Unidade);
             QAuxiliar->ExecSQL();
         }
+        Lembrancas().Unidades.insert(Unidade, Unidade);
     } catch (const std::exception&) {
         platform::MessageDlg(platform::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade."));
     }

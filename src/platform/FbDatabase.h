@@ -71,6 +71,12 @@ public:
     // the benchmarks count per converted row.
     static long long StatementsPrepared();
 
+    // How many times work on this database was undone (a rollback, a
+    // transaction abandoned): what remembers answers read from it checks
+    // this to forget them when the rows they came from may be gone.
+    quint64 Undos() const { return undos_; }
+    void NoteUndo() { ++undos_; }
+
     // --- used by the queries and transactions of this layer ---
     Firebird::IAttachment* Attachment() const { return attachment_; }
     // Rule 1: the default transaction is started when it is not active.
@@ -101,6 +107,7 @@ private:
     quint64 useCounter_ = 0;
     QSet<FbQuery*> queries_;
     bool liftLiterals_;
+    quint64 undos_ = 0;
 };
 
 }  // namespace platform

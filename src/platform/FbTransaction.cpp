@@ -47,6 +47,7 @@ void FbTransaction::Rollback()
     if (!Active())
         throw FbError(QStringLiteral("A transação não está ativa."));
     database_->CloseCursors();
+    database_->NoteUndo();
     fbapi::Status st;
     try {
         fbapi::Guard(database_->Encoding(), [&] { handle_->rollback(&st); });
@@ -61,8 +62,11 @@ void FbTransaction::Rollback()
 
 void FbTransaction::Abandon()
 {
-    if (handle_)
+    if (handle_) {
+        if (database_)
+            database_->NoteUndo();
         handle_->release();
+    }
     handle_ = nullptr;
 }
 
