@@ -4,6 +4,7 @@
 // what the stock triggers make of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/SourceQuery.h"
@@ -875,6 +876,48 @@ TEST(Produtos, TheLookUpsWouldBeRefusedOnTheConnectionThatIsReadingTheProducts)
     EXPECT_EQ(leitor.BuscaCodBarra(QStringLiteral("2"), t.connection), "");
     EXPECT_EQ(leitor.BuscaUnidade(QStringLiteral("2"), t.connection), "Caixa12X");
     EXPECT_EQ(leitor.BuscaCor(QStringLiteral("11"), t.connection), "Verde");
+}
+
+TEST(Produtos, LookUpsAskedInLotsGiveWhatEachRowWouldBeToldAlone)
+{
+    TelmoraDb t;
+    InsereReferencias(t);
+    std::vector<Linha> produtos;
+    std::vector<QVariantList> codigos;
+    const int quantos = 450;  // more than two lots
+    for (int i = 1; i <= quantos; ++i) {
+        // Codes as Telmora may hold them: some repeated, some padded with blanks.
+        const QString codigo = i % 50 == 0 ? QStringLiteral("7") : i % 7 == 0 ? QStringLiteral("%1 ").arg(i) : QString::number(i);
+        produtos.push_back({{"PRODUTO_ESTOCADO", codigo}, {"FORA_DE_USO", i % 50 == 0 ? 1 : 0},
+                            {"COR", i % 3 ? "10" : "11"}, {"GRADE", QString::number(1 + i % 3)},
+                            {"CT", i % 2 ? "T60" : "T500"}});
+        for (int c = 0; c < i % 4; ++c)
+            codigos.push_back({codigo, QStringLiteral("B%1-%2").arg(i).arg(c)});
+    }
+    codigos.push_back({QVariant(), QStringLiteral("sem produto")});
+    t.Insert(QStringLiteral("TBL_PRODUTO_ESTOCADO_COD_BARRA"), {"PRODUTO_ESTOCADO", "COD_BARRA"}, codigos);
+    InsereProdutos(t, produtos);
+    QuavinoDb q;
+    RecordingUi ui;
+
+    const long long antes = platform::SourceConnection::StatementsRun();
+    EXPECT_TRUE(Converte(SoProdutos(false), t, q, ui));
+    const double porProduto = double(platform::SourceConnection::StatementsRun() - antes) / quantos;
+    EXPECT_LT(porProduto, 0.05) << "the look-ups are not asked once per row";
+
+    TClassPreencheDadosProdutos leitor;
+    Linhas esperado;
+    for (const Linha& p : produtos) {
+        if (p[1].second.toInt() != 0)
+            continue;
+        P r(nullptr);
+        r.SetCodProd(p[0].second.toString());
+        esperado.push_back({r.CodProd(), leitor.BuscaCodBarra(p[0].second.toString(), t.connection),
+                            leitor.BuscaCor(p[2].second.toString(), t.connection)});
+    }
+    std::sort(esperado.begin(), esperado.end());
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, REFERENCIA, DESCRICAO3 FROM PRODUTO ORDER BY CODPROD")),
+              esperado);
 }
 
 // --- Command line ------------------------------------------------------------------

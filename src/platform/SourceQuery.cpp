@@ -181,6 +181,8 @@ void SourceQuery::Execute()
         indices_.insert(colunas_[i].nome.toUpper(), i);
     }
     position_ = 0;
+    adiante_.clear();
+    fimLido_ = false;
     Next();
 }
 
@@ -198,11 +200,50 @@ void SourceQuery::Next()
         eof_ = true;
         return;
     }
-    const SQLRETURN r = SQLFetch(statement_);
-    if (r == SQL_NO_DATA) {
+    if (!adiante_.empty()) {
+        linha_ = std::move(adiante_.front());
+        adiante_.pop_front();
+        eof_ = false;
+        ++position_;
+        return;
+    }
+    Linha linha;
+    if (!FetchRow(linha)) {
         eof_ = true;
         linha_.clear();
         return;
+    }
+    linha_ = std::move(linha);
+    eof_ = false;
+    ++position_;
+}
+
+QStringList SourceQuery::UpcomingTexts(const QString& name, int count)
+{
+    const int i = Column(name);
+    while (static_cast<int>(adiante_.size()) + 1 < count && !fimLido_) {
+        Linha linha;
+        if (!FetchRow(linha))
+            break;
+        adiante_.push_back(std::move(linha));
+    }
+    QStringList textos{SourceValueText(ValueOf(linha_, i), colunas_[i].tipo)};
+    for (const Linha& linha : adiante_) {
+        if (textos.size() >= count)
+            break;
+        textos << SourceValueText(ValueOf(linha, i), colunas_[i].tipo);
+    }
+    return textos;
+}
+
+bool SourceQuery::FetchRow(Linha& linha)
+{
+    if (fimLido_)
+        return false;
+    const SQLRETURN r = SQLFetch(statement_);
+    if (r == SQL_NO_DATA) {
+        fimLido_ = true;
+        return false;
     }
     if (!SQL_SUCCEEDED(r)) {
         eof_ = true;
@@ -210,7 +251,7 @@ void SourceQuery::Next()
     }
     // Every column of the row, in order, as the driver writes it in text;
     // long values come in pieces.
-    linha_.assign(colunas_.size(), std::nullopt);
+    linha.assign(colunas_.size(), std::nullopt);
     for (std::size_t i = 0; i < colunas_.size(); ++i) {
         QString valor;
         bool nulo = false;
@@ -239,10 +280,9 @@ void SourceQuery::Next()
                 break;
         }
         if (!nulo)
-            linha_[i] = valor;
+            linha[i] = valor;
     }
-    eof_ = false;
-    ++position_;
+    return true;
 }
 
 void SourceQuery::FreeStatement()
@@ -261,6 +301,8 @@ void SourceQuery::Close()
     linha_.clear();
     eof_ = true;
     position_ = 0;
+    adiante_.clear();
+    fimLido_ = false;
     recordCount_ = 0;
 }
 
@@ -276,9 +318,11 @@ int SourceQuery::Column(const QString& name) const
 
 // The value in the form SourceText reads: dates and times parsed from the
 // driver's ISO text, everything else the text itself.
-QVariant SourceQuery::Value(int column) const
+QVariant SourceQuery::Value(int column) const { return ValueOf(linha_, column); }
+
+QVariant SourceQuery::ValueOf(const Linha& linha, int column) const
 {
-    const auto& texto = linha_[column];
+    const auto& texto = linha[column];
     if (!texto)
         return QVariant();
     const int tipo = colunas_[column].tipo;

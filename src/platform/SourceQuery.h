@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QStringList>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,10 @@ public:
 
     // The column's text form (NULL reads as empty text).
     QString FieldText(const QString& name) const;
+    // The column's text form in the current row and in up to count - 1 rows
+    // after it (fewer near the end). The rows read ahead are kept, at most
+    // count of them, and Next serves them in order.
+    QStringList UpcomingTexts(const QString& name, int count);
     // The column as a number (NULL reads as 0).
     double FieldNumber(const QString& name) const;
 
@@ -62,8 +68,12 @@ private:
     void FreeStatement();
     // Whether rows of this query are still unread (its result is pending).
     bool Pending() const { return statement_ != nullptr && !eof_; }
+    using Linha = std::vector<std::optional<QString>>;  // a row; nothing for NULL
+    // Reads the next row of the result into `linha`; false at its end.
+    bool FetchRow(Linha& linha);
     int Column(const QString& name) const;
     QVariant Value(int column) const;
+    QVariant ValueOf(const Linha& linha, int column) const;
 
     SourceConnection* connection_;
     QString sql_;
@@ -71,7 +81,9 @@ private:
     void* statement_ = nullptr;  // SQLHSTMT
     std::vector<Coluna> colunas_;
     QHash<QString, int> indices_;
-    std::vector<std::optional<QString>> linha_;  // the current row; nothing for NULL
+    Linha linha_;                 // the current row
+    std::deque<Linha> adiante_;   // rows read ahead of it
+    bool fimLido_ = false;        // the driver has given the last row
     int recordCount_ = 0;
     int position_ = 0;
     bool eof_ = true;

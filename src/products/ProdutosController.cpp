@@ -1,9 +1,12 @@
 #include "products/ProdutosController.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <initializer_list>
 
 #include "core/PercorreOrigem.h"
+#include "platform/FbError.h"
 #include "platform/SourceText.h"
 #include "products/CompProd.h"
 #include "products/Produto.h"
@@ -38,6 +41,83 @@ QStringList PrimeiraLinha(SourceConnection& Db, const QString& Sql, const QStrin
 }
 
 bool EmBranco(const QString& Texto) { return TConversao::Apara(Texto).isEmpty(); }
+
+// How many products share one bar-code statement (SQLite takes at most 500
+// branches in one compound SELECT, SQL Server 2,100 parameters).
+constexpr int kLoteCodigosBarra = 200;
+
+// The run's look-ups, asked once per question. Grades, colours and tax codes
+// are few and repeat: each answer is kept, by the text asked. Bar codes are
+// one per product: they are asked for the products ahead in one statement
+// whose every branch is the single look-up of one product, so the server
+// compares each code exactly as it would alone and the first row of a branch
+// is the first row the single look-up would give.
+class ConsultasDoLeitor {
+public:
+    ConsultasDoLeitor(TClassPreencheDadosProdutos& Leitor, SourceConnection& Db) : Leitor_(Leitor), Db_(Db) {}
+
+    QString Unidade(const QString& Grade)
+    {
+        return Lembra(Unidades_, Grade, [&] { return Leitor_.BuscaUnidade(Grade, Db_); });
+    }
+    QString Cor(const QString& Cor)
+    {
+        return Lembra(Cores_, Cor, [&] { return Leitor_.BuscaCor(Cor, Db_); });
+    }
+    QString CodBarra(SourceQuery& Produtos)
+    {
+        const QString Produto = Produtos.FieldText(QStringLiteral("PRODUTO_ESTOCADO"));
+        if (const auto it = Lote_.constFind(Produto); it != Lote_.constEnd())
+            return it.value();
+        BuscaLote(Produtos.UpcomingTexts(QStringLiteral("PRODUTO_ESTOCADO"), kLoteCodigosBarra));
+        return Lote_.value(Produto);
+    }
+    QHash<QString, TListaParametros> Tributos;
+
+private:
+    template <class Pergunta>
+    static QString Lembra(QHash<QString, QString>& Respostas, const QString& Chave, Pergunta&& Pergunte)
+    {
+        if (const auto it = Respostas.constFind(Chave); it != Respostas.constEnd())
+            return it.value();
+        return *Respostas.insert(Chave, Pergunte());
+    }
+
+    void BuscaLote(const QStringList& Produtos)
+    {
+        Lote_.clear();
+        QStringList Chaves, Ramos;
+        for (const QString& Produto : Produtos)
+            if (!Chaves.contains(Produto)) {
+                Ramos << QStringLiteral("SELECT %1 AS LOTE_ITEM, COD_BARRA FROM TBL_PRODUTO_ESTOCADO_COD_BARRA "
+                                        "WHERE PRODUTO_ESTOCADO = :P%1")
+                             .arg(Chaves.size());
+                Chaves << Produto;
+            }
+        SourceQuery Consulta(&Db_);
+        Consulta.SetSQL(Ramos.join(QStringLiteral(" UNION ALL ")));
+        for (qsizetype i = 0; i < Chaves.size(); ++i)
+            Consulta.SetParam(QStringLiteral("P%1").arg(i), Chaves[i]);
+        Consulta.OpenUncounted();
+        for (const QString& Chave : Chaves)
+            Lote_.insert(Chave, QString());
+        QSet<qsizetype> Respondidos;
+        for (; !Consulta.Eof(); Consulta.Next()) {
+            bool ok = false;
+            const qsizetype Item = Consulta.FieldText(QStringLiteral("LOTE_ITEM")).toLongLong(&ok);
+            if (!ok || Item < 0 || Item >= Chaves.size())
+                throw SourceError(QStringLiteral("A consulta de códigos de barras devolveu um item desconhecido."));
+            if (!Respondidos.contains(Item)) {
+                Respondidos.insert(Item);
+                Lote_.insert(Chaves[Item], Consulta.FieldText(QStringLiteral("COD_BARRA")));
+            }
+        }
+    }
+
+    TClassPreencheDadosProdutos& Leitor_;
+    SourceConnection& Db_;
+    QHash<QString, QString> Unidades_, Cores_, Lote_;
+};
 
 // A tax value as the look-up gave it in text; blank is 0. Coluna names the
 // Telmora column in the error a value that is not a number raises.
@@ -113,6 +193,7 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
     ConverteCompProdutos.LimpaTabela();
     ConverteProdutoDetalhe.LimpaTabela();
 
+    ConsultasDoLeitor Consultas(*this, DbConsultas);
     BuscaProdutosBDOrigem(qryBusca);
     const auto Texto = [&](const char* Coluna) { return qryBusca.FieldText(QString::fromLatin1(Coluna)); };
     const auto Numero = [&](const char* Coluna) {
@@ -130,8 +211,9 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
             ConverteProdutos.SetCodGrupo(Texto("SECAO"));
         if (!EmBranco(Texto("GRUPO")))
             ConverteProdutos.SetCodSubGrupo(Texto("GRUPO"));
-        ConverteProdutos.SetDescricao3(BuscaCor(Texto("COR"), DbConsultas));
-        ConverteProdutos.SetReferencia(BuscaCodBarra(Texto("PRODUTO_ESTOCADO"), DbConsultas));
+        ConverteProdutos.SetDescricao3(Consultas.Cor(Texto("COR")));
+        // The bar code of the product's code as read, not of the cleaned code.
+        ConverteProdutos.SetReferencia(Consultas.CodBarra(qryBusca));
         if (!EmBranco(Texto("CLASSIFICACAO_FISCAL")))
             ConverteProdutos.SetCodClasFis(Texto("CLASSIFICACAO_FISCAL"));
         ConverteProdutos.SetPreco(Numero("PRECO_VENDA"));
@@ -139,13 +221,19 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
         ConverteProdutos.SetEstMinimo(Numero("ESTOQUE_MINIMO"));
         ConverteProdutos.SetComissao(Numero("COMISSAO"));
         ConverteProdutos.SetPercPerda(Numero("PERDAS"));
-        ConverteProdutos.SetUnidEntrada(FConversao.FUnidade(BuscaUnidade(Texto("GRADE"), DbConsultas)));
+        ConverteProdutos.SetUnidEntrada(FConversao.FUnidade(Consultas.Unidade(Texto("GRADE"))));
         ConverteProdutos.SetUnidSaida(ConverteProdutos.UnidEntrada());
         ConverteProdutos.SetAtivado(QStringLiteral("S"));
         ConverteProdutos.SetCodTipoProduto(QStringLiteral("00"));
         ConverteProdutos.SetTipoProd(QStringLiteral("R"));
 
-        FBuscaDadosTributarios(Texto("CT"), DbConsultas, stlListaDadosTributarios);
+        const QString CT = Texto("CT");
+        if (const auto it = Consultas.Tributos.constFind(CT); it != Consultas.Tributos.constEnd()) {
+            stlListaDadosTributarios = it.value();
+        } else {
+            FBuscaDadosTributarios(CT, DbConsultas, stlListaDadosTributarios);
+            Consultas.Tributos.insert(CT, stlListaDadosTributarios);
+        }
         ConverteProdutos.SetAliqIcmsReg00(ValorTributario(stlListaDadosTributarios, QStringLiteral("ALIQICMSREG00"),
                                                                   QStringLiteral("TBL_CT.ALIQUOTA_ICMS")));
         ConverteProdutos.SetBaseicmsReg00(ValorTributario(stlListaDadosTributarios, QStringLiteral("BASEICMSREG00"),
