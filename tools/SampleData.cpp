@@ -410,4 +410,35 @@ void AddProducts(const QString& path, int products, int grades, int colours, int
     fecha();
 }
 
+void AddMoreCatalogue(const QString& path, int classifications, int brands)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path.toStdString());
+    sqlite3_stmt* insert = nullptr;
+    try {
+        Sorteio s(20261217u);
+        Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        Check(db, sqlite3_prepare_v2(db, "INSERT INTO TBL_CLASSIFICACAO_FISCAL (CLASSIFICACAO_FISCAL, NCM) VALUES (?, ?)",
+                                     -1, &insert, nullptr));
+        const int primeira = static_cast<int>(std::size(kClassifications)) + 1;
+        for (int i = 0; i < classifications && primeira + i <= 9999; ++i)
+            Grava(db, insert, {QByteArray::number(primeira + i),
+                               s.Chance(5) ? QByteArray() : Digitos(s, 4) + '.' + Digitos(s, 2) + '.' + Digitos(s, 2)});
+        sqlite3_finalize(insert);
+        insert = nullptr;
+        Check(db, sqlite3_prepare_v2(db, "INSERT INTO TBL_MARCA (MARCA, DESCRICAO) VALUES (?, ?)", -1, &insert, nullptr));
+        for (int i = 0; i < brands; ++i)
+            Grava(db, insert, {QByteArray::number(static_cast<int>(std::size(kBrands)) + 1 + i),
+                               QByteArray(s.De(kSobrenomes)) + ' ' + s.De(kRamos) + ' ' + QByteArray::number(i + 1)});
+        Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    } catch (...) {
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
 }  // namespace sample

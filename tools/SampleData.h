@@ -19,6 +19,10 @@ void AddCatalogue(const QString& path);
 // The same arguments always give the same rows.
 void AddPartners(const QString& path, int customers, int suppliers, int cities);
 
+// Adds generated fiscal classifications (codes after those of AddCatalogue,
+// up to 9999, an NCM for most) and manufacturers, for the shop-sized benchmark.
+void AddMoreCatalogue(const QString& path, int classifications, int brands);
+
 // Adds `products` products with the tables their reader looks up: `grades`
 // grades with their units, `colours` colours, `taxCodes` tax codes (every
 // fifth one in situation "500", some written with blanks around) and bar

@@ -1,0 +1,220 @@
+// A whole shop converted table by table, in the run's order, with the opening
+// stock, against a raw floor measured in the same process: the same rows the
+// conversion wrote, copied into a fresh file with one prepared insert per
+// table and one commit, no cleaning, no look-ups, triggers off. Prints per
+// table the rows, seconds, rows per second and the ratio to its floor, then
+// the total; the Telmora statements and the Quavino preparations per
+// product; and the peak memory of the conversion at 10% of the size and at
+// the size asked.
+//
+//   bench_shop <schema folder> [--rows F]
+//
+// F = 1 (the default) is 5,000 cities, 50,000 customers, 5,000 suppliers,
+// about 10,000 fiscal classifications, 2,000 manufacturers and 100,000
+// products with bar codes, grades, colours and tax codes.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+#include "MedidasBench.h"
+#include "SampleData.h"
+#include "platform/FbError.h"
+#include "platform/FbQuery.h"
+#include "platform/FbScript.h"
+
+namespace {
+
+constexpr int kCidades = 5000;
+constexpr int kClientes = 50000;
+constexpr int kFornecedores = 5000;
+constexpr int kClassificacoes = 9900;  // the converter keeps four characters of the code
+constexpr int kFabricantes = 2000;
+constexpr int kProdutos = 100000;
+
+struct Etapa {
+    const char* nome;
+    bool TSelecaoTabelas::*tabela;
+    std::vector<const char*> destinos;  // the tables whose rows it writes
+};
+
+const std::vector<Etapa> kEtapas = {
+    {"cities", &TSelecaoTabelas::Cidades, {"CIDADES"}},
+    {"customers", &TSelecaoTabelas::Clientes, {"CLIENTE"}},
+    {"suppliers", &TSelecaoTabelas::Fornecedores, {"FORNECE"}},
+    {"fiscal classes", &TSelecaoTabelas::ClassificacaoFiscal, {"CLASFISC"}},
+    {"manufacturers", &TSelecaoTabelas::Fabricantes, {"CADFABR"}},
+    {"families", &TSelecaoTabelas::Familias, {"FAMILIA"}},
+    {"groups", &TSelecaoTabelas::GruposProdutos, {"GRUPROD"}},
+    {"products", &TSelecaoTabelas::Produtos, {"PRODUTO", "PRODUTODETALHE", "MVGERAL", "COMPPROD", "UNIDADES"}},
+};
+
+// Forgets the process's peak memory so far (Linux: clear_refs 5).
+void ZeraPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+QStringList Colunas(platform::FbDatabase& db, const char* tabela)
+{
+    platform::FbQuery q(&db);
+    q.SetSQL(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS C FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' "
+                            "ORDER BY RDB$FIELD_POSITION")
+                 .arg(QString::fromLatin1(tabela)));
+    q.Open();
+    QStringList c;
+    for (; !q.Eof(); q.Next())
+        c << q.FieldText(QStringLiteral("C"));
+    return c;
+}
+
+// Seconds to insert into `piso` the rows `origem` holds in `tabela`, with one
+// prepared statement and one commit. The rows are read in blocks beforehand,
+// outside the time taken.
+double Piso(platform::FbDatabase& origem, platform::FbDatabase& piso, platform::FbTransaction& transacao,
+            const char* tabela)
+{
+    const QStringList colunas = Colunas(origem, tabela);
+    QStringList marcas;
+    for (qsizetype i = 0; i < colunas.size(); ++i)
+        marcas << QStringLiteral(":C%1").arg(i);
+    platform::FbQuery leitura(&origem);
+    leitura.SetSQL(QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(u','), QString::fromLatin1(tabela)));
+    leitura.Open();
+    platform::FbQuery insercao(&piso);
+    const QString insere = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(QString::fromLatin1(tabela), colunas.join(u','), marcas.join(u','));
+    double segundos = 0;
+    QElapsedTimer timer;
+    while (!leitura.Eof()) {
+        std::vector<std::vector<std::optional<QString>>> bloco;
+        for (int n = 0; n < 5000 && !leitura.Eof(); ++n, leitura.Next()) {
+            std::vector<std::optional<QString>> linha;
+            for (const QString& c : colunas)
+                linha.push_back(leitura.FieldIsNull(c) ? std::nullopt : std::optional(leitura.FieldText(c)));
+            bloco.push_back(std::move(linha));
+        }
+        timer.start();
+        for (const auto& linha : bloco) {
+            insercao.SetSQL(insere);
+            for (qsizetype i = 0; i < colunas.size(); ++i) {
+                const QString nome = QStringLiteral("C%1").arg(i);
+                if (linha[i])
+                    insercao.SetParamText(nome, *linha[i]);
+                else
+                    insercao.SetParamNull(nome);
+            }
+            insercao.ExecSQL();
+        }
+        segundos += timer.nsecsElapsed() / 1e9;
+    }
+    timer.start();
+    transacao.Commit();
+    return segundos + timer.nsecsElapsed() / 1e9;
+}
+
+struct Medida {
+    double segundos = 0, piso = 0;
+    int linhas = 0;
+};
+
+// Generates the shop at `escala`, converts it table by table and measures
+// the floor; prints the table and returns the peak memory of the conversion in MB.
+double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::QuietUi& ui)
+{
+    const auto n = [&](int quantos) { return std::max(1, static_cast<int>(quantos * escala)); };
+    const QString sufixo = QString::number(escala);
+    const QString quavino = dir.filePath(QStringLiteral("Q%1.FB").arg(sufixo));
+    const QString floorFile = dir.filePath(QStringLiteral("P%1.FB").arg(sufixo));
+    const QString telmora = dir.filePath(QStringLiteral("t%1.db").arg(sufixo));
+    sample::CreateQuavino(quavino, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+    sample::CreateQuavino(floorFile, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+    sample::CreateTelmora(telmora, esquemas + QStringLiteral("/telmora.sql"));
+    sample::AddCities(telmora, n(kCidades));
+    sample::AddCatalogue(telmora);
+    sample::AddMoreCatalogue(telmora, n(kClassificacoes), n(kFabricantes));
+    sample::AddPartners(telmora, n(kClientes), n(kFornecedores), n(kCidades));
+    sample::AddProducts(telmora, n(kProdutos), 200, 300, 50);
+
+    bench::Bancos bancos(telmora, quavino);
+    std::vector<Medida> medidas(kEtapas.size());
+    long long fonte = 0, preparos = 0;
+    ZeraPico();
+    for (std::size_t e = 0; e < kEtapas.size(); ++e) {
+        TSelecaoTabelas selecao;
+        selecao.*kEtapas[e].tabela = true;
+        selecao.ConverteEstoque = true;
+        const long long fonteAntes = platform::SourceConnection::StatementsRun();
+        const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
+        medidas[e].segundos = bench::Converte(bancos, selecao, ui);
+        if (kEtapas[e].tabela == &TSelecaoTabelas::Produtos) {
+            fonte = platform::SourceConnection::StatementsRun() - fonteAntes;
+            preparos = platform::FbDatabase::StatementsPrepared() - preparosAntes;
+        }
+    }
+    const double pico = bench::PeakKilobytes() / 1024.0;
+
+    // The floor: the rows just written, copied as they are.
+    platform::FbDatabase piso;
+    platform::FbTransaction transacao(&piso);
+    piso.SetDefaultTransaction(&transacao);
+    piso.SetDatabaseName(floorFile);
+    piso.Connect();
+    platform::RunScript(piso, QStringLiteral("ALTER TRIGGER PRODUTO_BI0 INACTIVE; ALTER TRIGGER MVGERAL_BI0 INACTIVE; "
+                                             "ALTER TRIGGER MVGERAL_AI0 INACTIVE;"));
+    for (std::size_t e = 0; e < kEtapas.size(); ++e)
+        for (const char* tabela : kEtapas[e].destinos) {
+            medidas[e].linhas += bench::Conta(bancos.target, tabela);
+            medidas[e].piso += Piso(bancos.target, piso, transacao, tabela);
+        }
+    bancos.transaction.Commit();
+
+    Medida total;
+    for (std::size_t e = 0; e < kEtapas.size(); ++e) {
+        const Medida& m = medidas[e];
+        std::printf("%6s %-15s %8d %9.2f %10.0f %9.2f %7.1fx\n", sufixo.toUtf8().constData(), kEtapas[e].nome,
+                    m.linhas, m.segundos, m.linhas / m.segundos, m.piso, m.segundos / m.piso);
+        total.segundos += m.segundos;
+        total.piso += m.piso;
+        total.linhas += m.linhas;
+    }
+    std::printf("%6s %-15s %8d %9.2f %10.0f %9.2f %7.1fx\n", sufixo.toUtf8().constData(), "whole shop", total.linhas,
+                total.segundos, total.linhas / total.segundos, total.piso, total.segundos / total.piso);
+    std::printf("%6s per product: %.4f Telmora statements, %.4f Quavino preparations; conversion peak %.1f MB\n\n",
+                sufixo.toUtf8().constData(), double(fonte) / n(kProdutos), double(preparos) / n(kProdutos), pico);
+    std::fflush(stdout);
+    return pico;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() < 2 || (a.size() > 2 && (a.size() != 4 || a[2] != u"--rows"))) {
+        std::fprintf(stderr, "usage: bench_shop <schema folder> [--rows F]\n");
+        return 2;
+    }
+    const double escala = a.size() == 4 ? a[3].toDouble() : 1.0;
+    QTemporaryDir dir;
+    bench::QuietUi ui;
+    platform::SetApp(&ui);
+    std::printf("%6s %-15s %8s %9s %10s %9s %8s\n", "rows", "table", "written", "seconds", "rows/s", "floor s",
+                "ratio");
+    try {
+        const double pequeno = Roda(a[1], escala / 10, dir, ui);
+        const double cheio = Roda(a[1], escala, dir, ui);
+        std::printf("peak memory: %.1f MB at %g, %.1f MB at %g (%.2fx)\n", pequeno, escala / 10, cheio, escala,
+                    cheio / pequeno);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
+        return 1;
+    }
+    platform::SetApp(nullptr);
+    return 0;
+}
