@@ -145,6 +145,33 @@ TEST_F(Referencias, AnswersAreRememberedUntilTheRunIsUndone)
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT UNIDADE FROM UNIDADES")), (Linhas{{"CX"}}));
 }
 
+TEST_F(Referencias, CitiesReadOnceCompareAsTheDatabaseDoes)
+{
+    // Blanks at the end do not count in Firebird's "=", nor in the copy read once.
+    q.Apply(QStringLiteral("INSERT INTO CIDADES VALUES ('00003', 'BETIM   ', 'MG', NULL);"
+                           "INSERT INTO CIDADES VALUES ('00009', 'BETIM', 'MG', NULL);"
+                           "INSERT INTO CIDADES VALUES ('00004', 'Contagem', 'MG', NULL);"));
+    EXPECT_EQ(c.FCidade(QStringLiteral("Betim"), QStringLiteral("MG")), "00003");
+    EXPECT_EQ(c.FCidade(QStringLiteral("Contagem"), QStringLiteral("MG")), "00010") << "case counts: created after the highest";
+    EXPECT_EQ(c.FCidade(QStringLiteral("Sabara"), QStringLiteral("MG")), "00011");
+    Confirma();
+    EXPECT_EQ(Cidades().size(), 5u);
+}
+
+TEST_F(Referencias, CitiesWithACollationOfTheirOwnAreAskedOfTheDatabase)
+{
+    q.Apply(QStringLiteral("DROP TABLE CIDADES;"
+                           "CREATE TABLE CIDADES (CODCIDADE VARCHAR(5) NOT NULL PRIMARY KEY, "
+                           "CIDADE VARCHAR(30) COLLATE WIN_PTBR, ESTADO VARCHAR(2), CODMUNICIPIO VARCHAR(7));"
+                           "INSERT INTO CIDADES VALUES ('00003', 'Betim', 'MG', NULL);"));
+    EXPECT_EQ(c.FCidade(QStringLiteral("Betim"), QStringLiteral("MG")), "00003")
+        << "a case-blind collation finds what plain text would not";
+    EXPECT_EQ(c.FCidade(QStringLiteral("Betim"), QStringLiteral("mg")), "00003");
+    EXPECT_EQ(c.FCidade(QStringLiteral("Betim"), QStringLiteral("SP")), "00004");
+    Confirma();
+    EXPECT_EQ(Cidades().size(), 2u);
+}
+
 TEST_F(Referencias, UnidadeReportsItsOwnFailureAndTheRunGoesOn)
 {
     q.Apply(QStringLiteral("ALTER TABLE UNIDADES ADD CONSTRAINT CK_UNIDADE CHECK (UNIDADE <> 'PROIB');"));

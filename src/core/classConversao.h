@@ -129,6 +129,9 @@ protected:
 private:
     // FCidade's question put to the database.
     QString BuscaOuCriaCidade(const QString& Cidade, const QString& Estado);
+    // Reads CIDADES whole into the remembered answers when its name and state
+    // compare as plain text; whether it did.
+    bool LeCidades();
     // Opens the look-up set on QAuxiliar; the code of its first row, or
     // nothing when it returns no row (or, with NuloNaoConta, a null code).
     std::optional<QString> AchaCodigo(const QString& ColunaCodigo, bool NuloNaoConta = false);
@@ -146,12 +149,24 @@ private:
                        const QString& TextoErro);
 
     // The answers FCidade and FUnidade have given, by the question as asked:
-    // a run asks the same cities and units over and over. Forgotten when the
-    // database undoes work, which may have taken the rows they name.
+    // a run asks the same cities and units over and over. Kept for one
+    // transaction: it sees the tables as they were when it started plus its
+    // own work, so within it the answers cannot change; forgotten when it
+    // ends (a rollback may have taken the rows they name, and the next
+    // transaction may see rows other programs wrote meanwhile).
     struct Lembradas {
-        quint64 Undos = 0;
+        quint64 Transacoes = 0;  // transactions ended when these were read
         QHash<QString, QString> Cidades;
         QHash<QString, QString> Unidades;
+        // CIDADES as FCidade's look-ups see it, read whole once when its name
+        // and state compare as plain text (blanks at the end not counting):
+        // a city absent from here is then absent from the table. Nothing
+        // until read; false when the columns compare otherwise (a collation
+        // of their own), and every city is then asked of the database.
+        std::optional<bool> CidadesLidas;
+        QHash<QString, QString> CidadePorNomeUf;  // first code of each name and state
+        QHash<QString, QString> CidadePorNome;    // first code of each name
+        QString MaiorCodigoCidade;                // MAX(CODCIDADE), as text
     };
     Lembradas& Lembrancas();
     Lembradas FLembradas;

@@ -58,9 +58,9 @@ void TConversao::InsereReferencia(const QString& Tabela, const QStringList& Colu
 
 TConversao::Lembradas& TConversao::Lembrancas()
 {
-    if (FLembradas.Undos != cnBanco->Undos()) {
+    if (FLembradas.Transacoes != cnBanco->TransactionsEnded()) {
         FLembradas = Lembradas{};
-        FLembradas.Undos = cnBanco->Undos();
+        FLembradas.Transacoes = cnBanco->TransactionsEnded();
     }
     return FLembradas;
 }
@@ -76,6 +76,65 @@ QString TConversao::FCidade(const QString& Cidade, const QString& Estado)
     return Codigo;
 }
 
+namespace {
+
+// Firebird compares texts as if the shorter one had blanks at its end.
+QString SemBrancosNoFim(QString Texto)
+{
+    qsizetype n = Texto.size();
+    while (n > 0 && Texto[n - 1] == u' ')
+        --n;
+    Texto.truncate(n);
+    return Texto;
+}
+
+// Keeps the first value of a key, as the first row found stays the answer.
+void PrimeiroFica(QHash<QString, QString>& Respostas, const QString& Chave, const QString& Valor)
+{
+    if (!Respostas.contains(Chave))
+        Respostas.insert(Chave, Valor);
+}
+
+QString ChaveCidade(const QString& Nome, const QString& Uf)
+{
+    return SemBrancosNoFim(Nome) + QChar(u'\x1f') + SemBrancosNoFim(Uf);
+}
+
+}  // namespace
+
+bool TConversao::LeCidades()
+{
+    Lembradas& L = Lembrancas();
+    if (L.CidadesLidas)
+        return *L.CidadesLidas;
+    // Only with the character set's own collation is "=" plain text equality.
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral(
+        "SELECT COUNT(*) AS N FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE RF.RDB$RELATION_NAME = 'CIDADES' AND RF.RDB$FIELD_NAME IN ('CIDADE', 'ESTADO') "
+        "AND COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) = 0 AND F.RDB$FIELD_TYPE IN (14, 37)"));
+    QAuxiliar->Open();
+    const bool ComoTexto = QAuxiliar->FieldInteger(QStringLiteral("N")) == 2;
+    QAuxiliar->Close();
+    L.CidadesLidas = ComoTexto;
+    if (!ComoTexto)
+        return false;
+    QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO FROM CIDADES"));
+    for (QAuxiliar->Open(); !QAuxiliar->Eof(); QAuxiliar->Next()) {
+        const QString Codigo = QAuxiliar->FieldText(QStringLiteral("CODCIDADE"));
+        if (Codigo > L.MaiorCodigoCidade)
+            L.MaiorCodigoCidade = Codigo;
+        if (QAuxiliar->FieldIsNull(QStringLiteral("CIDADE")))
+            continue;
+        const QString Nome = QAuxiliar->FieldText(QStringLiteral("CIDADE"));
+        PrimeiroFica(L.CidadePorNome, SemBrancosNoFim(Nome), Codigo);
+        if (!QAuxiliar->FieldIsNull(QStringLiteral("ESTADO")))
+            PrimeiroFica(L.CidadePorNomeUf, ChaveCidade(Nome, QAuxiliar->FieldText(QStringLiteral("ESTADO"))), Codigo);
+    }
+    QAuxiliar->Close();
+    return true;
+}
+
 QString TConversao::BuscaOuCriaCidade(const QString& Cidade, const QString& Estado)
 {
     // Official names run to 32 characters and more: looked up and created by
@@ -83,6 +142,34 @@ QString TConversao::BuscaOuCriaCidade(const QString& Cidade, const QString& Esta
     // next customer from the same city finds the row instead of failing.
     const QString Nome = Maiusculo(Primeiros(Cidade, kLarguraNomeCidade));
     const QString Uf = Maiusculo(Estado);
+    if (LeCidades()) {
+        Lembradas& L = Lembrancas();
+        if (const auto it = L.CidadePorNomeUf.constFind(ChaveCidade(Nome, Uf)); it != L.CidadePorNomeUf.constEnd())
+            return it.value();
+        if (Cidade == kBeloHorizonteAbreviado)
+            if (const auto it = L.CidadePorNome.constFind(QStringLiteral("BELO HORIZONTE")); it != L.CidadePorNome.constEnd())
+                return it.value();
+        // The code after the highest, as ProximoCodigo finds it.
+        QString Codigo;
+        if (L.MaiorCodigoCidade.isEmpty()) {
+            Codigo = StrZero(QStringLiteral("1"), 5);
+        } else {
+            bool Numero = false;
+            const qint64 Valor = L.MaiorCodigoCidade.toLongLong(&Numero);
+            if (!Numero)
+                throw platform::Error(QStringLiteral("'") + L.MaiorCodigoCidade +
+                                      QStringLiteral("' não é um valor inteiro válido (maior código de CIDADES)."));
+            Codigo = StrZero(QString::number(Valor + 1), 5);
+        }
+        InsereReferencia(QStringLiteral("CIDADES"), {QStringLiteral("CODCIDADE"), QStringLiteral("CIDADE"),
+                                                     QStringLiteral("ESTADO")},
+                         {Codigo, Nome, Uf});
+        if (Codigo > L.MaiorCodigoCidade)
+            L.MaiorCodigoCidade = Codigo;
+        PrimeiroFica(L.CidadePorNomeUf, ChaveCidade(Nome, Uf), Codigo);
+        PrimeiroFica(L.CidadePorNome, SemBrancosNoFim(Nome), Codigo);
+        return Codigo;
+    }
     QAuxiliar->Close();
     QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = ") + LiteralTexto(Nome) +
                       QStringLiteral(" AND ESTADO = ") + LiteralTexto(Uf));

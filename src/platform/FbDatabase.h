@@ -71,11 +71,12 @@ public:
     // the benchmarks count per converted row.
     static long long StatementsPrepared();
 
-    // How many times work on this database was undone (a rollback, a
-    // transaction abandoned): what remembers answers read from it checks
-    // this to forget them when the rows they came from may be gone.
-    quint64 Undos() const { return undos_; }
-    void NoteUndo() { ++undos_; }
+    // How many transactions on this database have ended (committed, rolled
+    // back or abandoned). A transaction sees the database as it was when it
+    // started, plus its own work: what remembers answers read in one checks
+    // this to forget them when the next may see other rows, or fewer.
+    quint64 TransactionsEnded() const { return transactionsEnded_; }
+    void NoteTransactionEnded() { ++transactionsEnded_; }
 
     // --- used by the queries and transactions of this layer ---
     Firebird::IAttachment* Attachment() const { return attachment_; }
@@ -107,7 +108,7 @@ private:
     quint64 useCounter_ = 0;
     QSet<FbQuery*> queries_;
     bool liftLiterals_;
-    quint64 undos_ = 0;
+    quint64 transactionsEnded_ = 0;
 };
 
 }  // namespace platform

@@ -40,6 +40,7 @@ void FbTransaction::Commit()
     fbapi::Status st;
     fbapi::Guard(database_->Encoding(), [&] { handle_->commit(&st); });
     handle_ = nullptr;  // a successful commit releases the interface
+    database_->NoteTransactionEnded();
 }
 
 void FbTransaction::Rollback()
@@ -47,7 +48,7 @@ void FbTransaction::Rollback()
     if (!Active())
         throw FbError(QStringLiteral("A transação não está ativa."));
     database_->CloseCursors();
-    database_->NoteUndo();
+    database_->NoteTransactionEnded();
     fbapi::Status st;
     try {
         fbapi::Guard(database_->Encoding(), [&] { handle_->rollback(&st); });
@@ -64,7 +65,7 @@ void FbTransaction::Abandon()
 {
     if (handle_) {
         if (database_)
-            database_->NoteUndo();
+            database_->NoteTransactionEnded();
         handle_->release();
     }
     handle_ = nullptr;
