@@ -342,6 +342,7 @@ TEST(Lifting, ATextAndItsShapeStoreTheSameRowsAndFailTheSameWay)
     insere(9, QStringLiteral("'x', 'S', '01.01.2000', 1, 1, 1.5, 1"));
     insere(10, QStringLiteral("'x', 'S', '01.01.2000', 1, 123456789.5, 1, 1"));
     insere(11, QStringLiteral("'x', 'S', '01.01.2000', 1, 1, 2147483648, 1"));
+    insere(12, QStringLiteral("'%1', 'S', '01.01.2000', 1, 1, 1, 1").arg(QString(40000, u'x')));
     comandos.push_back(QStringLiteral("UPDATE TIPOS SET T = 'upd''t', R = -3 WHERE ID = 3"));
     comandos.push_back(QStringLiteral("UPDATE TIPOS SET D = '1.1.1900', N = -0.0001 WHERE T = 'seven!'"));
 
@@ -349,6 +350,7 @@ TEST(Lifting, ATextAndItsShapeStoreTheSameRowsAndFailTheSameWay)
     const std::vector<QString> porForma = ExecutaCada(comandos, true);
     EXPECT_EQ(porForma, comoTexto);
     EXPECT_NE(comoTexto[4], QStringLiteral("ok")) << "the overlong text must be refused";
+    EXPECT_NE(comoTexto[11], QStringLiteral("ok")) << "a literal longer than Firebird takes";
     EXPECT_EQ(comoTexto[0], QStringLiteral("ok"));
 }
 

@@ -87,16 +87,13 @@ FbStatement* FbQuery::Prepare()
     // a shape the database will not prepare runs as the text it was.
     if (params_.isEmpty() && database_->LiftLiterals())
         if (const std::optional<LiftedStatement> lifted = LiftLiterals(sql_)) {
-            FbStatement* statement = nullptr;
             try {
-                statement = database_->AcquireStatement(lifted->shape, ownStatement_);
-            } catch (const FbError&) {
-                ownStatement_.reset();
-            }
-            if (statement) {
+                FbStatement* statement = database_->AcquireStatement(lifted->shape, ownStatement_);
                 statement->Bind(lifted->values);
                 lifted_ = true;
                 return statement;
+            } catch (const FbError&) {
+                ownStatement_.reset();
             }
         }
     FbStatement* statement = database_->AcquireStatement(sql_, ownStatement_);
