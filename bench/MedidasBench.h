@@ -13,6 +13,7 @@
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
 #include "platform/FbTransaction.h"
+#include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
 #include "shell/ClassesConversaoController.h"
@@ -38,6 +39,7 @@ public:
 struct Bancos {
     Bancos(const QString& telmora, const QString& quavino)
     {
+        platform::PinLocalTimeZone();  // as the front ends do
         source.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;StepAPI=1;").arg(telmora));
         source.Open();
         target.SetDefaultTransaction(&transaction);

@@ -16,6 +16,7 @@
 #include "platform/FbDatabase.h"
 #include "platform/FbError.h"
 #include "platform/FbTransaction.h"
+#include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceLogin.h"
 #include "shell/ClassesConversaoController.h"
@@ -84,6 +85,7 @@ std::optional<QString> SenhaOrigem(const OpcoesLinhaComando& opcoes)
 
 int main(int argc, char** argv)
 {
+    platform::PinLocalTimeZone();
     QCoreApplication app(argc, argv);
     // Progress that nobody reads any more (a closed pipe, "| head") is
     // dropped: a write that fails must never end a run half-way.

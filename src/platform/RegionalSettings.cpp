@@ -1,6 +1,8 @@
 #include "platform/RegionalSettings.h"
 
+#include <QFile>
 #include <charconv>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,6 +18,14 @@ RegionalSettings& Regional()
 }
 
 QDate Today() { return QDate::currentDate(); }
+
+void PinLocalTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+}
 
 QString FormatDate(const QString& format, const QDate& date)
 {

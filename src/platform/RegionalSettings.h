@@ -28,6 +28,12 @@ RegionalSettings& Regional();
 // Today's date as the clock of this machine has it.
 QDate Today();
 
+// The converter reads the local date and time many times a row. With no TZ
+// in the environment the C library looks at /etc/localtime again on every
+// read (a system call each); naming that same file in TZ has it read once.
+// The zone stays the machine's own. Called first thing by the front ends.
+void PinLocalTimeZone();
+
 // Writes a date with a format of the codes above and the settings' date separator.
 QString FormatDate(const QString& format, const QDate& date);
 

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "platform/FbError.h"
+#include "platform/RegionalSettings.h"
 #include "shell/Estilo.h"
 #include "shell/TelaPrincipal.h"
 
@@ -30,6 +31,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    platform::PinLocalTimeZone();
     TAplicacao Aplicacao(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConversorTelmora"));
     QApplication::setOrganizationName(QStringLiteral("Telmora"));
