@@ -234,12 +234,13 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
             FBuscaDadosTributarios(CT, DbConsultas, stlListaDadosTributarios);
             Consultas.Tributos.insert(CT, stlListaDadosTributarios);
         }
-        ConverteProdutos.SetAliqIcmsReg00(ValorTributario(stlListaDadosTributarios, QStringLiteral("ALIQICMSREG00"),
-                                                                  QStringLiteral("TBL_CT.ALIQUOTA_ICMS")));
-        ConverteProdutos.SetBaseicmsReg00(ValorTributario(stlListaDadosTributarios, QStringLiteral("BASEICMSREG00"),
-                                                                  QStringLiteral("TBL_CT.BASE_REDUCAO")));
-        ConverteProdutos.SetAliqIcmsPdv(ValorTributario(stlListaDadosTributarios, QStringLiteral("ALIQICMSECF"),
-                                                                QStringLiteral("TBL_CT.ALIQUOTA_ICMS_PDV")));
+        const TListaParametros& Lista = stlListaDadosTributarios;
+        ConverteProdutos.SetAliqIcmsReg00(
+            ValorTributario(Lista, QStringLiteral("ALIQICMSREG00"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS")));
+        ConverteProdutos.SetBaseicmsReg00(
+            ValorTributario(Lista, QStringLiteral("BASEICMSREG00"), QStringLiteral("TBL_CT.BASE_REDUCAO")));
+        ConverteProdutos.SetAliqIcmsPdv(
+            ValorTributario(Lista, QStringLiteral("ALIQICMSECF"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS_PDV")));
 
         const QString Situacao = stlListaDadosTributarios.Valor(QStringLiteral("CODTRIBUT00"));
         if (Situacao != kSituacaoCsosn) {
