@@ -5,6 +5,7 @@
 // record, QAuxiliar for look-ups and table clearing. Every statement runs in
 // the database's default transaction (the run's), with the rules of FbQuery.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -138,6 +139,9 @@ private:
     // The code after the highest code of the table (compared as text), or the
     // table's first code when it has none.
     QString ProximoCodigo(const QString& Tabela, const QString& ColunaCodigo, int Largura);
+    // The code after Maior, the highest code of Tabela (the first code when
+    // there is none); raises when Maior is not a whole number.
+    static QString CodigoApos(const QString& Maior, const QString& Tabela, int Largura);
     // Inserts a reference row through QAuxiliar, values bound by the columns' names.
     void InsereReferencia(const QString& Tabela, const QStringList& Colunas, const QStringList& Valores);
     struct CadastroComCommit;
@@ -157,7 +161,7 @@ private:
     struct Lembradas {
         quint64 Transacoes = 0;  // transactions ended when these were read
         QHash<QString, QString> Cidades;
-        QHash<QString, QString> Unidades;
+        QSet<QString> Unidades;
         // CIDADES as FCidade's look-ups see it, read whole once when its name
         // and state compare as plain text (blanks at the end not counting):
         // a city absent from here is then absent from the table. Nothing

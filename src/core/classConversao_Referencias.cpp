@@ -35,6 +35,11 @@ QString TConversao::ProximoCodigo(const QString& Tabela, const QString& ColunaCo
     QAuxiliar->Open();
     const QString Maior = QAuxiliar->Eof() ? QString() : QAuxiliar->FieldText(ColunaCodigo);
     QAuxiliar->Close();
+    return CodigoApos(Maior, Tabela, Largura);
+}
+
+QString TConversao::CodigoApos(const QString& Maior, const QString& Tabela, int Largura)
+{
     if (Maior.isEmpty())
         return StrZero(QStringLiteral("1"), Largura);
     bool Numero = false;
@@ -142,49 +147,39 @@ QString TConversao::BuscaOuCriaCidade(const QString& Cidade, const QString& Esta
     // next customer from the same city finds the row instead of failing.
     const QString Nome = Maiusculo(Primeiros(Cidade, kLarguraNomeCidade));
     const QString Uf = Maiusculo(Estado);
-    if (LeCidades()) {
-        Lembradas& L = Lembrancas();
+    const bool Lidas = LeCidades();
+    if (Lidas) {
+        const Lembradas& L = Lembrancas();
         if (const auto it = L.CidadePorNomeUf.constFind(ChaveCidade(Nome, Uf)); it != L.CidadePorNomeUf.constEnd())
             return it.value();
         if (Cidade == kBeloHorizonteAbreviado)
             if (const auto it = L.CidadePorNome.constFind(QStringLiteral("BELO HORIZONTE")); it != L.CidadePorNome.constEnd())
                 return it.value();
-        // The code after the highest, as ProximoCodigo finds it.
-        QString Codigo;
-        if (L.MaiorCodigoCidade.isEmpty()) {
-            Codigo = StrZero(QStringLiteral("1"), 5);
-        } else {
-            bool Numero = false;
-            const qint64 Valor = L.MaiorCodigoCidade.toLongLong(&Numero);
-            if (!Numero)
-                throw platform::Error(QStringLiteral("'") + L.MaiorCodigoCidade +
-                                      QStringLiteral("' não é um valor inteiro válido (maior código de CIDADES)."));
-            Codigo = StrZero(QString::number(Valor + 1), 5);
+    } else {
+        QAuxiliar->Close();
+        QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = ") + LiteralTexto(Nome) +
+                          QStringLiteral(" AND ESTADO = ") + LiteralTexto(Uf));
+        if (auto Codigo = AchaCodigo(QStringLiteral("CODCIDADE")))
+            return *Codigo;
+        if (Cidade == kBeloHorizonteAbreviado) {
+            QAuxiliar->Close();
+            QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = 'BELO HORIZONTE'"));
+            if (auto Codigo = AchaCodigo(QStringLiteral("CODCIDADE")))
+                return *Codigo;
         }
-        InsereReferencia(QStringLiteral("CIDADES"), {QStringLiteral("CODCIDADE"), QStringLiteral("CIDADE"),
-                                                     QStringLiteral("ESTADO")},
-                         {Codigo, Nome, Uf});
+    }
+    const QString Codigo = Lidas ? CodigoApos(Lembrancas().MaiorCodigoCidade, QStringLiteral("CIDADES"), 5)
+                                 : ProximoCodigo(QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"), 5);
+    InsereReferencia(QStringLiteral("CIDADES"), {QStringLiteral("CODCIDADE"), QStringLiteral("CIDADE"),
+                                                 QStringLiteral("ESTADO")},
+                     {Codigo, Nome, Uf});
+    if (Lidas) {
+        Lembradas& L = Lembrancas();
         if (Codigo > L.MaiorCodigoCidade)
             L.MaiorCodigoCidade = Codigo;
         PrimeiroFica(L.CidadePorNomeUf, ChaveCidade(Nome, Uf), Codigo);
         PrimeiroFica(L.CidadePorNome, SemBrancosNoFim(Nome), Codigo);
-        return Codigo;
     }
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = ") + LiteralTexto(Nome) +
-                      QStringLiteral(" AND ESTADO = ") + LiteralTexto(Uf));
-    if (auto Codigo = AchaCodigo(QStringLiteral("CODCIDADE")))
-        return *Codigo;
-    if (Cidade == kBeloHorizonteAbreviado) {
-        QAuxiliar->Close();
-        QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = 'BELO HORIZONTE'"));
-        if (auto Codigo = AchaCodigo(QStringLiteral("CODCIDADE")))
-            return *Codigo;
-    }
-    const QString Codigo = ProximoCodigo(QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"), 5);
-    InsereReferencia(QStringLiteral("CIDADES"), {QStringLiteral("CODCIDADE"), QStringLiteral("CIDADE"),
-                                                 QStringLiteral("ESTADO")},
-                     {Codigo, Nome, Uf});
     return Codigo;
 }
 
@@ -312,8 +307,7 @@ QString TConversao::FSubGrupoComCodigoPredefinido(const QString& CodGrupo, const
 QString TConversao::FUnidade(const QString& VFUNID)
 {
     const QString Unidade = Maiusculo(Primeiros(VFUNID, 6));
-    auto& Unidades = Lembrancas().Unidades;
-    if (Unidades.contains(Unidade))
+    if (Lembrancas().Unidades.contains(Unidade))
         return Unidade;
     try {
         QAuxiliar->Close();
@@ -325,7 +319,7 @@ QString TConversao::FUnidade(const QString& VFUNID)
             QAuxiliar->SetParamText(QStringLiteral("PUNIDADE"), Unidade);
             QAuxiliar->ExecSQL();
         }
-        Lembrancas().Unidades.insert(Unidade, Unidade);
+        Lembrancas().Unidades.insert(Unidade);
     } catch (const std::exception&) {
         platform::MessageDlg(platform::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade."));
     }

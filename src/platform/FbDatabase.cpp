@@ -57,7 +57,6 @@ FbDatabase::FbDatabase()
 
 long long FbDatabase::StatementsPrepared() { return preparedCounter.load(); }
 
-
 FbDatabase::~FbDatabase()
 {
     try {

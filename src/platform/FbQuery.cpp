@@ -6,8 +6,8 @@
 
 #include "platform/FbApi.h"
 #include "platform/FbDatabase.h"
-#include "platform/LiteralLifting.h"
 #include "platform/FbTransaction.h"
+#include "platform/LiteralLifting.h"
 
 namespace platform {
 

@@ -40,7 +40,6 @@ FbError MakeError(const IStatus* status, TextEncoding encoding)
 
 namespace {
 
-
 // The shortest text that reads back as the same double, never in exponent form.
 QString FormatDouble(double value)
 {

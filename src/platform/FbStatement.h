@@ -15,7 +15,6 @@
 
 namespace platform {
 
-
 enum class ParamKind : unsigned char { Null, Text, Integer, Number, Date };
 
 struct ParamValue {

@@ -1,10 +1,10 @@
 #include "platform/SourceConnection.h"
 
 #include <QAtomicInt>
-#include <atomic>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
+#include <atomic>
 
 #include "platform/FbError.h"
 #include "platform/SourceLogin.h"
