@@ -845,6 +845,24 @@ TEST(Produtos, ARepeatedCodeRollsBackToTheClearingAndNamesTheRow)
         << "the table converted before stays";
 }
 
+TEST(Produtos, ALookUpLoginThatFailsLeavesTheTablesAsTheyWere)
+{
+    TelmoraDb t;
+    InsereReferencias(t);
+    InsereProdutos(t, {kCinco[0]});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('000099');"
+                           "INSERT INTO COMPPROD (CODPROD, CODEMPRESA, CODGRADE) VALUES ('000099', '00', '0000');"));
+    // The run's connection is open; the second login, for the look-ups, cannot be made.
+    t.connection.SetConnectionString(QStringLiteral("Driver=NoSuchOdbcDriver;Database=x;"));
+    RecordingUi ui;
+    EXPECT_FALSE(Converte(SoProdutos(true), t, q, ui));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTO")), (Linhas{{"000099"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD FROM COMPPROD")), (Linhas{{"000099"}}));
+}
+
 TEST(Produtos, ATaxRateThatIsNotANumberEndsTheRunNamingTheColumn)
 {
     TelmoraDb t;
