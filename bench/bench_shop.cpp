@@ -5,7 +5,7 @@
 // table the rows, seconds, rows per second and the ratio to its floor, then
 // the total; the Telmora statements and the Quavino preparations per
 // product; and the peak memory of the conversion at 10% of the size and at
-// the size asked.
+// the size asked, each size run in a process of its own.
 //
 //   bench_shop <schema folder> [--rows F]
 //
@@ -15,8 +15,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "MedidasBench.h"
@@ -33,6 +35,9 @@ constexpr int kFornecedores = 5000;
 constexpr int kClassificacoes = 9900;  // the converter keeps four characters of the code
 constexpr int kFabricantes = 2000;
 constexpr int kProdutos = 100000;
+
+// How a size's process hands its peak memory to the one that started it.
+constexpr const char* kMarcaPico = "peak-mb ";
 
 struct Etapa {
     const char* nome;
@@ -120,6 +125,7 @@ double Piso(platform::FbDatabase& origem, platform::FbDatabase& piso, platform::
 struct Medida {
     double segundos = 0, piso = 0;
     int linhas = 0;
+    double pico = 0;  // the conversion's peak memory so far, in MB, when this table ended
 };
 
 // Generates the shop at `escala`, converts it table by table and measures
@@ -151,6 +157,7 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
         const long long fonteAntes = platform::SourceConnection::StatementsRun();
         const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
         medidas[e].segundos = bench::Converte(bancos, selecao, ui);
+        medidas[e].pico = bench::PeakKilobytes() / 1024.0;
         if (kEtapas[e].tabela == &TSelecaoTabelas::Produtos) {
             fonte = platform::SourceConnection::StatementsRun() - fonteAntes;
             preparos = platform::FbDatabase::StatementsPrepared() - preparosAntes;
@@ -176,8 +183,8 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
     Medida total;
     for (std::size_t e = 0; e < kEtapas.size(); ++e) {
         const Medida& m = medidas[e];
-        std::printf("%6s %-15s %8d %9.2f %10.0f %9.2f %7.1fx\n", sufixo.toUtf8().constData(), kEtapas[e].nome,
-                    m.linhas, m.segundos, m.linhas / m.segundos, m.piso, m.segundos / m.piso);
+        std::printf("%6s %-15s %8d %9.2f %10.0f %9.2f %7.1fx %8.1f\n", sufixo.toUtf8().constData(), kEtapas[e].nome,
+                    m.linhas, m.segundos, m.linhas / m.segundos, m.piso, m.segundos / m.piso, m.pico);
         total.segundos += m.segundos;
         total.piso += m.piso;
         total.linhas += m.linhas;
@@ -190,31 +197,71 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
     return pico;
 }
 
+// Runs one size in a process of its own, so the peak memory it reports is
+// that size's alone and not what an earlier size left mapped. Forwards the
+// child's table; returns its peak in MB, or -1 when it failed.
+double RodaSozinho(const QString& esquemas, double escala)
+{
+    QProcess filho;
+    filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    filho.start(QCoreApplication::applicationFilePath(),
+                {esquemas, QStringLiteral("--one"), QString::number(escala, 'g', 17)});
+    double pico = -1;
+    if (!filho.waitForStarted())
+        return pico;
+    QByteArray pendente;
+    const auto repassa = [&](bool tudo) {
+        pendente += filho.readAllStandardOutput();
+        for (qsizetype fim; (fim = pendente.indexOf('\n')) >= 0 || (tudo && !pendente.isEmpty());) {
+            const QByteArray linha = fim >= 0 ? pendente.left(fim) : pendente;
+            pendente.remove(0, fim >= 0 ? fim + 1 : pendente.size());
+            if (linha.startsWith(kMarcaPico))
+                pico = linha.mid(qsizetype(std::strlen(kMarcaPico))).toDouble();
+            else
+                std::printf("%s\n", linha.constData());
+        }
+        std::fflush(stdout);
+    };
+    while (!filho.waitForFinished(1000))
+        repassa(false);
+    repassa(true);
+    return filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0 ? pico : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
-    if (a.size() < 2 || (a.size() > 2 && (a.size() != 4 || a[2] != u"--rows"))) {
+    const bool umSo = a.size() == 4 && a[2] == u"--one";
+    if (a.size() < 2 || (a.size() > 2 && (a.size() != 4 || (a[2] != u"--rows" && !umSo)))) {
         std::fprintf(stderr, "usage: bench_shop <schema folder> [--rows F]\n");
         return 2;
     }
     const double escala = a.size() == 4 ? a[3].toDouble() : 1.0;
-    QTemporaryDir dir;
-    bench::QuietUi ui;
-    platform::SetApp(&ui);
-    std::printf("%6s %-15s %8s %9s %10s %9s %8s\n", "rows", "table", "written", "seconds", "rows/s", "floor s",
-                "ratio");
-    try {
-        const double pequeno = Roda(a[1], escala / 10, dir, ui);
-        const double cheio = Roda(a[1], escala, dir, ui);
-        std::printf("peak memory: %.1f MB at %g, %.1f MB at %g (%.2fx)\n", pequeno, escala / 10, cheio, escala,
-                    cheio / pequeno);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
-        return 1;
+    if (umSo) {
+        QTemporaryDir dir;
+        bench::QuietUi ui;
+        platform::SetApp(&ui);
+        try {
+            const double pico = Roda(a[1], escala, dir, ui);
+            std::printf("%s%.3f\n", kMarcaPico, pico);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
+            return 1;
+        }
+        platform::SetApp(nullptr);
+        return 0;
     }
-    platform::SetApp(nullptr);
+    std::printf("%6s %-15s %8s %9s %10s %9s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s", "floor s",
+                "ratio", "peak MB");
+    std::fflush(stdout);
+    const double pequeno = RodaSozinho(a[1], escala / 10);
+    const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala);
+    if (pequeno < 0 || cheio < 0)
+        return 1;
+    std::printf("peak memory: %.1f MB at %g, %.1f MB at %g (%.2fx)\n", pequeno, escala / 10, cheio, escala,
+                cheio / pequeno);
     return 0;
 }
