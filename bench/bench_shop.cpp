@@ -8,6 +8,7 @@
 // the size asked, each size run in a process of its own.
 //
 //   bench_shop <schema folder> [--rows F]
+//   bench_shop <schema folder> --one F     (size F only, as each size's process runs)
 //
 // F = 1 (the default) is 5,000 cities, 50,000 customers, 5,000 suppliers,
 // about 10,000 fiscal classifications, 2,000 manufacturers and 100,000
@@ -236,7 +237,7 @@ int main(int argc, char** argv)
     const QStringList a = QCoreApplication::arguments();
     const bool umSo = a.size() == 4 && a[2] == u"--one";
     if (a.size() < 2 || (a.size() > 2 && (a.size() != 4 || (a[2] != u"--rows" && !umSo)))) {
-        std::fprintf(stderr, "usage: bench_shop <schema folder> [--rows F]\n");
+        std::fprintf(stderr, "usage: bench_shop <schema folder> [--rows F | --one F]\n");
         return 2;
     }
     const double escala = a.size() == 4 ? a[3].toDouble() : 1.0;
