@@ -91,7 +91,13 @@ TEST(Grupos, ATableThatCannotBeClearedLeavesTheTableBeforeItConverted)
     t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "Betim"}, {"2", "Contagem"}});
     t.Insert(QStringLiteral("TBL_SECAO"), {"SECAO", "DESCRICAO"}, {{"1", "Bebidas"}});
     QuavinoDb q;
-    q.Apply(QStringLiteral("DROP TABLE GRUPROD;"));
+    // A table the check before the run finds complete, but that refuses to
+    // be emptied.
+    q.Apply(QStringLiteral("INSERT INTO GRUPROD (CODGRUPO, DESCRICAO) VALUES ('001', 'Velho');"
+                           "CREATE EXCEPTION NAO_APAGA 'GRUPROD em uso';"
+                           "SET TERM ^ ;"
+                           "CREATE TRIGGER GRUPROD_BD FOR GRUPROD BEFORE DELETE AS BEGIN EXCEPTION NAO_APAGA; END^"
+                           "SET TERM ; ^"));
     RecordingUi ui;
     TSelecaoTabelas s;
     s.Cidades = true;

@@ -5,7 +5,10 @@
 // is converted and the gauge moves on. At the end the label and the gauge are
 // reset; an error leaves them as they were for the run to report, with the
 // source row it happened on added after its own text.
+#include <QElapsedTimer>
 #include <QString>
+
+#include "core/RelatorioConversao.h"
 
 #include "platform/FbError.h"
 #include "platform/SourceQuery.h"
@@ -31,6 +34,30 @@ struct LinhaOrigem {
 // operator to find the row and mend it.
 QString DescreveLinha(const platform::SourceQuery& qryBusca, const LinhaOrigem& Origem, int Registro, int Total);
 
+// "1.234 registros/s, faltam 2:05" after `Feitas` of `Total` rows in
+// `Milissegundos`; empty while too little has been done to tell.
+QString TextoRitmo(int Feitas, int Total, qint64 Milissegundos);
+
+// Keeps the gauge's rate text current, at most twice a second.
+class Ritmo {
+public:
+    explicit Ritmo(platform::Gauge& Barra) : Barra_(Barra) { Relogio_.start(); }
+    void Linha(int Feitas, int Total)
+    {
+        const qint64 Agora = Relogio_.elapsed();
+        if (Agora - UltimoMostrado_ < 500)
+            return;
+        UltimoMostrado_ = Agora;
+        Barra_.SetRateText(TextoRitmo(Feitas, Total, Agora));
+    }
+    ~Ritmo() { Barra_.SetRateText(QString()); }
+
+private:
+    platform::Gauge& Barra_;
+    QElapsedTimer Relogio_;
+    qint64 UltimoMostrado_ = 0;
+};
+
 template <class ConverteLinha>
 void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, platform::Label& lblInfo,
                     const QString& OQue, const LinhaOrigem& Origem, ConverteLinha&& Converte)
@@ -40,11 +67,13 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
     const QString Prefixo = QStringLiteral("Convertendo ") + OQue + QStringLiteral(" - Registro ");
     const QString Total = QStringLiteral(" de ") + QString::number(Barra.MaxValue());
     int vContaRegistro = 1;
+    Ritmo Andamento(Barra);
     while (!qryBusca.Eof()) {
         lblInfo.SetCaption(Prefixo + QString::number(vContaRegistro) + Total);
         platform::ProcessMessages();
         // The counter names the row being converted, then the row being read.
         try {
+            relatorio::LinhaLida(qryBusca.FieldText(Origem.Chave));
             Converte();
             ++vContaRegistro;
             qryBusca.Next();
@@ -55,6 +84,7 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
                                   DescreveLinha(qryBusca, Origem, vContaRegistro, Barra.MaxValue()));
         }
         Barra.AddProgress(1);
+        Andamento.Linha(vContaRegistro - 1, Barra.MaxValue());
     }
     lblInfo.SetCaption(QString());
     Barra.SetProgress(0);

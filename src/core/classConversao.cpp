@@ -1,5 +1,6 @@
 #include "core/classConversao.h"
 
+#include "core/RelatorioConversao.h"
 #include "platform/Caracteres.h"
 #include "platform/FbError.h"
 #include "platform/Ui.h"
@@ -41,10 +42,11 @@ void TConversao::PLimpaTabela(const QString& NomeTabela)
         QLimpa.ExecSQL();
     } catch (const std::exception& e) {
         ErroGravacao = true;
-        platform::MessageDlg(platform::MessageKind::Error,
-                             QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha +
-                                 platform::ErrorText(e) + kQuebraLinha +
-                                 QStringLiteral("Verifique se a tabela está em Transação."));
+        const QString Texto = QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha +
+                              platform::ErrorText(e) + kQuebraLinha +
+                              QStringLiteral("Verifique se a tabela está em Transação.");
+        relatorio::Aviso(Texto);
+        platform::MessageDlg(platform::MessageKind::Error, Texto);
     }
 }
 
@@ -79,6 +81,7 @@ void TConversao::TrocaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao, 
         }
         PConfirmaTransacao(Transacao);
     } catch (const std::exception& e) {
+        relatorio::Aviso(TextoErro + platform::ErrorText(e));
         platform::MessageDlg(platform::MessageKind::Warning, TextoErro + platform::ErrorText(e));
         PCancelaTransacao(Transacao);
     }
@@ -110,6 +113,7 @@ void TConversao::ExecutaOuAvisa(const QString& Sql, const QString& Aviso)
         QDestino->SetSQL(Sql);
         QDestino->ExecSQL();
     } catch (const std::exception& e) {
+        relatorio::Recusa(platform::ErrorText(e));
         platform::MessageDlg(platform::MessageKind::Error, Aviso + platform::ErrorText(e));
     }
 }

@@ -2,6 +2,8 @@
 // code) and the stock movement writer. Look-ups work through QAuxiliar in the
 // run's transaction.
 #include "core/classConversao.h"
+
+#include "core/RelatorioConversao.h"
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
 #include "platform/Ui.h"
@@ -218,6 +220,7 @@ QString TConversao::BuscaOuCriaComCommit(const CadastroComCommit& Cadastro, cons
             QAuxiliar->ExecSQL();
         }
     } catch (const std::exception& e) {
+        relatorio::Aviso(Cadastro.Aviso + kQuebraLinha + platform::ErrorText(e));
         platform::MessageDlg(platform::MessageKind::Warning, Cadastro.Aviso + kQuebraLinha + platform::ErrorText(e));
     }
     return Resultado;
@@ -320,7 +323,8 @@ QString TConversao::FUnidade(const QString& VFUNID)
             QAuxiliar->ExecSQL();
         }
         Lembrancas().Unidades.insert(Unidade);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        relatorio::Aviso(QStringLiteral("Erro ao converter Unidade '%1': ").arg(Unidade) + platform::ErrorText(e));
         platform::MessageDlg(platform::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade."));
     }
     return Unidade;

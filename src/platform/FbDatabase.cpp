@@ -1,7 +1,9 @@
 #include "platform/FbDatabase.h"
 
+#include <QFile>
 #include <ibase.h>
 #include <atomic>
+#include <functional>
 
 #include "platform/FbApi.h"
 #include "platform/FbQuery.h"
@@ -255,6 +257,107 @@ void FbDatabase::CloseCursors()
 {
     for (FbQuery* query : std::as_const(queries_))
         query->CloseCursor();
+}
+
+FbDatabase::Location FbDatabase::Locate(const QString& name)
+{
+    const qsizetype colon = name.indexOf(u':');
+    const bool windowsDrive = colon == 1 && name.size() > 2 && (name[2] == u'\\' || name[2] == u'/');
+    if (colon <= 0 || windowsDrive)
+        return {QString(), name};
+    return {name.left(colon + 1), name.mid(colon + 1)};
+}
+
+namespace {
+
+// Runs one action of the service manager to its end.
+void RunService(const QString& server, const QString& user, const QString& password,
+                const std::function<void(fbapi::Status&, IXpbBuilder*)>& action)
+{
+    fbapi::Status st;
+    fbapi::Guard(TextEncoding::Utf8, [&] {
+        IXpbBuilder* login = fbapi::Util()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        IService* service = nullptr;
+        try {
+            login->insertString(&st, isc_spb_user_name, user.toUtf8().constData());
+            login->insertString(&st, isc_spb_password, password.toUtf8().constData());
+            const QByteArray manager = (server + QStringLiteral("service_mgr")).toUtf8();
+            service = fbapi::Master()->getDispatcher()->attachServiceManager(
+                &st, manager.constData(), login->getBufferLength(&st), login->getBuffer(&st));
+            login->dispose();
+            login = nullptr;
+
+            IXpbBuilder* start = fbapi::Util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
+            try {
+                action(st, start);
+                service->start(&st, start->getBufferLength(&st), start->getBuffer(&st));
+                start->dispose();
+            } catch (...) {
+                start->dispose();
+                throw;
+            }
+            // The action runs on the engine's side; asking for its output
+            // until there is none waits for its end and raises its error.
+            const unsigned char ask[] = {isc_info_svc_line};
+            unsigned char answer[1024];
+            for (;;) {
+                service->query(&st, 0, nullptr, sizeof ask, ask, sizeof answer, answer);
+                if (answer[0] != isc_info_svc_line)
+                    break;
+                const unsigned length = answer[1] | (unsigned(answer[2]) << 8);
+                if (length == 0)
+                    break;
+            }
+            service->detach(&st);
+            service = nullptr;
+        } catch (...) {
+            if (login)
+                login->dispose();
+            if (service) {
+                fbapi::Status ignored;
+                try {
+                    service->detach(&ignored);
+                } catch (...) {
+                    service->release();
+                }
+            }
+            throw;
+        }
+    });
+}
+
+}  // namespace
+
+QString FbDatabase::CopyTo(const QString& copyPath) const
+{
+    const Location where = Locate(name_);
+    const QString backupFile = copyPath + QStringLiteral(".nbk");
+    const QByteArray database = where.path.toUtf8(), backup = backupFile.toUtf8(), copy = copyPath.toUtf8();
+    const auto removeLocal = [&](const QString& file) {
+        if (where.server.isEmpty())
+            QFile::remove(file);
+    };
+    try {
+        RunService(where.server, user_, password_, [&](fbapi::Status& st, IXpbBuilder* b) {
+            b->insertTag(&st, isc_action_svc_nbak);
+            b->insertString(&st, isc_spb_dbname, database.constData());
+            b->insertString(&st, isc_spb_nbk_file, backup.constData());
+            b->insertInt(&st, isc_spb_nbk_level, 0);
+        });
+        if (!where.server.isEmpty())
+            return backupFile;
+        RunService(where.server, user_, password_, [&](fbapi::Status& st, IXpbBuilder* b) {
+            b->insertTag(&st, isc_action_svc_nrest);
+            b->insertString(&st, isc_spb_dbname, copy.constData());
+            b->insertString(&st, isc_spb_nbk_file, backup.constData());
+        });
+    } catch (...) {
+        removeLocal(backupFile);
+        removeLocal(copyPath);
+        throw;
+    }
+    removeLocal(backupFile);
+    return copyPath;
 }
 
 }  // namespace platform

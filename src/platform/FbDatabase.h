@@ -56,6 +56,25 @@ public:
     QString CharacterSet() const { return characterSet_; }
     TextEncoding Encoding() const { return encoding_; }
 
+    // Where the file lives: "host:" (empty for a local file) and its path
+    // there. "C:\\..." and "C:/..." are local Windows paths.
+    struct Location {
+        QString server;
+        QString path;
+    };
+    static Location Locate(const QString& name);
+
+    // Writes a consistent copy of this database, safe while the file is open
+    // and in use: the engine's own backup of every page (the backup service,
+    // level 0) into `copyPath` + ".nbk", then, for a local file, restored
+    // into `copyPath`, a database file that opens as the original did (the
+    // ".nbk" is removed). For "host:path" the paths are the server's and the
+    // copy stays the ".nbk" file, which "nbackup -R" turns back into a
+    // database there. The copy holds the committed data of the moment the
+    // backup began. Returns the file left; raises FbError, removing what a
+    // failed local copy left half-made.
+    QString CopyTo(const QString& copyPath) const;
+
     // Creates a new, empty database file in dialect 1 with the given default
     // character set. Used by the tools and tests that build Quavino files.
     static void CreateDatabase(const QString& path, const QString& characterSet);

@@ -8,6 +8,7 @@
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
 #include "platform/LiteralLifting.h"
+#include "platform/StatementTrace.h"
 
 namespace platform {
 
@@ -83,6 +84,7 @@ FbStatement* FbQuery::Prepare()
     if (!database_)
         throw FbError(QStringLiteral("A consulta não está ligada a um banco de dados."));
     lifted_ = false;
+    NotifyStatement(StatementSide::Target, sql_);
     // A text with its values written in runs on the statement of its shape;
     // a shape the database will not prepare runs as the text it was.
     if (params_.isEmpty() && database_->LiftLiterals())

@@ -9,6 +9,7 @@
 #include "platform/NamedParameters.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceText.h"
+#include "platform/StatementTrace.h"
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must speak UTF-16");
 
@@ -86,6 +87,7 @@ void* SourceQuery::Run(const QString& sql)
                     "admite um só resultado pendente por conexão. Consulta recusada: %1").arg(sql));
     SQLHANDLE conexao = connection_->Handle();
     SourceConnection::CountStatement();
+    NotifyStatement(StatementSide::Source, sql);
     SQLHSTMT stmt = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conexao, &stmt)))
         throw SourceError(Diagnostico(SQL_HANDLE_DBC, conexao));
@@ -343,6 +345,14 @@ QVariant SourceQuery::ValueOf(const Linha& linha, int column) const
             return hora;
     }
     return *texto;
+}
+
+QStringList SourceQuery::FieldNames() const
+{
+    QStringList nomes;
+    for (const Coluna& c : colunas_)
+        nomes << c.nome;
+    return nomes;
 }
 
 QString SourceQuery::FieldText(const QString& name) const

@@ -47,6 +47,8 @@ public:
     void Next();
     bool Eof() const { return eof_; }
 
+    // The names of the open statement's columns, as the server gives them.
+    QStringList FieldNames() const;
     // The column's text form (NULL reads as empty text).
     QString FieldText(const QString& name) const;
     // The column's text form in the current row and in up to count - 1 rows

@@ -16,6 +16,9 @@ public:
     virtual int Progress() const = 0;
     virtual void SetProgress(int value) = 0;
     void AddProgress(int value) { SetProgress(Progress() + value); }
+    // Rows a second and the time left of the table under way, shown beside
+    // the progress text (empty clears it). A gauge with no room ignores it.
+    virtual void SetRateText(const QString& text) { (void)text; }
 };
 
 class Label {

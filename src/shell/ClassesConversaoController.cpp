@@ -1,5 +1,10 @@
 #include "shell/ClassesConversaoController.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <algorithm>
+
 #include "catalogue/CidadesController.h"
 #include "catalogue/ClassificacaoFiscalController.h"
 #include "catalogue/FabricantesController.h"
@@ -10,6 +15,8 @@
 #include "partners/FornecedoresController.h"
 #include "products/ProdutosController.h"
 #include "platform/FbError.h"
+#include "platform/FbQuery.h"
+#include "shell/EstruturaExigida.h"
 
 using namespace platform;
 
@@ -23,15 +30,96 @@ const QString kErro = QStringLiteral("Ocorreu um erro durante a conversão! Moti
 // The fixed order of a run: cities before the customers and suppliers that
 // look them up; the catalogue tables before the products.
 const TClassesConversaoController::Tabela TClassesConversaoController::Tabelas[] = {
-    {&Parametro::Cidades, "Cidades", &TClassesConversaoController::PConverteCidades},
-    {&Parametro::Clientes, "Clientes", &TClassesConversaoController::PConverteClientes},
-    {&Parametro::Fornecedores, "Fornecedores", &TClassesConversaoController::PConverteFornecedores},
-    {&Parametro::ClassificacaoFiscal, "Classificação Fiscal", &TClassesConversaoController::PConverteClassificacaoFiscal},
-    {&Parametro::Fabricantes, "Fabricantes", &TClassesConversaoController::PConverteFabricantes},
-    {&Parametro::Familias, "Famílias", &TClassesConversaoController::PConverteFamilias},
-    {&Parametro::Grupos, "Grupos", &TClassesConversaoController::PConverteGruposProdutos},
-    {&Parametro::Produtos, "Produtos", &TClassesConversaoController::PConverteProdutosDaLista},
+    {&Parametro::Cidades, "Cidades", &TClassesConversaoController::PConverteCidades, "CIDADES"},
+    {&Parametro::Clientes, "Clientes", &TClassesConversaoController::PConverteClientes, "CLIENTE"},
+    {&Parametro::Fornecedores, "Fornecedores", &TClassesConversaoController::PConverteFornecedores, "FORNECE"},
+    {&Parametro::ClassificacaoFiscal, "Classificação Fiscal", &TClassesConversaoController::PConverteClassificacaoFiscal,
+     "CLASFISC"},
+    {&Parametro::Fabricantes, "Fabricantes", &TClassesConversaoController::PConverteFabricantes, "CADFABR"},
+    {&Parametro::Familias, "Famílias", &TClassesConversaoController::PConverteFamilias, "FAMILIA"},
+    {&Parametro::Grupos, "Grupos", &TClassesConversaoController::PConverteGruposProdutos, "GRUPROD"},
+    {&Parametro::Produtos, "Produtos", &TClassesConversaoController::PConverteProdutosDaLista, "PRODUTO"},
 };
+
+namespace {
+
+int ContaLinhas(FbDatabase& BDDestino, const char* Tabela)
+{
+    FbQuery q(&BDDestino);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QLatin1StringView(Tabela));
+    q.Open();
+    const int n = q.FieldText(QStringLiteral("N")).toInt();
+    q.Close();
+    return n;
+}
+
+// Keeps the report's table in step while its reader runs: followed by the
+// readers' reports, timed, and let go whatever happens.
+class Acompanhamento {
+public:
+    explicit Acompanhamento(TTabelaRelatorio& Tabela) : Tabela_(Tabela)
+    {
+        relatorio::Acompanha(&Tabela_);
+        Relogio_.start();
+    }
+    ~Acompanhamento()
+    {
+        Tabela_.Segundos = Relogio_.nsecsElapsed() / 1e9;
+        relatorio::Acompanha(nullptr);
+    }
+
+private:
+    TTabelaRelatorio& Tabela_;
+    QElapsedTimer Relogio_;
+};
+
+}  // namespace
+
+QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDateTime& Quando)
+{
+    const FbDatabase::Location Onde = FbDatabase::Locate(Arquivo);
+    const QFileInfo Info(Onde.path);
+    const QString Pasta = Onde.path.left(Onde.path.size() - Info.fileName().size());
+    const QString Extensao = Info.suffix().isEmpty() ? QString() : u'.' + Info.suffix();
+    const QString Base = Pasta + Info.completeBaseName() + QStringLiteral("-copia-") +
+                         Quando.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString Nome = Base + Extensao;
+    for (int n = 2; Onde.server.isEmpty() && (QFileInfo::exists(Nome) || QFileInfo::exists(Nome + QStringLiteral(".nbk")));
+         ++n)
+        Nome = Base + u'-' + QString::number(n) + Extensao;
+    return Nome;
+}
+
+void TClassesConversaoController::PreparaConversao(const TListaParametros& MParams, SourceConnection& BDOrigem,
+                                                   FbDatabase& BDDestino)
+{
+    if (const QStringList Faltas = FaltasNaEstrutura(MParams, BDOrigem, BDDestino); !Faltas.isEmpty())
+        throw platform::Error(TextoFaltas(Faltas));
+    const bool AlgumaTabela = std::any_of(std::begin(Tabelas), std::end(Tabelas),
+                                          [&](const Tabela& t) { return MParams.Valor(*t.Chave) == u"S"; });
+    if (!FFazCopia || !AlgumaTabela)
+        return;
+    const QString Arquivo = BDDestino.DatabaseName();
+    const QString Copia = NomeCopia(Arquivo, QDateTime::currentDateTime());
+    if (FbDatabase::Locate(Arquivo).server.isEmpty()) {
+        // The backup and the copy are both on disk for a moment.
+        const qint64 Precisa = 2 * QFileInfo(Arquivo).size();
+        const QStorageInfo Disco(QFileInfo(Copia).absolutePath());
+        if (Disco.isValid() && Disco.bytesAvailable() >= 0 && Disco.bytesAvailable() < Precisa)
+            throw platform::Error(QStringLiteral("Não há espaço em disco para a cópia de segurança do Quavino "
+                                                 "(%1 MB livres, %2 MB necessários); nenhuma tabela foi apagada.")
+                                      .arg(Disco.bytesAvailable() / 1048576)
+                                      .arg(Precisa / 1048576 + 1));
+    }
+    try {
+        FRelatorio.Copia = BDDestino.CopyTo(Copia);
+    } catch (const std::exception& e) {
+        throw platform::Error(QStringLiteral("Não foi possível fazer a cópia de segurança do Quavino em %1; nenhuma "
+                                             "tabela foi apagada.\n")
+                                  .arg(Copia) +
+                              ErrorText(e));
+    }
+}
 
 bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MParams, SourceConnection& BDOrigem,
                                                    FbDatabase& BDDestino, FbTransaction& Transacao, Gauge& Barra,
@@ -40,20 +128,31 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     bool Result = false;
     TConversao Conversao(&BDDestino);
     FConverteEstoque = MParams.Valor(Parametro::ConverteEstoque);
+    FRelatorio = TRelatorioConversao();
+    FRelatorio.Tabelas.reserve(std::size(Tabelas));
     Barra.SetProgress(0);
     Conversao.PIniciaTransacao(Transacao);
     try {
+        PreparaConversao(MParams, BDOrigem, BDDestino);
         // A table done is committed before the next one starts: each reader
         // commits what came before it when it clears its own table, but a
         // clearing that fails would otherwise take the rows of the table
         // converted just before it down with the run's rollback.
         for (const Tabela& tabela : Tabelas)
             if (MParams.Valor(*tabela.Chave) == u"S") {
-                (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
-                Conversao.PConfirmaTransacao(Transacao);
+                TTabelaRelatorio& Conta = FRelatorio.Tabelas.emplace_back();
+                Conta.Nome = QString::fromUtf8(tabela.Nome);
+                Conta.TabelaDestino = QString::fromLatin1(tabela.Destino);
+                {
+                    Acompanhamento Acompanha(Conta);
+                    (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
+                    Conversao.PConfirmaTransacao(Transacao);
+                }
+                Conta.Gravadas = ContaLinhas(BDDestino, tabela.Destino);
             }
 
         Conversao.PConfirmaTransacao(Transacao);
+        FRelatorio.Sucesso = true;
         MessageDlg(MessageKind::Information, kSucesso);
         Result = true;
         Barra.SetProgress(0);
@@ -64,6 +163,12 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         } catch (const std::exception& falha) {
             motivo += kQuebraLinha + QStringLiteral("A transação não pôde ser desfeita: ") + ErrorText(falha);
         }
+        FRelatorio.Sucesso = false;
+        FRelatorio.Erro = motivo;
+        if (!FRelatorio.Copia.isEmpty())
+            motivo += kQuebraLinha + QStringLiteral("A cópia de segurança do Quavino, como estava antes da conversão, "
+                                                    "está em ") +
+                      FRelatorio.Copia;
         MessageDlg(MessageKind::Error, kErro + motivo);
         Barra.SetProgress(0);
         Barra.SetMaxValue(0);

@@ -1,8 +1,13 @@
 #pragma once
 // TClassesConversaoController: runs one conversion. Starts the Quavino
-// transaction, runs the reader of every selected table in the fixed order,
-// commits and tells the operator how it went.
+// transaction, checks that both databases have what the selected tables
+// need, makes the safety copy when asked, runs the reader of every selected
+// table in the fixed order, commits and tells the operator how it went. The
+// run's account (TRelatorioConversao) stays readable afterwards.
+#include <QDateTime>
 #include <QString>
+
+#include "core/RelatorioConversao.h"
 
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
@@ -17,6 +22,17 @@ public:
                           platform::FbDatabase& BDDestino, platform::FbTransaction& Transacao,
                           platform::Gauge& Barra, platform::Label& lblInfo);
 
+    // A safety copy of the Quavino file, made next to it before the first
+    // table is emptied (off unless asked; the front ends ask by default).
+    void SetCopiaSeguranca(bool Faz) { FFazCopia = Faz; }
+    // The account of the last run.
+    const TRelatorioConversao& Relatorio() const { return FRelatorio; }
+
+    // The name of the safety copy of `Arquivo` made at `Quando`: next to it,
+    // "<name>-copia-<yyyyMMdd-HHmmss>.<extension>", with "-2", "-3", ... when
+    // a local file of that name is already there.
+    static QString NomeCopia(const QString& Arquivo, const QDateTime& Quando);
+
 private:
     using Leitor = void (TClassesConversaoController::*)(platform::SourceConnection&, platform::FbDatabase&,
                                                          platform::Gauge&, platform::Label&);
@@ -24,6 +40,7 @@ private:
         const QString* Chave;
         const char* Nome;
         Leitor Converte;
+        const char* Destino;  // the Quavino table whose rows the report counts
     };
     static const Tabela Tabelas[];
 
@@ -48,5 +65,12 @@ private:
     void PConverteProdutosDaLista(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
                                   platform::Gauge& Barra, platform::Label& lblInfo);
 
+    // Refuses the run, before anything is emptied, when a database lacks
+    // what the selection needs; then makes the safety copy if asked.
+    void PreparaConversao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
+                          platform::FbDatabase& BDDestino);
+
     QString FConverteEstoque;
+    bool FFazCopia = false;
+    TRelatorioConversao FRelatorio;
 };

@@ -430,7 +430,13 @@ void ServeStalling(int client, const std::atomic<bool>& stop, int rows)
             const QString sql = QString::fromUtf16(reinterpret_cast<const char16_t*>(pedido.data()),
                                                    static_cast<qsizetype>(pedido.size() / 2))
                                     .toUpper();
-            if (sql.contains(u"COUNT(*)") && sql.contains(u"TBL_CIDADE")) {
+            if (sql.contains(u"WHERE 1 = 0") && sql.contains(u"TBL_CIDADE")) {  // the columns, no rows
+                std::string b;
+                b += char(0x81);
+                Poe16(b, 2);
+                b += ColunaTexto(QStringLiteral("CIDADE")) + ColunaTexto(QStringLiteral("DESCRICAO"));
+                Envia(client, b + Done(0x10, 0), true);
+            } else if (sql.contains(u"COUNT(*)") && sql.contains(u"TBL_CIDADE")) {
                 std::string b;
                 b += char(0x81);
                 Poe16(b, 1);

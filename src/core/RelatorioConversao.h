@@ -1,0 +1,64 @@
+#pragma once
+// The account of one run, table by table: rows read from Telmora, rows the
+// Quavino table holds when its step ends, rows refused by the database (with
+// the row's code and the database's reason), failures that were shown and
+// passed over, and the seconds the step took. The run fills it; the window
+// and the command line show it, and the command line can write it as CSV.
+//
+// The readers report into the table being converted through the functions
+// in `relatorio`; outside a run they do nothing.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct TLinhaRecusada {
+    QString Codigo;  // the row's key in Telmora
+    QString Motivo;  // the database's reason
+};
+
+struct TTabelaRelatorio {
+    QString Nome;           // as the run names it ("Clientes")
+    QString TabelaDestino;  // the Quavino table whose rows are counted
+    int Lidas = 0;
+    int Gravadas = -1;  // rows in TabelaDestino when the step ended; -1 when it did not end
+    std::vector<TLinhaRecusada> Recusadas;
+    QStringList Avisos;  // failures shown and passed over (a clearing, a reference row, the triggers)
+    double Segundos = 0;
+
+    bool Concluida() const { return Gravadas >= 0; }
+    // Rows read that were neither written nor refused: those the reader
+    // leaves out by its rules (out of use, a code already written, ...).
+    int Puladas() const;
+};
+
+struct TRelatorioConversao {
+    std::vector<TTabelaRelatorio> Tabelas;
+    bool Sucesso = false;
+    QString Erro;   // why the run stopped, when it did
+    QString Copia;  // the safety copy made before the run, if any
+
+    int TotalRecusadas() const;
+    int TotalAvisos() const;
+    // The run ended and nothing was refused or passed over.
+    bool Limpo() const { return Sucesso && TotalRecusadas() == 0 && TotalAvisos() == 0; }
+
+    // A table for a terminal or the window: one line per table, then every
+    // refused row and every warning.
+    QString ComoTexto() const;
+    // One line per table (kind "tabela"), per refused row ("recusada") and per
+    // warning ("aviso"); fields separated by ";", quoted where needed.
+    QString ComoCsv() const;
+};
+
+namespace relatorio {
+
+// The table the run is converting now; nullptr outside a step.
+void Acompanha(TTabelaRelatorio* tabela);
+// A source row is about to be converted; `codigo` names it.
+void LinhaLida(const QString& codigo);
+// The database refused the row being converted, and the run went on.
+void Recusa(const QString& motivo);
+// A failure was shown to the operator and the run went on.
+void Aviso(const QString& texto);
+
+}  // namespace relatorio
