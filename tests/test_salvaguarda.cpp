@@ -2,12 +2,16 @@
 // emptied, the safety copy of the Quavino file, and the run's report.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <map>
 #include <set>
 
 #include "SampleData.h"
+#include "core/PercorreOrigem.h"
 #include "platform/FbQuery.h"
 #include "platform/StatementTrace.h"
 #include "shell/ClassesConversaoController.h"
@@ -151,4 +155,263 @@ TEST(EstruturaExigida, NamesEveryTableAndColumnTheRunsStatementsName)
                 << chave << " Quavino " << par.first.toStdString() << "." << par.second.toStdString();
     }
     EXPECT_GT(nomeados, 300u);
+}
+
+namespace {
+
+const QString kCidadesQuavino = QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES ORDER BY 1");
+const QString kGruposQuavino = QStringLiteral("SELECT CODGRUPO, DESCRICAO FROM GRUPROD ORDER BY 1");
+
+// A Quavino file that already holds a shop's rows, as the operator's does.
+void QuavinoComDados(QuavinoDb& q)
+{
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00007', 'Antiga', 'MG');"
+                           "INSERT INTO GRUPROD (CODGRUPO, DESCRICAO) VALUES ('009', 'Grupo antigo');"));
+}
+
+}  // namespace
+
+TEST(EstruturaExigida, WhatEitherDatabaseLacksIsNamedAndNothingIsEmptied)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "Betim"}});
+    t.Exec(QStringLiteral("ALTER TABLE TBL_CLIENTE DROP COLUMN NOME_FANTASIA"));
+    t.Exec(QStringLiteral("DROP TABLE TBL_COR"));
+    QuavinoDb q;
+    QuavinoComDados(q);
+    q.Apply(QStringLiteral("DROP TABLE FORNECE;"
+                           "DROP TABLE FAMILIA; CREATE TABLE FAMILIA (CODIGO VARCHAR(1), DESCRICAO VARCHAR(30));"));
+    RecordingUi ui;
+
+    EXPECT_FALSE(Converte(Parametros(Tudo()), t, q, ui));
+
+    ASSERT_EQ(ui.Messages().size(), 1) << ui.Messages().join(u'\n').toStdString();
+    const QString m = ui.Messages()[0];
+    EXPECT_TRUE(m.startsWith(kErro + QStringLiteral("A estrutura dos bancos não permite a conversão; nenhuma tabela "
+                                                    "foi apagada.")))
+        << m.toStdString();
+    for (const char* falta : {"Telmora: falta a coluna TBL_CLIENTE.NOME_FANTASIA", "Telmora: a tabela TBL_COR",
+                              "Quavino: falta a tabela FORNECE",
+                              "Quavino: a coluna FAMILIA.CODIGO tem 1 caracteres; a conversão grava 2"})
+        EXPECT_TRUE(m.contains(QString::fromUtf8(falta))) << falta << "\n" << m.toStdString();
+    EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00007", "Antiga"}}));
+    EXPECT_EQ(q.Committed(kGruposQuavino), (std::vector<QStringList>{{"009", "Grupo antigo"}}));
+
+    // Only what the selection needs counts: the same files convert the cities.
+    TSelecaoTabelas cidades;
+    cidades.Cidades = true;
+    RecordingUi outra;
+    EXPECT_TRUE(Converte(Parametros(cidades), t, q, outra)) << outra.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00001", "Betim"}}));
+}
+
+TEST(CopiaSeguranca, NamedAfterTheFileAndTheMomentNextToIt)
+{
+    const QDateTime quando(QDate(2026, 12, 15), QTime(16, 48, 5));
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("/dados/QUAVINO.FB"), QStringLiteral("/dados/QUAVINO-copia-20261215-164805.FB")},
+        {QStringLiteral("servidor:/dados/loja.1.fdb"), QStringLiteral("/dados/loja.1-copia-20261215-164805.fdb")},
+        {QStringLiteral("QUAVINO"), QStringLiteral("QUAVINO-copia-20261215-164805")},
+    };
+    for (const auto& [arquivo, esperado] : casos)
+        EXPECT_EQ(TClassesConversaoController::NomeCopia(arquivo, quando), esperado) << arquivo.toStdString();
+
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("Q.FB"));
+    QFile(dir.filePath(QStringLiteral("Q-copia-20261215-164805.FB"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(TClassesConversaoController::NomeCopia(arquivo, quando),
+              dir.filePath(QStringLiteral("Q-copia-20261215-164805-2.FB")));
+}
+
+// The run that fails half-way: the cities are converted, the groups fail on a
+// repeated code. The copy made before holds both tables as they were, opens
+// as a database, and the error box says where it is.
+TEST(CopiaSeguranca, HoldsTheFileAsItWasWhenTheRunFailsHalfWay)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "Betim"}});
+    t.Insert(QStringLiteral("TBL_SECAO"), {"SECAO", "DESCRICAO"}, {{"1", "Bebidas"}, {"1001", "Repetida"}});
+    QuavinoDb q;
+    QuavinoComDados(q);
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Cidades = s.GruposProdutos = true;
+    q.transaction.StartTransaction();
+    TClassesConversaoController controlador;
+    controlador.SetCopiaSeguranca(true);
+
+    EXPECT_FALSE(controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui));
+
+    const QString copia = controlador.Relatorio().Copia;
+    ASSERT_FALSE(copia.isEmpty());
+    EXPECT_EQ(QFileInfo(copia).absolutePath(), QFileInfo(q.path).absolutePath());
+    EXPECT_TRUE(QFileInfo(copia).fileName().startsWith(QFileInfo(q.path).completeBaseName() + QStringLiteral("-copia-")));
+    EXPECT_FALSE(QFileInfo::exists(copia + QStringLiteral(".nbk"))) << "the intermediate backup is removed";
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].endsWith(QStringLiteral("está em ") + copia)) << ui.Messages()[0].toStdString();
+    EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00001", "Betim"}})) << "converted";
+    EXPECT_TRUE(q.Committed(kGruposQuavino).empty()) << "emptied";
+
+    platform::FbDatabase antes;
+    platform::FbTransaction transacao(&antes);
+    antes.SetDefaultTransaction(&transacao);
+    antes.SetDatabaseName(copia);
+    antes.Connect();
+    const auto le = [&](const QString& sql) {
+        platform::FbQuery c(&antes);
+        c.SetSQL(sql);
+        c.Open();
+        std::vector<QStringList> linhas;
+        for (; !c.Eof(); c.Next())
+            linhas.push_back({c.FieldText(QStringLiteral("C1")), c.FieldText(QStringLiteral("C2"))});
+        return linhas;
+    };
+    EXPECT_EQ(le(QStringLiteral("SELECT CODCIDADE AS C1, CIDADE AS C2 FROM CIDADES")),
+              (std::vector<QStringList>{{"00007", "Antiga"}}));
+    EXPECT_EQ(le(QStringLiteral("SELECT CODGRUPO AS C1, DESCRICAO AS C2 FROM GRUPROD")),
+              (std::vector<QStringList>{{"009", "Grupo antigo"}}));
+    transacao.Commit();
+    antes.Disconnect();
+}
+
+TEST(CopiaSeguranca, NoneUnlessAskedAndNoneForAnEmptySelection)
+{
+    TelmoraDb t;
+    QuavinoDb q;
+    const auto copias = [&] {
+        return QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-copia-*")}, QDir::Files);
+    };
+    RecordingUi ui;
+    TSelecaoTabelas cidades;
+    cidades.Cidades = true;
+    EXPECT_TRUE(Converte(Parametros(cidades), t, q, ui));
+    EXPECT_TRUE(copias().isEmpty());
+
+    q.transaction.StartTransaction();
+    TClassesConversaoController controlador;
+    controlador.SetCopiaSeguranca(true);
+    EXPECT_TRUE(controlador.FEfetuaConversao(Parametros(TSelecaoTabelas()), t.connection, q.db, q.transaction, ui, ui));
+    EXPECT_TRUE(copias().isEmpty());
+    EXPECT_TRUE(controlador.Relatorio().Copia.isEmpty());
+}
+
+// The report of a sample shop: its counts are checked against the two
+// databases, with rows the readers skip (products out of use) and rows the
+// database refuses (a manufacturer code written twice).
+TEST(Relatorio, CountsMatchBothDatabasesWithSkippedAndRefusedRows)
+{
+    TelmoraDb t;
+    LojaDeExemplo(t);
+    t.Exec(QStringLiteral("DELETE FROM TBL_MARCA"));
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}, {"00001", "A mesma"}, {"2", "Outra"}});
+    QuavinoDb q;
+    RecordingUi ui;
+    q.transaction.StartTransaction();
+    TClassesConversaoController controlador;
+    ASSERT_TRUE(controlador.FEfetuaConversao(Parametros(Tudo()), t.connection, q.db, q.transaction, ui, ui))
+        << ui.Messages().join(u'\n').toStdString();
+    const TRelatorioConversao& r = controlador.Relatorio();
+
+    const auto fonte = [&](const QString& sql) {
+        QSqlQuery c(t.connection.Database());
+        c.exec(sql);
+        c.next();
+        const int n = c.value(0).toInt();
+        c.finish();
+        return n;
+    };
+    const auto alvo = [&](const QString& tabela) {
+        return q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabela)[0][0].toInt();
+    };
+    ASSERT_EQ(r.Tabelas.size(), 8u);
+    EXPECT_TRUE(r.Sucesso);
+    EXPECT_FALSE(r.Limpo());
+    for (const TTabelaRelatorio& tab : r.Tabelas) {
+        EXPECT_TRUE(tab.Concluida()) << tab.Nome.toStdString();
+        EXPECT_GT(tab.Lidas, 0) << tab.Nome.toStdString();
+        EXPECT_GE(tab.Segundos, 0.0);
+    }
+    const TTabelaRelatorio& cidades = r.Tabelas[0];
+    EXPECT_EQ(cidades.Nome, QStringLiteral("Cidades"));
+    EXPECT_EQ(cidades.Lidas, fonte(QStringLiteral("SELECT COUNT(*) FROM TBL_CIDADE")));
+    EXPECT_EQ(cidades.Gravadas, cidades.Lidas) << "the customers' new cities come after";
+
+    const TTabelaRelatorio& clientes = r.Tabelas[1];
+    EXPECT_EQ(clientes.Lidas, fonte(QStringLiteral("SELECT COUNT(*) FROM TBL_CLIENTE")));
+    EXPECT_EQ(clientes.Gravadas, alvo(QStringLiteral("CLIENTE")));
+
+    const TTabelaRelatorio& marcas = r.Tabelas[4];
+    EXPECT_EQ(marcas.Nome, QStringLiteral("Fabricantes"));
+    EXPECT_EQ(marcas.Lidas, 3);
+    EXPECT_EQ(marcas.Gravadas, 2);
+    EXPECT_EQ(marcas.Puladas(), 0);
+    ASSERT_EQ(marcas.Recusadas.size(), 1u);
+    EXPECT_EQ(marcas.Recusadas[0].Codigo, QStringLiteral("00001"));
+    EXPECT_TRUE(marcas.Recusadas[0].Motivo.contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+        << marcas.Recusadas[0].Motivo.toStdString();
+
+    const TTabelaRelatorio& produtos = r.Tabelas[7];
+    EXPECT_EQ(produtos.Lidas, fonte(QStringLiteral("SELECT COUNT(*) FROM TBL_PRODUTO_ESTOCADO")));
+    EXPECT_EQ(produtos.Gravadas, alvo(QStringLiteral("PRODUTO")));
+    const int foraDeUso =
+        fonte(QStringLiteral("SELECT COUNT(*) FROM TBL_PRODUTO_ESTOCADO WHERE COALESCE(CAST(FORA_DE_USO AS TEXT), '') <> '0'"));
+    ASSERT_GT(foraDeUso, 0);
+    EXPECT_EQ(produtos.Puladas(), foraDeUso);
+    EXPECT_TRUE(produtos.Recusadas.empty());
+
+    const QString csv = r.ComoCsv();
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("tipo;tabela;lidas;gravadas;puladas;recusadas;segundos;codigo;motivo\n")));
+    EXPECT_TRUE(csv.contains(QStringLiteral("\ntabela;Fabricantes;3;2;0;1;"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;00001;"))) << csv.toStdString();
+    const QString texto = r.ComoTexto();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Recusada em Fabricantes, código '00001': "))) << texto.toStdString();
+}
+
+TEST(Relatorio, AClearingPassedOverIsAWarningAndAFailedRunSaysWhy)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
+    t.Insert(QStringLiteral("TBL_SECAO"), {"SECAO", "DESCRICAO"}, {{"1", "Bebidas"}, {"1001", "Repetida"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"
+                           "CREATE EXCEPTION NAO_APAGA 'CADFABR em uso';"
+                           "SET TERM ^ ;"
+                           "CREATE TRIGGER CADFABR_BD FOR CADFABR BEFORE DELETE AS BEGIN EXCEPTION NAO_APAGA; END^"
+                           "SET TERM ; ^"));
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Fabricantes = s.GruposProdutos = true;
+    q.transaction.StartTransaction();
+    TClassesConversaoController controlador;
+    EXPECT_FALSE(controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui));
+
+    const TRelatorioConversao& r = controlador.Relatorio();
+    ASSERT_EQ(r.Tabelas.size(), 2u);
+    ASSERT_EQ(r.Tabelas[0].Avisos.size(), 1);
+    EXPECT_TRUE(r.Tabelas[0].Avisos[0].startsWith(QStringLiteral("Erro na Exclusão da tabela CADFABR.")));
+    EXPECT_EQ(r.Tabelas[0].Gravadas, 2) << "the old row stays beside the new one";
+    EXPECT_FALSE(r.Tabelas[1].Concluida());
+    EXPECT_EQ(r.Tabelas[1].Lidas, 2);
+    EXPECT_FALSE(r.Sucesso);
+    EXPECT_TRUE(r.Erro.contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << r.Erro.toStdString();
+    EXPECT_TRUE(r.ComoTexto().contains(QStringLiteral("(interrompida)")));
+    EXPECT_TRUE(r.ComoCsv().contains(QStringLiteral("\nfalha;")));
+}
+
+TEST(Ritmo, RateAndTimeLeftOnceThereIsEnoughToTell)
+{
+    const struct {
+        int feitas, total;
+        qint64 ms;
+        const char* esperado;
+    } casos[] = {
+        {0, 100, 5000, ""},
+        {100, 1000, 900, ""},
+        {1000, 1000, 2000, "500 registros/s"},
+        {1500, 4000, 1000, "1.500 registros/s, faltam 0:02"},
+        {600, 60600, 60000, "10 registros/s, faltam 1:40:00"},
+        {10, 100010, 10000, "1 registros/s, faltam 27:46:40"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TextoRitmo(c.feitas, c.total, c.ms), QString::fromUtf8(c.esperado)) << c.feitas << "/" << c.total;
 }
