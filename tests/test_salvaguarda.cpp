@@ -415,3 +415,80 @@ TEST(Ritmo, RateAndTimeLeftOnceThereIsEnoughToTell)
     for (const auto& c : casos)
         EXPECT_EQ(TextoRitmo(c.feitas, c.total, c.ms), QString::fromUtf8(c.esperado)) << c.feitas << "/" << c.total;
 }
+
+namespace {
+
+QStringList Copias(const QuavinoDb& q)
+{
+    return QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-copia-*")}, QDir::Files);
+}
+
+}  // namespace
+
+TEST(LinhaDeComando, CheckOnlyChecksAndSaysWhatIsMissing)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "Betim"}});
+    QuavinoDb q;
+    QuavinoComDados(q);
+    q.db.Disconnect();  // one process holds an embedded file at a time
+
+    Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "all", "--estoque", "--check"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("têm tudo o que as tabelas escolhidas usam"))) << s.out.toStdString();
+
+    q.Apply(QStringLiteral("DROP TABLE MVGERAL;"));
+    s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "all", "--estoque", "--check"});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Quavino: falta a tabela MVGERAL"))) << s.err.toStdString();
+    // Without the stock the movements are not needed.
+    s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "all", "--check"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+
+    EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00007", "Antiga"}})) << "nothing written";
+    EXPECT_TRUE(Copias(q).isEmpty());
+}
+
+TEST(LinhaDeComando, RefusedRowsGiveTheirOwnExitCodeTheReportAndTheCopy)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}, {"00001", "A mesma"}, {"2", "Outra"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"));
+    q.db.Disconnect();
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("relatorio.csv"));
+
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes",
+                         "--report", csv});
+
+    EXPECT_EQ(s.codigo, 3) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Conversão concluída com sucesso!")));
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Recusada em Fabricantes, código '00001': "))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("registros recusados ou falhas ignoradas")));
+    const QStringList copias = Copias(q);
+    ASSERT_EQ(copias.size(), 1);
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Cópia de segurança do Quavino: ") +
+                               QFileInfo(q.path).absoluteDir().filePath(copias[0])))
+        << s.out.toStdString();
+    QFile arquivo(csv);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QString conteudo = QString::fromUtf8(arquivo.readAll());
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ntabela;Fabricantes;3;2;0;1;"))) << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;00001;"))) << conteudo.toStdString();
+}
+
+TEST(LinhaDeComando, ACleanRunWithoutTheCopyExitsZero)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}, {"2", "Outra"}});
+    QuavinoDb q;
+    q.db.Disconnect();
+
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes", "--no-copy"});
+
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Fabricantes"))) << s.out.toStdString();
+    EXPECT_FALSE(s.out.contains(QStringLiteral("Cópia de segurança")));
+    EXPECT_TRUE(Copias(q).isEmpty());
+}

@@ -75,7 +75,9 @@ void ConsoleUi::Draw()
     const int percent = max_ > 0 ? static_cast<int>(100LL * progress_ / max_) : 0;
     std::string bar(filled, '#');
     bar.append(width - filled, '-');
-    std::printf("\r[%s] %3d%% %s\033[K", bar.c_str(), percent, caption_.toUtf8().constData());
+    const QString rate = rate_.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(rate_);
+    std::printf("\r[%s] %3d%% %s%s\033[K", bar.c_str(), percent, caption_.toUtf8().constData(),
+                rate.toUtf8().constData());
     std::fflush(stdout);
     lineOpen_ = true;
 }

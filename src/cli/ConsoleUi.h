@@ -21,6 +21,8 @@ public:
     void SetMaxValue(int value) override;
     int Progress() const override { return progress_; }
     void SetProgress(int value) override;
+    // On a terminal, after the percentage; plain lines leave it out.
+    void SetRateText(const QString& text) override { rate_ = text; }
     QString Caption() const override { return caption_; }
     void SetCaption(const QString& text) override;
 
@@ -34,6 +36,7 @@ private:
     int max_ = 0;
     int progress_ = 0;
     QString caption_;
+    QString rate_;
     bool terminal_;
     bool lineOpen_ = false;
     bool capturando_ = false;

@@ -54,6 +54,12 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
             temTabelas = true;
         } else if (a == u"--estoque") {
             o.Selecao.ConverteEstoque = true;
+        } else if (a == u"--check") {
+            o.SoVerifica = true;
+        } else if (a == u"--no-copy") {
+            o.CopiaSeguranca = false;
+        } else if (a == u"--report") {
+            o.ArquivoRelatorio = valor();
         } else if (a == u"--password-file") {
             o.ArquivoSenha = valor();
         } else if (a == u"--ask-password") {
@@ -103,6 +109,12 @@ QString TextoAjuda()
         "  --tables <TABELAS>     all, ou uma lista separada por vírgulas de: CIDADES, CLIENTES, FORNECEDORES,\n"
         "                         CLASSIFICACAOFISCAL, FABRICANTES, FAMILIAS, GRUPOS, PRODUTOS (maiúsculas ou não)\n"
         "  --estoque              marca \"Converter Estoque\" (estoque inicial dos produtos)\n"
+        "  --check                só verifica se os dois bancos têm as tabelas e colunas que as tabelas escolhidas\n"
+        "                         usam; não apaga nem grava nada (saída 0: tudo certo; 1: falta algo)\n"
+        "  --no-copy              não faz a cópia de segurança do Quavino antes de apagar a primeira tabela\n"
+        "                         (por padrão ela é feita ao lado do arquivo: <nome>-copia-<data>-<hora>.FB)\n"
+        "  --report <arq.csv>     grava o relatório da conversão (por tabela: lidas, gravadas, puladas,\n"
+        "                         recusadas, segundos; cada registro recusado e cada aviso) em CSV\n"
         "  --password-file <arq>  a senha do TELMORA é a primeira linha deste arquivo (deixe-o legível só por você)\n"
         "  --ask-password         pergunta a senha do TELMORA no terminal, sem mostrá-la\n"
         "  --login-timeout <s>    segundos de espera pelo servidor TELMORA ao conectar (padrão 15)\n"
@@ -114,5 +126,7 @@ QString TextoAjuda()
         "Sem --password-file nem --ask-password, a senha do TELMORA vem da variável TELMORA_SOURCE_PASSWORD, se houver.\n"
         "Uma senha escrita em --source (PWD=) fica visível a todos os usuários da máquina (ps): evite.\n"
         "A senha do SYSDBA do Quavino vem da variável ISC_PASSWORD (padrão masterkey); nunca da linha de comando.\n"
-        "Saída 0: conversão concluída com sucesso; 1: a conversão falhou; 2: opções ou conexões inválidas.\n");
+        "Saída 0: conversão concluída com sucesso, sem ressalvas; 1: a conversão falhou (ou --check achou faltas);\n"
+        "2: opções ou conexões inválidas; 3: conversão concluída, mas com registros recusados ou falhas\n"
+        "ignoradas (veja o relatório).\n");
 }

@@ -18,7 +18,18 @@ struct OpcoesLinhaComando {
     QString ArquivoSenha;       // --password-file: the Telmora password is its first line
     bool PerguntaSenha = false;  // --ask-password: asked on the terminal, not echoed
     bool Ajuda = false;
+    bool SoVerifica = false;     // --check: only the structure check, nothing written
+    bool CopiaSeguranca = true;  // --no-copy turns the safety copy off
+    QString ArquivoRelatorio;    // --report: the run's report as CSV
 };
+
+// Exit codes of the command line.
+namespace Saida {
+inline constexpr int Sucesso = 0;
+inline constexpr int FalhaConversao = 1;   // the run failed (or --check found something missing)
+inline constexpr int FalhaPreparo = 2;     // options or connections
+inline constexpr int ComRessalvas = 3;     // converted, but rows were refused or failures passed over
+}  // namespace Saida
 
 // Throws std::invalid_argument with a message for the operator.
 OpcoesLinhaComando LeOpcoes(const QStringList& argumentos);

@@ -21,13 +21,14 @@
 #include "platform/SourceLogin.h"
 #include "shell/ClassesConversaoController.h"
 #include "shell/ConexaoOrigem.h"
+#include "shell/EstruturaExigida.h"
 #include "shell/ListaParametros.h"
 
 namespace {
 
-constexpr int kSucesso = 0;
-constexpr int kFalhaConversao = 1;
-constexpr int kFalhaPreparo = 2;
+constexpr int kSucesso = Saida::Sucesso;
+constexpr int kFalhaConversao = Saida::FalhaConversao;
+constexpr int kFalhaPreparo = Saida::FalhaPreparo;
 
 void Erro(const QString& texto) { std::fprintf(stderr, "[Erro] %s\n", texto.toUtf8().constData()); }
 
@@ -159,16 +160,51 @@ int main(int argc, char** argv)
     IniciaListaParametros(MParams);
     CarregaParametros(MParams, opcoes.Selecao);
 
+    if (opcoes.SoVerifica) {
+        try {
+            const QStringList faltas = FaltasNaEstrutura(MParams, origem, destino);
+            transacao.Rollback();
+            if (!faltas.isEmpty()) {
+                Erro(TextoFaltas(faltas));
+                return kFalhaConversao;
+            }
+            std::printf("Os bancos TELMORA e Quavino têm tudo o que as tabelas escolhidas usam.\n");
+            return kSucesso;
+        } catch (const std::exception& e) {
+            Erro(QStringLiteral("A verificação não pôde ser feita: ") + platform::ErrorText(e));
+            return kFalhaConversao;
+        }
+    }
+
     bool convertido = false;
+    TClassesConversaoController controlador;
+    controlador.SetCopiaSeguranca(opcoes.CopiaSeguranca);
     ui.CapturaInterrupcao();
     try {
-        TClassesConversaoController controlador;
         convertido = controlador.FEfetuaConversao(MParams, origem, destino, transacao, ui, ui);
     } catch (const std::exception& e) {
         Erro(platform::ErrorText(e));
     }
     platform::SetApp(nullptr);
-    if (convertido)
+
+    const TRelatorioConversao& relatorio = controlador.Relatorio();
+    if (!relatorio.Tabelas.empty() || !relatorio.Copia.isEmpty())
+        std::printf("\n%s", relatorio.ComoTexto().toUtf8().constData());
+    int codigo = convertido ? (relatorio.Limpo() ? kSucesso : Saida::ComRessalvas) : kFalhaConversao;
+    if (!opcoes.ArquivoRelatorio.isEmpty()) {
+        QFile arquivo(opcoes.ArquivoRelatorio);
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            arquivo.write(relatorio.ComoCsv().toUtf8()) < 0 || !arquivo.flush()) {
+            Erro(QStringLiteral("Não foi possível gravar o relatório em %1: %2")
+                     .arg(opcoes.ArquivoRelatorio, arquivo.errorString()));
+            if (codigo == kSucesso)
+                codigo = Saida::ComRessalvas;
+        }
+    }
+    if (convertido) {
         std::printf("Banco Quavino convertido: %s\n", opcoes.Destino.toUtf8().constData());
-    return convertido ? kSucesso : kFalhaConversao;
+        if (codigo == Saida::ComRessalvas)
+            std::printf("Atenção: houve registros recusados ou falhas ignoradas; veja o relatório acima.\n");
+    }
+    return codigo;
 }
