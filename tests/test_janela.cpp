@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -48,12 +50,14 @@ public:
         pastaInicial = pasta;
         return arquivo;
     }
+    void Relatorio(QWidget*, const TRelatorioConversao& r) override { relatorios.push_back(r); }
 
     QStringList mensagens;
     QStringList perguntas;
     bool resposta = false;
     QString arquivo;  // empty: the operator cancels
     QString pastaInicial;
+    std::vector<TRelatorioConversao> relatorios;
 };
 
 TConfiguracaoOrigem Sqlite()
@@ -160,7 +164,9 @@ TEST_F(Janela, StartsWhereTheOperatorCanOnlyConnectOrLeave)
     EXPECT_TRUE(w->RbtUserWindows->isChecked());
     EXPECT_FALSE(w->rbtUserSQLServer->isChecked());
     for (QCheckBox* c : w->gbxTabelasConverter->findChildren<QCheckBox*>())
-        EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+        if (c != w->chkCopiaSeguranca)
+            EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+    EXPECT_TRUE(w->chkCopiaSeguranca->isChecked()) << "the safety copy is on unless the settings file says otherwise";
     EXPECT_EQ(w->EdtPass->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(w->edtCaminhoBDDestino->isEnabled());
     EXPECT_TRUE(w->lblInfo->text().isEmpty());
@@ -206,7 +212,9 @@ TEST_F(Janela, EveryControlWhereTheLayoutPutsIt)
         {"chkFamilias", {281, 49, -1, 0}, "Famílias"},
         {"chkProdutos", {425, 49, -1, 0}, "Produtos"},
         {"chkConverteEstoque", {425, 74, -1, 0}, "Converter Estoque"},
+        {"chkCopiaSeguranca", {24, 74, -1, 0}, "Cópia de segurança do Quavino"},
         {"lblInfo", {8, 392, -1, 0}, ""},
+        {"lblRitmo", {430, 392, 198, 15}, ""},
         {"Barra", {6, 410, 626, 15}, nullptr},
         {"btnConverter", {461, 431, 83, 25}, "Converter"},
         {"btnSair", {549, 431, 83, 25}, "Sair"},
@@ -404,6 +412,40 @@ TEST_F(Janela, AFullRunOfCities)
     EXPECT_EQ(w->Barra->MaxValue(), 0);
     EXPECT_FALSE(w->ibtTransacaoQuavino.Active());
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
+}
+
+// After the run's own box the window shows the run's report; the safety
+// copy is made unless its box is unticked.
+TEST_F(Janela, TheReportFollowsTheRunAndTheCopyBoxDecides)
+{
+    InsereCidades(3);
+    Conecta();
+    Abre(q.path);
+    const auto copias = [&] {
+        return QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-copia-*")}, QDir::Files);
+    };
+    EXPECT_TRUE(w->chkCopiaSeguranca->isChecked()) << "on by default";
+    w->chkCidades->setChecked(true);
+    d.mensagens.clear();
+    w->btnConverter->click();
+
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
+    ASSERT_EQ(d.relatorios.size(), 1u);
+    const TRelatorioConversao& r = d.relatorios[0];
+    ASSERT_EQ(r.Tabelas.size(), 1u);
+    EXPECT_EQ(r.Tabelas[0].Nome, QStringLiteral("Cidades"));
+    EXPECT_EQ(r.Tabelas[0].Lidas, 3);
+    EXPECT_EQ(r.Tabelas[0].Gravadas, 3);
+    EXPECT_EQ(copias().size(), 1);
+    EXPECT_EQ(QFileInfo(r.Copia).fileName(), copias().value(0));
+    EXPECT_TRUE(ResumoRelatorio(r).startsWith(QStringLiteral("Conversão concluída sem registros recusados")));
+    EXPECT_TRUE(w->lblRitmo->text().isEmpty());
+
+    w->chkCopiaSeguranca->setChecked(false);
+    w->btnConverter->click();
+    ASSERT_EQ(d.relatorios.size(), 2u);
+    EXPECT_TRUE(d.relatorios[1].Copia.isEmpty());
+    EXPECT_EQ(copias().size(), 1) << "no second copy";
 }
 
 TEST_F(Janela, CustomersAndSuppliersWithTheirCities)

@@ -225,7 +225,7 @@ TEST(CopiaSeguranca, NamedAfterTheFileAndTheMomentNextToIt)
 
 // The run that fails half-way: the cities are converted, the groups fail on a
 // repeated code. The copy made before holds both tables as they were, opens
-// as a database, and the error box says where it is.
+// as a database, and the report says where it is.
 TEST(CopiaSeguranca, HoldsTheFileAsItWasWhenTheRunFailsHalfWay)
 {
     TelmoraDb t;
@@ -248,7 +248,9 @@ TEST(CopiaSeguranca, HoldsTheFileAsItWasWhenTheRunFailsHalfWay)
     EXPECT_TRUE(QFileInfo(copia).fileName().startsWith(QFileInfo(q.path).completeBaseName() + QStringLiteral("-copia-")));
     EXPECT_FALSE(QFileInfo::exists(copia + QStringLiteral(".nbk"))) << "the intermediate backup is removed";
     ASSERT_EQ(ui.Messages().size(), 1);
-    EXPECT_TRUE(ui.Messages()[0].endsWith(QStringLiteral("está em ") + copia)) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(controlador.Relatorio().ComoTexto().contains(QStringLiteral("Cópia de segurança do Quavino: ") + copia));
     EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00001", "Betim"}})) << "converted";
     EXPECT_TRUE(q.Committed(kGruposQuavino).empty()) << "emptied";
 

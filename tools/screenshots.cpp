@@ -3,7 +3,9 @@
 // converts sample databases made on the spot, so the pictures show real work.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,6 +28,8 @@ public:
     }
     bool Pergunta(QWidget*, const QString&) override { return false; }
     QString EscolheArquivo(QWidget*, const QString&) override { return arquivo_; }
+    void Relatorio(QWidget*, const TRelatorioConversao& r) override { relatorio = r; }
+    TRelatorioConversao relatorio;
 
 private:
     QString arquivo_;
@@ -98,6 +102,14 @@ int main(int argc, char** argv)
         durante.stop();
         QApplication::processEvents();
         Salva(janela, saida.filePath(QStringLiteral("janela-concluida.png")));
+        // The report the window showed after the run, with the sample copy's
+        // folder left out of the picture.
+        dialogos.relatorio.Copia = QFileInfo(dialogos.relatorio.Copia).fileName();
+        const auto relatorio = JanelaRelatorio(&janela, dialogos.relatorio);
+        relatorio->show();
+        QApplication::processEvents();
+        Salva(*relatorio, saida.filePath(QStringLiteral("janela-relatorio.png")));
+        relatorio->close();
         janela.close();
         return tirada ? 0 : 1;
     } catch (const std::exception& e) {

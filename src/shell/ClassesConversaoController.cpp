@@ -165,10 +165,6 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         }
         FRelatorio.Sucesso = false;
         FRelatorio.Erro = motivo;
-        if (!FRelatorio.Copia.isEmpty())
-            motivo += kQuebraLinha + QStringLiteral("A cópia de segurança do Quavino, como estava antes da conversão, "
-                                                    "está em ") +
-                      FRelatorio.Copia;
         MessageDlg(MessageKind::Error, kErro + motivo);
         Barra.SetProgress(0);
         Barra.SetMaxValue(0);

@@ -34,6 +34,13 @@ int LeTempoLimiteConexaoDestino()
     return numero && tempo > 0 ? tempo : platform::FbDatabase::kDefaultConnectTimeout;
 }
 
+bool LeCopiaSegurancaDestino()
+{
+    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
+                      QStringLiteral("ConversorTelmora"));
+    return s.value(QStringLiteral("Destino/CopiaSeguranca"), true).toBool();
+}
+
 TConfiguracaoOrigem LeConfiguracaoOrigem()
 {
     TConfiguracaoOrigem c = ConfiguracaoOrigemPadrao();

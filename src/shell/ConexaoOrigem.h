@@ -35,6 +35,11 @@ TConfiguracaoOrigem LeConfiguracaoOrigem();
 // Quavino file (section [Destino], key TempoLimiteConexao), 10 by default.
 int LeTempoLimiteConexaoDestino();
 
+// Whether "Converter" makes a safety copy of the Quavino file first (section
+// [Destino], key CopiaSeguranca): the window's check box starts from it; on
+// unless the file says false.
+bool LeCopiaSegurancaDestino();
+
 // A value quoted the ODBC way when it needs it (it holds ";", "{", "}" or "="
 // or blanks at an end): in braces, every "}" doubled, so that nothing in it
 // can end the value or start another attribute.

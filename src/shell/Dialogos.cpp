@@ -1,8 +1,15 @@
 #include "shell/Dialogos.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 void TDialogosQt::Mensagem(QWidget* Dono, platform::MessageKind Tipo, const QString& Texto)
 {
@@ -47,4 +54,59 @@ QString FiltroArquivoQuavino()
 #else
     return QStringLiteral("*.FB (*.FB *.fb)");
 #endif
+}
+
+QString ResumoRelatorio(const TRelatorioConversao& Relatorio)
+{
+    if (!Relatorio.Sucesso)
+        return QStringLiteral("A conversão não terminou; as tabelas marcadas \"interrompida\" ficaram incompletas.");
+    if (Relatorio.Limpo())
+        return QStringLiteral("Conversão concluída sem registros recusados nem falhas ignoradas.");
+    return QStringLiteral("Conversão concluída COM RESSALVAS: %1 registro(s) recusado(s) e %2 falha(s) ignorada(s), "
+                          "listados abaixo.")
+        .arg(Relatorio.TotalRecusadas())
+        .arg(Relatorio.TotalAvisos());
+}
+
+std::unique_ptr<QDialog> JanelaRelatorio(QWidget* Dono, const TRelatorioConversao& Relatorio)
+{
+    auto janela = std::make_unique<QDialog>(Dono);
+    janela->setObjectName(QStringLiteral("JanelaRelatorio"));
+    janela->setWindowTitle(QStringLiteral("Relatório da conversão"));
+    auto* layout = new QVBoxLayout(janela.get());
+    auto* resumo = new QLabel(ResumoRelatorio(Relatorio), janela.get());
+    resumo->setWordWrap(true);
+    layout->addWidget(resumo);
+    auto* texto = new QPlainTextEdit(Relatorio.ComoTexto(), janela.get());
+    texto->setReadOnly(true);
+    texto->setLineWrapMode(QPlainTextEdit::NoWrap);
+    texto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    texto->setMinimumSize(640, 260);
+    layout->addWidget(texto);
+    auto* botoes = new QDialogButtonBox(janela.get());
+    QPushButton* salvar = botoes->addButton(QStringLiteral("Salvar CSV..."), QDialogButtonBox::ActionRole);
+    botoes->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
+    layout->addWidget(botoes);
+    QDialog* d = janela.get();
+    QObject::connect(botoes, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    const QString csv = Relatorio.ComoCsv();
+    QObject::connect(salvar, &QPushButton::clicked, d, [d, csv] {
+        const QString nome = QFileDialog::getSaveFileName(d, QStringLiteral("Salvar relatório"),
+                                                          QStringLiteral("relatorio-conversao.csv"),
+                                                          QStringLiteral("CSV (*.csv)"));
+        if (nome.isEmpty())
+            return;
+        QFile arquivo(nome);
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(csv.toUtf8()) < 0 ||
+            !arquivo.flush())
+            QMessageBox::critical(d, QStringLiteral("Erro"),
+                                  QStringLiteral("Não foi possível gravar o relatório em %1: %2")
+                                      .arg(nome, arquivo.errorString()));
+    });
+    return janela;
+}
+
+void TDialogosQt::Relatorio(QWidget* Dono, const TRelatorioConversao& Relatorio)
+{
+    JanelaRelatorio(Dono, Relatorio)->exec();
 }

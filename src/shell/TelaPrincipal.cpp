@@ -156,6 +156,10 @@ void TFPrincipal::MontaTela()
     chkFamilias = Caixa(gbxTabelasConverter, "chkFamilias", 281, 49, QStringLiteral("Famílias"));
     chkProdutos = Caixa(gbxTabelasConverter, "chkProdutos", 425, 49, QStringLiteral("Produtos"));
     chkConverteEstoque = Caixa(gbxTabelasConverter, "chkConverteEstoque", 425, 74, QStringLiteral("Converter Estoque"));
+    chkCopiaSeguranca =
+        Caixa(gbxTabelasConverter, "chkCopiaSeguranca", 24, 74, QStringLiteral("Cópia de segurança do Quavino"));
+    chkCopiaSeguranca->setToolTip(QStringLiteral(
+        "Antes de apagar a primeira tabela, copia o arquivo do Quavino para o lado dele, com a data e a hora no nome."));
 
     lblInfo = new TRotuloInfo(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
@@ -164,6 +168,9 @@ void TFPrincipal::MontaTela()
     Barra = new TBarra(this);
     Barra->setObjectName(QStringLiteral("Barra"));
     Barra->setGeometry(6, 410, 626, 15);
+    lblRitmo = Cria<QLabel>(this, "lblRitmo", 430, 392, 198, 15);
+    lblRitmo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Barra->SetRotuloRitmo(lblRitmo);
     btnConverter = Botao(this, "btnConverter", QRect(461, 431, 83, 25), QStringLiteral("Converter"), "converter");
     btnSair = Botao(this, "btnSair", QRect(549, 431, 83, 25), QStringLiteral("Sair"), "sair");
 
@@ -179,6 +186,7 @@ void TFPrincipal::FormCreate()
     DesabilitaBotoes();
     btnSair->setEnabled(true);
     RbtUserWindows->setChecked(true);
+    chkCopiaSeguranca->setChecked(LeCopiaSegurancaDestino());
 }
 
 void TFPrincipal::HabilitaBotoes()
@@ -335,7 +343,10 @@ void TFPrincipal::btnConverterClick()
         pIniciaListaParametros(MParams);
         pCarregaParametros(MParams);
         TClassesConversaoController Controlador;
+        Controlador.SetCopiaSeguranca(chkCopiaSeguranca->isChecked());
         Controlador.FEfetuaConversao(MParams, adcOrigem, ibdQuavino, ibtTransacaoQuavino, *Barra, *lblInfo);
+        if (!Controlador.Relatorio().Tabelas.empty())
+            FDialogos->Relatorio(this, Controlador.Relatorio());
     } catch (const std::exception& e) {
         ExibeErro(e);
     }

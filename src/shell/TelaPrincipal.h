@@ -73,7 +73,9 @@ public:
     QCheckBox* chkFamilias;
     QCheckBox* chkProdutos;
     QCheckBox* chkConverteEstoque;
+    QCheckBox* chkCopiaSeguranca;
     TRotuloInfo* lblInfo;
+    QLabel* lblRitmo;
     TBarra* Barra;
     QPushButton* btnConverter;
     QPushButton* btnSair;

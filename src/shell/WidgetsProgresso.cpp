@@ -15,3 +15,9 @@ void TBarra::SetMaxValue(int Valor)
     FMaximo = Valor;
     setRange(0, Valor > 0 ? Valor : 1);
 }
+
+void TBarra::SetRateText(const QString& Texto)
+{
+    if (FRotuloRitmo)
+        FRotuloRitmo->setText(Texto);
+}

@@ -12,9 +12,13 @@ public:
     void SetMaxValue(int Valor) override;
     int Progress() const override { return value(); }
     void SetProgress(int Valor) override { setValue(Valor); }
+    // Shown in `Rotulo` (beside the progress text), when there is one.
+    void SetRateText(const QString& Texto) override;
+    void SetRotuloRitmo(QLabel* Rotulo) { FRotuloRitmo = Rotulo; }
 
 private:
     int FMaximo = 0;
+    QLabel* FRotuloRitmo = nullptr;
 };
 
 class TRotuloInfo final : public QLabel, public platform::Label {
