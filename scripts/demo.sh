@@ -10,6 +10,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target telmora-converter telmora-sample ConversorTelmora
 
 mkdir -p sample
+rm -f sample/QUAVINO-copia-*  # the safety copies of earlier demos
 ./build/tools/telmora-sample tests/schema "$PWD/sample/QUAVINO.FB" "$PWD/sample/telmora.db" 16
 ./build/src/telmora-converter \
   --source "Driver=SQLite3;Database=$PWD/sample/telmora.db;StepAPI=1;" \
@@ -17,5 +18,6 @@ mkdir -p sample
   --tables CIDADES,CLIENTES,FORNECEDORES,CLASSIFICACAOFISCAL,FABRICANTES,FAMILIAS,GRUPOS,PRODUTOS \
   --estoque
 echo
-echo "O arquivo convertido está em sample/QUAVINO.FB (confira com: isql-fb -u SYSDBA sample/QUAVINO.FB)."
+echo "O arquivo convertido está em sample/QUAVINO.FB (confira com: isql-fb -u SYSDBA sample/QUAVINO.FB);"
+echo "a cópia de segurança feita antes da conversão, ao lado dele (sample/QUAVINO-copia-*.FB)."
 echo "A janela do conversor: ./build/src/ConversorTelmora"
