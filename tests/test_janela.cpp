@@ -125,14 +125,15 @@ protected:
         w->EdtUser->setText(QStringLiteral("sa"));
         w->EdtPass->setText(senha);
     }
-    // Keeps the first text the progress label shows once a run starts: the
-    // readers pump the window's messages once before their first row too, so
-    // the label is read at the first pump that finds it written.
+    // Keeps the first text a reader writes into the progress label once a
+    // run starts: the readers pump the window's messages once before their
+    // first row too, so the label is read at the first pump that finds a
+    // reader's text there (the safety copy, before them, writes its own).
     void LeLegendaDuranteARun(QString& legenda)
     {
         le_ = [this, &legenda] {
             legenda = w->lblInfo->text();
-            if (legenda.isEmpty())
+            if (!legenda.startsWith(QStringLiteral("Convertendo ")))
                 QTimer::singleShot(0, le_);
         };
         QTimer::singleShot(0, le_);
@@ -394,6 +395,7 @@ TEST_F(Janela, AFullRunOfCities)
     Conecta();
     Abre(q.path);
     w->chkCidades->setChecked(true);
+    w->chkCopiaSeguranca->setChecked(false);  // the copy pumps the messages first; it has tests of its own
     Estado duranteARun{};
     QString legenda;
     QTimer::singleShot(0, [&] {  // runs at the first row, when the run pumps the window's messages
@@ -516,6 +518,7 @@ TEST_F(Janela, ClosingDuringARunAsksThenStopsRollsBackAndCloses)
     Conecta();
     Abre(q.path);
     w->chkCidades->setChecked(true);
+    w->chkCopiaSeguranca->setChecked(false);  // stopped in the middle of the rows, not of the copy
     d.resposta = true;
     int linhas = 0;
     QTimer relogio;
@@ -542,6 +545,7 @@ TEST_F(Janela, ClosingDuringARunCanBeDeclined)
     Conecta();
     Abre(q.path);
     w->chkCidades->setChecked(true);
+    w->chkCopiaSeguranca->setChecked(false);  // stopped in the middle of the rows, not of the copy
     d.resposta = false;
     QTimer::singleShot(0, [&] { w->close(); });
     d.mensagens.clear();
@@ -550,6 +554,36 @@ TEST_F(Janela, ClosingDuringARunCanBeDeclined)
     EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{"20"}}));
+}
+
+// Closing while the safety copy is being made: the window kept answering,
+// the stop takes effect once the copy is whole, nothing was emptied, and the
+// copy is named in the report.
+TEST_F(Janela, ClosingDuringTheCopyStopsBeforeAnythingIsEmptied)
+{
+    InsereCidades(3);
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00009', 'Antiga', 'MG');"));
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    d.resposta = true;
+    QString legenda;
+    QTimer::singleShot(0, [&] {
+        legenda = w->lblInfo->text();
+        w->close();
+    });
+    d.mensagens.clear();
+    w->btnConverter->click();
+
+    EXPECT_EQ(legenda, QStringLiteral("Fazendo a cópia de segurança do Quavino..."));
+    EXPECT_EQ(d.perguntas.size(), 1);
+    EXPECT_EQ(d.mensagens,
+              QStringList{"E: Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo operador."});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}})) << "nothing emptied";
+    ASSERT_EQ(d.relatorios.size(), 1u);
+    EXPECT_TRUE(d.relatorios[0].Tabelas.empty());
+    EXPECT_TRUE(QFileInfo::exists(d.relatorios[0].Copia)) << d.relatorios[0].Copia.toStdString();
 }
 
 TEST(Capturas, TheScreenshotCommandDrawsTheWindowStartedMidRunAndDone)

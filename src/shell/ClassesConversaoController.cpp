@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 #include "catalogue/CidadesController.h"
 #include "catalogue/ClassificacaoFiscalController.h"
@@ -73,6 +77,39 @@ private:
     QElapsedTimer Relogio_;
 };
 
+// The copy runs inside the engine for as long as the file takes to read and
+// write: it is waited for on a helper thread while the window's messages keep
+// being processed. An operator's stop is honoured once the copy has ended
+// (the engine cannot be interrupted in the middle of it); `Feita` names the
+// copy even then.
+void CopiaSemTravar(const FbDatabase& BDDestino, const QString& Copia, QString& Feita)
+{
+    std::exception_ptr Falha, Parada;
+    std::atomic<bool> Pronta{false};
+    std::thread Copiadora([&] {
+        try {
+            Feita = BDDestino.CopyTo(Copia);
+        } catch (...) {
+            Falha = std::current_exception();
+        }
+        Pronta = true;
+    });
+    while (!Pronta) {
+        try {
+            ProcessMessages();
+        } catch (...) {
+            if (!Parada)
+                Parada = std::current_exception();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Copiadora.join();
+    if (Falha)
+        std::rethrow_exception(Falha);
+    if (Parada)
+        std::rethrow_exception(Parada);
+}
+
 }  // namespace
 
 QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDateTime& Quando)
@@ -91,7 +128,7 @@ QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDa
 }
 
 void TClassesConversaoController::PreparaConversao(const TListaParametros& MParams, SourceConnection& BDOrigem,
-                                                   FbDatabase& BDDestino)
+                                                   FbDatabase& BDDestino, Label& lblInfo)
 {
     if (const QStringList Faltas = FaltasNaEstrutura(MParams, BDOrigem, BDDestino); !Faltas.isEmpty())
         throw platform::Error(TextoFaltas(Faltas));
@@ -111,8 +148,12 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
                                       .arg(Disco.bytesAvailable() / 1048576)
                                       .arg(Precisa / 1048576 + 1));
     }
+    lblInfo.SetCaption(QStringLiteral("Fazendo a cópia de segurança do Quavino..."));
     try {
-        FRelatorio.Copia = BDDestino.CopyTo(Copia);
+        CopiaSemTravar(BDDestino, Copia, FRelatorio.Copia);
+        lblInfo.SetCaption(QString());
+    } catch (const RunStopped&) {
+        throw;
     } catch (const std::exception& e) {
         throw platform::Error(QStringLiteral("Não foi possível fazer a cópia de segurança do Quavino em %1; nenhuma "
                                              "tabela foi apagada.\n")
@@ -133,7 +174,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     Barra.SetProgress(0);
     Conversao.PIniciaTransacao(Transacao);
     try {
-        PreparaConversao(MParams, BDOrigem, BDDestino);
+        PreparaConversao(MParams, BDOrigem, BDDestino, lblInfo);
         // A table done is committed before the next one starts: each reader
         // commits what came before it when it clears its own table, but a
         // clearing that fails would otherwise take the rows of the table

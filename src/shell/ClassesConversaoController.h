@@ -66,9 +66,10 @@ private:
                                   platform::Gauge& Barra, platform::Label& lblInfo);
 
     // Refuses the run, before anything is emptied, when a database lacks
-    // what the selection needs; then makes the safety copy if asked.
+    // what the selection needs; then makes the safety copy if asked, with
+    // the label saying so and the window kept alive meanwhile.
     void PreparaConversao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
-                          platform::FbDatabase& BDDestino);
+                          platform::FbDatabase& BDDestino, platform::Label& lblInfo);
 
     QString FConverteEstoque;
     bool FFazCopia = false;
