@@ -281,6 +281,12 @@ bool SourceQuery::FetchRow(Linha& linha)
             if (g == SQL_SUCCESS)
                 break;
         }
+        // A fixed-width text (char(n), nchar(n)) comes padded with blanks to
+        // its width; SQL Server adds them and ignores them when it compares,
+        // so they are not data and go. Blanks inside a varchar are kept.
+        if (colunas_[i].tipo == SQL_CHAR || colunas_[i].tipo == SQL_WCHAR)
+            while (valor.endsWith(u' '))
+                valor.chop(1);
         if (!nulo)
             linha[i] = valor;
     }

@@ -8,6 +8,8 @@
 // form here (SourceText): a driver never narrows a number into a smaller
 // type on the way (an INTEGER read as 32 bits wraps 99999999999 round), and
 // a value the column type cannot hold reaches the reader as it is stored.
+// Fixed-width text (char(n), nchar(n)) loses the blanks its type pads it
+// with; variable-width text is handed on as stored.
 #include <QHash>
 #include <QString>
 #include <QVariant>

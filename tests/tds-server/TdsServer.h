@@ -1,0 +1,46 @@
+#pragma once
+// A small SQL Server for the tests: it speaks TDS 7.1 to 7.4 on a loopback
+// port, as much of it as FreeTDS's ODBC driver needs, and answers every
+// statement with what a SQLite file gives for it.
+//
+// - Pre-login without encryption; LOGIN7 with the user and password checked
+//   (a wrong one gets SQL Server's error 18456, "Login failed for user").
+// - SQL batches and the sp_executesql calls FreeTDS makes for statements with
+//   parameters ("@P1", ... bound by name in SQLite).
+// - Results typed from the SQLite columns' declared types, as SQL Server would
+//   send them: INTEGER as int, BIGINT, DECIMAL(p,s)/NUMERIC(p,s), MONEY,
+//   FLOAT/REAL/DOUBLE, BIT, DATETIME, CHAR(n) (padded with blanks to n, as
+//   SQL Server stores it), NCHAR(n), VARCHAR(n) (Windows-1252), NVARCHAR(n);
+//   a computed column takes the type of its first value. NULL as NULL.
+// - The row count after a statement, an error token for a statement SQLite
+//   refuses; SET and USE statements are acknowledged and ignored.
+// - One connection is served by one thread, one request at a time, so a
+//   result is always read to its end before the next statement: one pending
+//   result per connection, as on SQL Server.
+// - It can drop the connection after a number of rows, as a server that goes
+//   away in the middle of a table.
+#include <QString>
+
+#include "support/Fixtures.h"
+
+namespace tdsserver {
+
+struct Opcoes {
+    QString arquivoSqlite;  // opened read-only by every connection
+    QString usuario = QStringLiteral("sa");
+    QString senha = QStringLiteral("Senha-Forte-1");
+    // Closes the connection once this many rows have been sent on it, every
+    // statement counted (-1: never).
+    int derrubaAposLinhas = -1;
+};
+
+class TdsServer : public testsupport::LoopbackServer {
+public:
+    explicit TdsServer(Opcoes opcoes);
+};
+
+// The FreeTDS connection string to a TdsServer on `porta`, with the user, the
+// password and the TDS version given ("7.1" to "7.4").
+QString StringConexao(int porta, const QString& usuario, const QString& senha, const QString& versao);
+
+}  // namespace tdsserver

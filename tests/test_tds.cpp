@@ -1,0 +1,176 @@
+// The SQL Server path end to end: the real FreeTDS ODBC driver talking to a
+// small TDS server that answers from a SQLite file (tests/tds-server).
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <algorithm>
+
+#include "SampleData.h"
+#include "platform/FbError.h"
+#include "platform/SourceQuery.h"
+#include "shell/ClassesConversaoController.h"
+#include "support/Fixtures.h"
+#include "tds-server/TdsServer.h"
+
+using namespace testsupport;
+using Linhas = std::vector<QStringList>;
+
+namespace {
+
+const char* const kTabelasQuavino[] = {"CIDADES", "CLIENTE", "FORNECE", "CLASFISC", "CADFABR", "FAMILIA",
+                                       "GRUPROD", "PRODUTO", "PRODUTODETALHE", "MVGERAL", "COMPPROD", "UNIDADES"};
+
+// Every column of every row of a Quavino table, in a fixed order.
+Linhas Ordenadas(const QuavinoDb& q, const char* tabela)
+{
+    QStringList colunas;
+    for (const QStringList& c : q.Committed(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS C FROM RDB$RELATION_FIELDS "
+                                                           "WHERE RDB$RELATION_NAME = '%1' ORDER BY RDB$FIELD_POSITION")
+                                                .arg(QLatin1StringView(tabela))))
+        colunas << c[0];
+    Linhas l = q.Committed(QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(u','), QLatin1StringView(tabela)));
+    std::sort(l.begin(), l.end());
+    return l;
+}
+
+TSelecaoTabelas Tudo()
+{
+    TSelecaoTabelas s;
+    s.Cidades = s.Clientes = s.Fornecedores = s.ClassificacaoFiscal = true;
+    s.Fabricantes = s.Familias = s.GruposProdutos = s.Produtos = true;
+    s.ConverteEstoque = true;
+    return s;
+}
+
+bool ConverteDe(platform::SourceConnection& origem, QuavinoDb& q, RecordingUi& ui, const TSelecaoTabelas& s)
+{
+    q.transaction.StartTransaction();
+    TClassesConversaoController controlador;
+    return controlador.FEfetuaConversao(Parametros(s), origem, q.db, q.transaction, ui, ui);
+}
+
+}  // namespace
+
+TEST(ServidorTds, AWrongPasswordGetsTheServersLoginFailedMessage)
+{
+    TelmoraDb t;
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    platform::SourceConnection origem;
+    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, QStringLiteral("errada"), "7.1"));
+    origem.SetLoginTimeout(5);
+    try {
+        origem.Open();
+        FAIL() << "logged in with a wrong password";
+    } catch (const std::exception& e) {
+        const QString texto = platform::ErrorText(e);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Login failed for user 'sa'"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("errada"))) << "the password is never shown";
+    }
+    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.1"));
+    EXPECT_NO_THROW(origem.Open());
+}
+
+// Every table of a sample shop converted through FreeTDS gives the very rows
+// the same data gives read straight from SQLite, in both TDS versions.
+TEST(ServidorTds, AWholeShopThroughFreeTdsWritesTheSameRowsAsFromSqlite)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 30);
+    sample::AddCatalogue(t.path);
+    sample::AddMoreCatalogue(t.path, 20, 10);
+    sample::AddPartners(t.path, 40, 10, 30);
+    sample::AddProducts(t.path, 60, 5, 5, 5);
+    QuavinoDb direto;
+    RecordingUi ui;
+    ASSERT_TRUE(ConverteDe(t.connection, direto, ui, Tudo())) << ui.Messages().join(u'\n').toStdString();
+
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    for (const char* versao : {"7.1", "7.4"}) {
+        platform::SourceConnection origem;
+        origem.SetStrict(true);
+        origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, versao));
+        origem.SetLoginTimeout(5);
+        origem.Open();
+        QuavinoDb viaTds;
+        RecordingUi outra;
+        ASSERT_TRUE(ConverteDe(origem, viaTds, outra, Tudo())) << versao << ": " << outra.Messages().join(u'\n').toStdString();
+        for (const char* tabela : kTabelasQuavino) {
+            const Linhas esperadas = Ordenadas(direto, tabela);
+            EXPECT_FALSE(esperadas.empty()) << tabela;
+            EXPECT_EQ(Ordenadas(viaTds, tabela), esperadas) << versao << " " << tabela;
+        }
+    }
+}
+
+TEST(ServidorTds, AConnectionLostMidTableRollsBackAndSaysSo)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 200);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    o.derrubaAposLinhas = 50;
+    tdsserver::TdsServer servidor(o);
+    platform::SourceConnection origem;
+    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.4"));
+    origem.SetLoginTimeout(5);
+    origem.SetReadTimeout(5);
+    origem.Open();
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00009', 'Antiga', 'MG');"));
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    QElapsedTimer relogio;
+    relogio.start();
+
+    EXPECT_FALSE(ConverteDe(origem, q, ui, s));
+
+    EXPECT_LT(relogio.elapsed(), 20000);
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Tabela de origem TBL_CIDADE"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")).empty())
+        << "emptied and committed before the rows; the rows read are undone";
+}
+
+// SQL Server pads a char(n) value with blanks to its width, and compares
+// ignoring blanks at the end: that padding is not data. A code "7" stored in a
+// char(4) column converts as it does from a source that does not pad.
+TEST(ServidorTds, FixedWidthTextLosesThePaddingItsTypeAdded)
+{
+    TelmoraDb t;
+    t.Exec(QStringLiteral("DROP TABLE TBL_SECAO"));
+    t.Exec(QStringLiteral("CREATE TABLE TBL_SECAO (SECAO CHAR(4), DESCRICAO NCHAR(20))"));
+    t.Insert(QStringLiteral("TBL_SECAO"), {"SECAO", "DESCRICAO"}, {{"7", "Bebidas"}, {"12", "Limpeza  "}});
+    QuavinoDb direto;
+    RecordingUi ui;
+    TSelecaoTabelas grupos;
+    grupos.GruposProdutos = true;
+    ASSERT_TRUE(ConverteDe(t.connection, direto, ui, grupos)) << ui.Messages().join(u'\n').toStdString();
+    const QString kGrupos = QStringLiteral("SELECT CODGRUPO, DESCRICAO FROM GRUPROD ORDER BY 1");
+    ASSERT_EQ(direto.Committed(kGrupos), (Linhas{{"007", "Bebidas"}, {"012", "Limpeza"}}));
+
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    platform::SourceConnection origem;
+    origem.SetStrict(true);
+    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.4"));
+    origem.Open();
+    platform::SourceQuery q(&origem);
+    q.SetSQL(QStringLiteral("SELECT SECAO, DESCRICAO FROM TBL_SECAO WHERE SECAO = '7'"));
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldText(QStringLiteral("SECAO")), QStringLiteral("7"));
+    EXPECT_EQ(q.FieldText(QStringLiteral("DESCRICAO")), QStringLiteral("Bebidas"));
+    q.Close();
+
+    QuavinoDb viaTds;
+    RecordingUi outra;
+    ASSERT_TRUE(ConverteDe(origem, viaTds, outra, grupos)) << outra.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(viaTds.Committed(kGrupos), direto.Committed(kGrupos));
+}
