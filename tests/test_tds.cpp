@@ -174,3 +174,51 @@ TEST(ServidorTds, FixedWidthTextLosesThePaddingItsTypeAdded)
     ASSERT_TRUE(ConverteDe(origem, viaTds, outra, grupos)) << outra.Messages().join(u'\n').toStdString();
     EXPECT_EQ(viaTds.Committed(kGrupos), direto.Committed(kGrupos));
 }
+
+// Every kind of column through FreeTDS reads as it reads from the SQLite
+// source, NULLs included; decimals and money keep every digit (a value no
+// double holds), and accented text survives both text types.
+TEST(ServidorTds, EveryColumnKindReadsAsFromSqliteAndDecimalsKeepTheirDigits)
+{
+    TelmoraDb t;
+    t.Exec(QStringLiteral("CREATE TABLE TBL_TODOS (ID INTEGER, GRANDE BIGINT, DEC DECIMAL_TEXT(28,4), DINHEIRO MONEY, "
+                          "REAL_V FLOAT, ATIVO BIT, DATA DATETIME, FIXO CHAR(6), NFIXO NCHAR(6), TEXTO VARCHAR(40), "
+                          "NTEXTO NVARCHAR(40))"));
+    t.Exec(QStringLiteral("INSERT INTO TBL_TODOS VALUES (1, 9007199254740993, '123456789012345678.1234', "
+                          "'-12345.6789', 0.1, 1, '2010-12-25 13:45:10', 'AB', 'Çé', 'Conceição d''Água', "
+                          "'São Paulo')"));
+    t.Exec(QStringLiteral("INSERT INTO TBL_TODOS (ID) VALUES (2)"));
+    const char* const colunas[] = {"GRANDE", "DEC", "DINHEIRO", "REAL_V", "ATIVO", "DATA", "FIXO", "NFIXO", "TEXTO",
+                                   "NTEXTO"};
+    const auto le = [&](platform::SourceConnection& c) {
+        platform::SourceQuery q(&c);
+        q.SetSQL(QStringLiteral("SELECT * FROM TBL_TODOS ORDER BY ID"));
+        q.Open();
+        Linhas linhas;
+        for (; !q.Eof(); q.Next()) {
+            QStringList l;
+            for (const char* coluna : colunas)
+                l << q.FieldText(QString::fromLatin1(coluna));
+            linhas.push_back(l);
+        }
+        return linhas;
+    };
+    const Linhas doSqlite = le(t.connection);
+    ASSERT_EQ(doSqlite.size(), 2u);
+    EXPECT_EQ(doSqlite[1], QStringList(std::size(colunas), QString())) << "NULL reads as empty text";
+
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    for (const char* versao : {"7.1", "7.4"}) {
+        platform::SourceConnection origem;
+        origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, versao));
+        origem.Open();
+        const Linhas viaTds = le(origem);
+        ASSERT_EQ(viaTds.size(), 2u) << versao;
+        EXPECT_EQ(viaTds[0], (QStringList{"9007199254740993", "123456789012345678.1234", "-12345.6789", "0.1", "1",
+                                          "25/12/2010 13:45:10", "AB", "Çé", "Conceição d'Água", "São Paulo"}))
+            << versao;
+        EXPECT_EQ(viaTds, doSqlite) << versao;
+    }
+}

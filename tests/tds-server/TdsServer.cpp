@@ -283,7 +283,9 @@ Coluna DoTipoDeclarado(const QString& nome, const char* declarado, int tipoValor
         c.tipo = Tipo::Int;
     } else if (base == u"BIGINT") {
         c.tipo = Tipo::BigInt;
-    } else if (base == u"DECIMAL" || base == u"NUMERIC") {
+    } else if (base.startsWith(u"DECIMAL") || base.startsWith(u"NUMERIC")) {
+        // (DECIMAL_TEXT(p,s) too: SQLite keeps such a column's values as
+        // text, every digit of them, where DECIMAL would round them to a double)
         c.tipo = Tipo::Decimal;
         c.precisao = n1 > 0 ? n1 : 18;
         c.escala = n2 >= 0 ? n2 : 0;

@@ -11,7 +11,9 @@
 //   send them: INTEGER as int, BIGINT, DECIMAL(p,s)/NUMERIC(p,s), MONEY,
 //   FLOAT/REAL/DOUBLE, BIT, DATETIME, CHAR(n) (padded with blanks to n, as
 //   SQL Server stores it), NCHAR(n), VARCHAR(n) (Windows-1252), NVARCHAR(n);
-//   a computed column takes the type of its first value. NULL as NULL.
+//   a computed column takes the type of its first value. NULL as NULL. A
+//   column declared DECIMAL_TEXT(p,s) is a decimal whose values SQLite keeps
+//   as text, for values with more digits than a double holds.
 // - The row count after a statement, an error token for a statement SQLite
 //   refuses; SET and USE statements are acknowledged and ignored.
 // - One connection is served by one thread, one request at a time, so a
