@@ -24,6 +24,7 @@
 #include "platform/FbQuery.h"
 #include "shell/TelaPrincipal.h"
 #include "support/Fixtures.h"
+#include "tds-server/TdsServer.h"
 
 using namespace testsupport;
 using Linhas = std::vector<QStringList>;
@@ -328,6 +329,45 @@ TEST_F(Janela, ATricklingServerStillEndsTheLoginAtTheTimeout)
         << d.mensagens[0].toStdString();
     EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("s3nh4")));
     EXPECT_EQ(EstadoDe(*w), kIniciada);
+}
+
+// The window's own connection code through FreeTDS to the test TDS server:
+// the SQL Server login converts the cities; a wrong password is the server's
+// refusal; the integrated login fails with its hint.
+TEST_F(Janela, ThroughFreeTdsToASqlServerBothLoginsAndARun)
+{
+    InsereCidades(3);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+
+    JanelaFreeTds(servidor.port, QStringLiteral("errada"));
+    w->btnConectar->click();
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("Login failed for user 'sa'"))) << d.mensagens[0].toStdString();
+    EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("errada")));
+    EXPECT_EQ(EstadoDe(*w), kIniciada);
+
+    d.mensagens.clear();
+    w->RbtUserWindows->setChecked(true);
+    w->btnConectar->click();
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("E: Não foi possível conectar na base de dados!")));
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("kinit"))) << d.mensagens[0].toStdString();
+    EXPECT_EQ(EstadoDe(*w), kIniciada);
+
+    d.mensagens.clear();
+    w->rbtUserSQLServer->setChecked(true);
+    w->EdtPass->setText(o.senha);
+    w->btnConectar->click();
+    ASSERT_EQ(EstadoDe(*w), kConectada) << d.mensagens.join(u'\n').toStdString();
+    w->adcOrigem.SetStrict(true);
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    d.mensagens.clear();
+    w->btnConverter->click();
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
 }
 
 TEST_F(Janela, AClosingBraceInThePasswordIsRefusedOnFreeTds)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "SampleData.h"
@@ -221,4 +223,38 @@ TEST(ServidorTds, EveryColumnKindReadsAsFromSqliteAndDecimalsKeepTheirDigits)
             << versao;
         EXPECT_EQ(viaTds, doSqlite) << versao;
     }
+}
+
+// The command line through FreeTDS, the password from a file: the whole shop
+// with its stock, the same rows as the SQLite source gives.
+TEST(ServidorTds, TheCommandLineConvertsTheWholeShopThroughFreeTds)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 20);
+    sample::AddCatalogue(t.path);
+    sample::AddPartners(t.path, 20, 5, 20);
+    sample::AddProducts(t.path, 30, 4, 4, 4);
+    QuavinoDb direto;
+    RecordingUi ui;
+    ASSERT_TRUE(ConverteDe(t.connection, direto, ui, Tudo())) << ui.Messages().join(u'\n').toStdString();
+
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    QTemporaryDir dir;
+    const QString arquivoSenha = dir.filePath(QStringLiteral("senha"));
+    QFile f(arquivoSenha);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(o.senha.toUtf8() + "\n");
+    f.close();
+    QuavinoDb viaCli;
+    viaCli.db.Disconnect();  // one process holds an embedded file at a time
+
+    const Saida s = Cli({"--source", tdsserver::StringConexao(servidor.port, o.usuario, QString(), QStringLiteral("7.4")),
+                         "--password-file", arquivoSenha, "--target", viaCli.path, "--tables", "all", "--estoque",
+                         "--no-copy"});
+
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString() << s.out.toStdString();
+    for (const char* tabela : kTabelasQuavino)
+        EXPECT_EQ(Ordenadas(viaCli, tabela), Ordenadas(direto, tabela)) << tabela;
 }

@@ -724,9 +724,10 @@ TdsServer::TdsServer(Opcoes opcoes)
 
 QString StringConexao(int porta, const QString& usuario, const QString& senha, const QString& versao)
 {
-    return QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=TELMORA;UID=%2;PWD={%3};TDS_Version=%4;")
+    const QString pwd = senha.isEmpty() ? QString() : QStringLiteral("PWD={%1};").arg(senha);
+    return QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=TELMORA;UID=%2;%3TDS_Version=%4;")
         .arg(porta)
-        .arg(usuario, senha, versao);
+        .arg(usuario, pwd, versao);
 }
 
 }  // namespace tdsserver

@@ -42,7 +42,7 @@ public:
 };
 
 // The FreeTDS connection string to a TdsServer on `porta`, with the user, the
-// password and the TDS version given ("7.1" to "7.4").
+// password (left out when empty) and the TDS version given ("7.1" to "7.4").
 QString StringConexao(int porta, const QString& usuario, const QString& senha, const QString& versao);
 
 }  // namespace tdsserver
