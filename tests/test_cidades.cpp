@@ -11,6 +11,7 @@
 #include "platform/FbQuery.h"
 #include "shell/ClassesConversaoController.h"
 #include "support/Fixtures.h"
+#include "tds-server/TdsServer.h"
 
 using namespace platform;
 using namespace testsupport;
@@ -347,18 +348,27 @@ TEST(LinhaDeComando, ATricklingTelmoraServerEndsTheLoginAtTheTimeout)
 // after the read timeout: rolled back, with the driver's words and the row.
 TEST(LinhaDeComando, ATelmoraServerSilentMidTableEndsTheRunAfterTheReadTimeout)
 {
-    StallingTdsServer servidor(3);
+    TelmoraDb t;
+    std::vector<QVariantList> cidades;
+    for (int i = 1; i <= 10; ++i)
+        cidades.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, cidades);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    o.paraAposLinhas = 3;
+    o.silencia = true;
+    tdsserver::TdsServer servidor(o);
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"));
     q.db.Disconnect();
     QElapsedTimer relogio;
     relogio.start();
-    const Saida s = Cli({"--source", FreeTdsLocal(servidor.port), "--target", q.path, "--tables", "CIDADES",
-                         "--read-timeout", "2"});
+    const Saida s = Cli({"--source", tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.1"), "--target",
+                         q.path, "--tables", "CIDADES", "--read-timeout", "2"});
     EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
     EXPECT_LT(relogio.elapsed(), 30000) << "waited " << relogio.elapsed() << " ms";
     EXPECT_TRUE(s.err.contains(QStringLiteral("[Erro] Ocorreu um erro durante a conversão! Motivo: "))) << s.err.toStdString();
-    EXPECT_TRUE(s.err.contains(QStringLiteral("Tabela de origem TBL_CIDADE, registro 4 de 1003."))) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Tabela de origem TBL_CIDADE, registro 4 de 10."))) << s.err.toStdString();
     EXPECT_TRUE(q.Committed(kCidades).empty()) << "emptied and committed, the three cities read undone";
 }
 

@@ -9,6 +9,7 @@
 #include "platform/SourceQuery.h"
 #include "platform/SourceText.h"
 #include "support/Fixtures.h"
+#include "tds-server/TdsServer.h"
 
 using namespace platform;
 using testsupport::TelmoraDb;
@@ -244,18 +245,23 @@ TEST(SourceConnectionOdbc, UnknownDriverFailsWithDriverManagerText)
 // the read timeout, with the driver's words; without it FreeTDS waits for ever.
 TEST(SourceConnectionOdbc, AServerSilentMidTableEndsTheReadAfterTheReadTimeout)
 {
-    testsupport::StallingTdsServer server(3);
+    testsupport::TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"},
+             {{"1", "Cidade 1"}, {"2", "Cidade 2"}, {"3", "Cidade 3"}, {"4", "Cidade 4"}, {"5", "Cidade 5"}});
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    o.paraAposLinhas = 3;
+    o.silencia = true;
+    tdsserver::TdsServer server(o);
     SourceConnection c;
     c.SetLoginTimeout(5);
     c.SetReadTimeout(2);
-    c.SetConnectionString(QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=TELMORA;UID=u;PWD=p;"
-                                         "TDS_Version=7.1;")
-                              .arg(server.port));
+    c.SetConnectionString(tdsserver::StringConexao(server.port, o.usuario, o.senha, QStringLiteral("7.1")));
     c.Open();
     SourceQuery q(&c);
     q.SetSQL(QStringLiteral("SELECT CIDADE, DESCRICAO FROM TBL_CIDADE"));
     q.Open();
-    EXPECT_EQ(q.RecordCount(), 1003);
+    EXPECT_EQ(q.RecordCount(), 5);
     QStringList lidas;
     QElapsedTimer relogio;
     relogio.start();

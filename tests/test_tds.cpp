@@ -114,7 +114,7 @@ TEST(ServidorTds, AConnectionLostMidTableRollsBackAndSaysSo)
     sample::AddCities(t.path, 200);
     tdsserver::Opcoes o;
     o.arquivoSqlite = t.path;
-    o.derrubaAposLinhas = 50;
+    o.paraAposLinhas = 50;
     tdsserver::TdsServer servidor(o);
     platform::SourceConnection origem;
     origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.4"));
@@ -134,7 +134,9 @@ TEST(ServidorTds, AConnectionLostMidTableRollsBackAndSaysSo)
     EXPECT_LT(relogio.elapsed(), 20000);
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();
-    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Tabela de origem TBL_CIDADE"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Unexpected EOF from the server"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Tabela de origem TBL_CIDADE, registro 51 de 200.")))
+        << ui.Messages()[0].toStdString();
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")).empty())
         << "emptied and committed before the rows; the rows read are undone";
 }
@@ -257,4 +259,38 @@ TEST(ServidorTds, TheCommandLineConvertsTheWholeShopThroughFreeTds)
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString() << s.out.toStdString();
     for (const char* tabela : kTabelasQuavino)
         EXPECT_EQ(Ordenadas(viaCli, tabela), Ordenadas(direto, tabela)) << tabela;
+}
+
+// A statement the server refuses comes back as its error; the check before a
+// run reads the columns through FreeTDS and names what is missing.
+TEST(ServidorTds, ARefusedStatementAndAMissingColumnAreNamed)
+{
+    TelmoraDb t;
+    t.Exec(QStringLiteral("ALTER TABLE TBL_CIDADE DROP COLUMN DESCRICAO"));
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    platform::SourceConnection origem;
+    origem.SetStrict(true);
+    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.4"));
+    origem.Open();
+
+    platform::SourceQuery q(&origem);
+    q.SetSQL(QStringLiteral("SELECT DESCRICAO FROM TBL_CIDADE"));
+    try {
+        q.Open();
+        FAIL() << "a missing column was read";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(platform::ErrorText(e).contains(QStringLiteral("no such column: DESCRICAO")))
+            << platform::ErrorText(e).toStdString();
+    }
+
+    QuavinoDb quavino;
+    RecordingUi ui;
+    TSelecaoTabelas cidades;
+    cidades.Cidades = true;
+    EXPECT_FALSE(ConverteDe(origem, quavino, ui, cidades));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Telmora: falta a coluna TBL_CIDADE.DESCRICAO")))
+        << ui.Messages()[0].toStdString();
 }

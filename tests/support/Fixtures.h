@@ -168,17 +168,6 @@ public:
     TrickleServer();
 };
 
-// Just enough of a SQL Server for FreeTDS (TDS 7.1, no encryption) to log in
-// and read TBL_CIDADE: its columns when asked with "WHERE 1 = 0", the row
-// count it asks first, then `rows` cities, after which it falls silent with
-// the result unfinished, as a server that stops answering in the middle of a
-// table. Every other statement gets an empty
-// answer. Connections are served for a minute at most.
-class StallingTdsServer : public LoopbackServer {
-public:
-    explicit StallingTdsServer(int rows);
-};
-
 // One row of a record's setter table: the text given to the setter and what
 // the property must hold afterwards.
 template <class Registro>

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -180,8 +181,9 @@ struct Conexao {
     quint32 versao = 0x71000001;  // the client's TDS version, as LOGIN7 carries it
     bool Pos72() const { return (versao >> 24) >= 0x72; }
     sqlite3* banco = nullptr;
-    int linhasEnviadas = 0;
-    int derrubaApos = -1;
+    int paraApos = -1;
+    bool silencia = false;
+    const std::atomic<bool>* parar = nullptr;
 };
 
 std::string Done(const Conexao& c, unsigned status, quint64 linhas)
@@ -501,7 +503,7 @@ bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& par
                                             r == SQLITE_ROW ? sqlite3_column_type(st, i) : SQLITE_NULL));
         Metadados(b, con, tipos);
         for (; r == SQLITE_ROW; r = sqlite3_step(st)) {
-            if (con.derrubaApos >= 0 && con.linhasEnviadas >= con.derrubaApos) {
+            if (con.paraApos >= 0 && static_cast<int>(linhas) >= con.paraApos) {
                 vivo = false;  // the server goes away in the middle of the result
                 break;
             }
@@ -509,7 +511,6 @@ bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& par
             for (int i = 0; i < colunas; ++i)
                 Valor(b, tipos[static_cast<std::size_t>(i)], st, i);
             ++linhas;
-            ++con.linhasEnviadas;
             if (b.size() > 32768) {  // send as it comes, as a server streams a big result
                 std::string parte;
                 parte.swap(b);
@@ -533,6 +534,9 @@ bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& par
     if (!vivo) {
         if (!b.empty())
             EnviaPacotes(con.socket, b, false);
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (con.silencia && !*con.parar && std::chrono::steady_clock::now() < fim)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return false;
     }
     return EnviaPacotes(con.socket, b + Done(con, 0x10, linhas));
@@ -667,7 +671,9 @@ void Atende(int cliente, const std::atomic<bool>& parar, const Opcoes& opcoes)
 {
     Conexao con;
     con.socket = cliente;
-    con.derrubaApos = opcoes.derrubaAposLinhas;
+    con.paraApos = opcoes.paraAposLinhas;
+    con.silencia = opcoes.silencia;
+    con.parar = &parar;
     const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     unsigned char tipo = 0;
     std::string pedido;

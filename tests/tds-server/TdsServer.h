@@ -19,8 +19,8 @@
 // - One connection is served by one thread, one request at a time, so a
 //   result is always read to its end before the next statement: one pending
 //   result per connection, as on SQL Server.
-// - It can drop the connection after a number of rows, as a server that goes
-//   away in the middle of a table.
+// - It can drop the connection, or fall silent, after a number of rows of a
+//   result, as a server that goes away in the middle of a table.
 #include <QString>
 
 #include "support/Fixtures.h"
@@ -31,9 +31,12 @@ struct Opcoes {
     QString arquivoSqlite;  // opened read-only by every connection
     QString usuario = QStringLiteral("sa");
     QString senha = QStringLiteral("Senha-Forte-1");
-    // Closes the connection once this many rows have been sent on it, every
-    // statement counted (-1: never).
-    int derrubaAposLinhas = -1;
+    // After this many rows of one result (-1: never) the server goes away in
+    // the middle of it: it closes the connection, or, with `silencia`, keeps
+    // it open and never says another word (for as long as the server lives,
+    // two minutes at most).
+    int paraAposLinhas = -1;
+    bool silencia = false;
 };
 
 class TdsServer : public testsupport::LoopbackServer {
