@@ -214,7 +214,7 @@ TEST(ServidorTds, EveryColumnKindReadsAsFromSqliteAndDecimalsKeepTheirDigits)
     tdsserver::Opcoes o;
     o.arquivoSqlite = t.path;
     tdsserver::TdsServer servidor(o);
-    for (const char* versao : {"7.1", "7.4"}) {
+    for (const char* versao : {"7.1", "7.2", "7.3", "7.4"}) {
         platform::SourceConnection origem;
         origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, versao));
         origem.Open();
