@@ -2,6 +2,10 @@
 // rules the converters rely on, parameters and text encoding.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <ibase.h>
+
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
@@ -89,6 +93,43 @@ TEST(Password, FromTheClientVariableOrFirebirdsDefault)
     EXPECT_EQ(FbDatabase::DefaultPassword(), QStringLiteral("masterkey"));
     if (!saved.isNull())
         qputenv("ISC_PASSWORD", saved);
+}
+
+// A file of another Firebird version (its header's structure version
+// changed to 11 and to 13) is refused with the version found and the way
+// forward, before anything else is asked of it.
+TEST(Attach, AFileOfAnotherStructureVersionSaysWhichAndHowToProceed)
+{
+    for (const unsigned maior : {11u, 13u}) {
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath(QStringLiteral("ANTIGO.FB"));
+        FbDatabase::CreateDatabase(arquivo, QStringLiteral("WIN1252"));
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(0x12));  // the header page's structure version
+        const QByteArray atual = f.read(2);
+        ASSERT_EQ(static_cast<unsigned char>(atual[0]), 12u) << "a structure 12 file to begin with";
+        ASSERT_TRUE(f.seek(0x12));
+        f.write(QByteArray(1, static_cast<char>(maior)) + atual.mid(1));
+        f.close();
+
+        FbDatabase db;
+        db.SetDatabaseName(arquivo);
+        try {
+            db.Connect();
+            FAIL() << "a structure " << maior << " file was opened";
+        } catch (const FbError& e) {
+            EXPECT_EQ(e.Code(), isc_wrong_ods);
+            const QString texto = e.Message();
+            EXPECT_TRUE(texto.startsWith(QStringLiteral("O arquivo %1 tem a estrutura em disco (ODS) %2.0")
+                                             .arg(arquivo)
+                                             .arg(maior)))
+                << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("gbak -b"))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(QStringLiteral("unsupported on-disk structure"))) << "the database's own words";
+        }
+        EXPECT_FALSE(db.Connected());
+    }
 }
 
 void InsertCity(FbDatabase& db, const QString& code, const QString& name)

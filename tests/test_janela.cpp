@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -406,6 +407,29 @@ TEST_F(Janela, ChoosingCancellingAndChoosingAgainTheQuavinoFile)
     EXPECT_EQ(d.mensagens, QStringList{"W: Não foi possível se conectar ao Banco de Dados! Verifique sua conexão ou "
                                        "se o arquivo selecionado é válido! "});
     EXPECT_EQ(EstadoDe(*w), kConectada);
+}
+
+TEST_F(Janela, AFileOfAnotherFirebirdVersionIsRefusedAtAbrirWithTheWayForward)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("OUTRO.FB"));
+    platform::FbDatabase::CreateDatabase(arquivo, QStringLiteral("WIN1252"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(0x12));  // the header page's structure version: 12 becomes 11
+    ASSERT_EQ(f.read(1), QByteArray(1, char(12)));
+    ASSERT_TRUE(f.seek(0x12));
+    f.write(QByteArray(1, char(11)));
+    f.close();
+    Conecta();
+    d.mensagens.clear();
+
+    Abre(arquivo);
+
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("tem a estrutura em disco (ODS) 11.0"))) << d.mensagens[0].toStdString();
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("servidor:caminho")));
+    EXPECT_FALSE(w->ibdQuavino.Connected());
 }
 
 TEST_F(Janela, ConverterWithoutAFileOrWithAnUnreachableOne)

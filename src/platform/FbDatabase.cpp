@@ -1,6 +1,7 @@
 #include "platform/FbDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <ibase.h>
 #include <atomic>
 #include <functional>
@@ -91,7 +92,13 @@ void FbDatabase::Connect()
     if (Connected())
         return;
     encoding_ = TextEncoding::Utf8;
-    Attach("UTF8");
+    try {
+        Attach("UTF8");
+    } catch (const FbError& e) {
+        if (e.Code() != isc_wrong_ods && e.Code() != isc_badodsver)
+            throw;
+        throw FbError(StructureVersionText(name_, e.Message()), e.Code());
+    }
     // The connection character set follows the database's default one. A
     // database with default character set NONE stores the bytes it is given;
     // Quavino files of that kind hold Windows-1252 text, so we attach with
@@ -257,6 +264,19 @@ void FbDatabase::CloseCursors()
 {
     for (FbQuery* query : std::as_const(queries_))
         query->CloseCursor();
+}
+
+QString FbDatabase::StructureVersionText(const QString& name, const QString& databaseText)
+{
+    static const QRegularExpression versions(QStringLiteral("found (\\d+\\.\\d+), support (\\d+\\.\\d+)"));
+    const QRegularExpressionMatch m = versions.match(databaseText);
+    const QString found = m.hasMatch() ? m.captured(1) : QStringLiteral("?");
+    const QString supported = m.hasMatch() ? m.captured(2) : QStringLiteral("?");
+    return QStringLiteral("O arquivo %1 tem a estrutura em disco (ODS) %2, de outra versão do Firebird; o Firebird "
+                          "deste conversor abre a estrutura %3. Para convertê-lo: faça um backup dele (gbak -b) com a "
+                          "versão do Firebird que o usa e restaure-o (gbak -c) com a deste conversor, ou abra-o através "
+                          "do servidor Firebird que o Quavino usa (servidor:caminho).\n%4")
+        .arg(name, found, supported, databaseText);
 }
 
 FbDatabase::Location FbDatabase::Locate(const QString& name)
