@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 #include <atomic>
-#include <csignal>
 #include <stdexcept>
-#include <unistd.h>
+
+#include "platform/Terminal.h"
 
 namespace {
 
@@ -14,22 +14,19 @@ extern "C" void AoInterromper(int) { interrompido = true; }
 
 }  // namespace
 
-ConsoleUi::ConsoleUi() : terminal_(isatty(fileno(stdout)) != 0) {}
+ConsoleUi::ConsoleUi() : terminal_(platform::OutputIsTerminal()) {}
 
 ConsoleUi::~ConsoleUi()
 {
     EndLine();
-    if (capturando_) {
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-    }
+    if (capturando_)
+        platform::RestoreInterrupt();
 }
 
 void ConsoleUi::CapturaInterrupcao()
 {
     capturando_ = true;
-    std::signal(SIGINT, AoInterromper);
-    std::signal(SIGTERM, AoInterromper);
+    platform::CatchInterrupt(AoInterromper);
 }
 
 void ConsoleUi::SetMaxValue(int value) { max_ = value; }

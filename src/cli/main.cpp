@@ -2,13 +2,9 @@
 // list the window builds and calls the same run.
 #include <QCoreApplication>
 #include <QFile>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
-#include <termios.h>
-#include <unistd.h>
 #include <stdexcept>
 
 #include "cli/ConsoleUi.h"
@@ -19,6 +15,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceLogin.h"
+#include "platform/Terminal.h"
 #include "shell/ClassesConversaoController.h"
 #include "shell/ConexaoOrigem.h"
 #include "shell/EstruturaExigida.h"
@@ -37,23 +34,13 @@ const char* const kVariavelSenha = "TELMORA_SOURCE_PASSWORD";
 // Asks on the terminal with the echo off; nothing when the input is no terminal.
 std::optional<QString> PerguntaSenha()
 {
-    if (!isatty(STDIN_FILENO))
+    if (!platform::InputIsTerminal())
         return std::nullopt;
     std::fprintf(stderr, "Senha do TELMORA: ");
     std::fflush(stderr);
-    termios antes{};
-    const bool temTermios = tcgetattr(STDIN_FILENO, &antes) == 0;
-    if (temTermios) {
-        termios semEco = antes;
-        semEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &semEco);
-    }
-    std::string linha;
-    std::getline(std::cin, linha);
-    if (temTermios)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
+    auto senha = platform::ReadHiddenLine();
     std::fprintf(stderr, "\n");
-    return QString::fromStdString(linha);
+    return senha;
 }
 
 // The Telmora password from where the operator put it, off the command line:
@@ -90,7 +77,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Progress that nobody reads any more (a closed pipe, "| head") is
     // dropped: a write that fails must never end a run half-way.
-    std::signal(SIGPIPE, SIG_IGN);
+    platform::IgnoreBrokenPipe();
     OpcoesLinhaComando opcoes;
     try {
         opcoes = LeOpcoes(QCoreApplication::arguments());
