@@ -68,12 +68,13 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
     const QString Total = QStringLiteral(" de ") + QString::number(Barra.MaxValue());
     int vContaRegistro = 1;
     Ritmo Andamento(Barra);
+    const relatorio::LinhasDe Linhas(qryBusca, Origem.Chave);
     while (!qryBusca.Eof()) {
         lblInfo.SetCaption(Prefixo + QString::number(vContaRegistro) + Total);
         platform::ProcessMessages();
         // The counter names the row being converted, then the row being read.
         try {
-            relatorio::LinhaLida(qryBusca.FieldText(Origem.Chave));
+            relatorio::LinhaLida();
             Converte();
             ++vContaRegistro;
             qryBusca.Next();

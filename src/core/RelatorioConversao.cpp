@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/SourceQuery.h"
+
 namespace {
 
 TTabelaRelatorio* gTabela = nullptr;
-QString gLinha;  // the code of the row being converted
+const platform::SourceQuery* gOrigem = nullptr;  // the rows being converted
+QString gChave;                                   // the column that names them
 
 // One line of a message, for a table cell.
 QString UmaLinha(QString texto)
@@ -115,24 +118,38 @@ QString TRelatorioConversao::ComoCsv() const
 
 namespace relatorio {
 
-void Acompanha(TTabelaRelatorio* tabela)
+void Acompanha(TTabelaRelatorio* tabela) { gTabela = tabela; }
+
+LinhasDe::LinhasDe(const platform::SourceQuery& origem, const QString& chave)
 {
-    gTabela = tabela;
-    gLinha.clear();
+    gOrigem = &origem;
+    gChave = chave;
 }
 
-void LinhaLida(const QString& codigo)
+LinhasDe::~LinhasDe()
 {
-    if (!gTabela)
-        return;
-    ++gTabela->Lidas;
-    gLinha = codigo;
+    gOrigem = nullptr;
+    gChave.clear();
+}
+
+void LinhaLida()
+{
+    if (gTabela)
+        ++gTabela->Lidas;
 }
 
 void Recusa(const QString& motivo)
 {
-    if (gTabela)
-        gTabela->Recusadas.push_back({gLinha, motivo});
+    if (!gTabela)
+        return;
+    QString codigo;
+    try {
+        if (gOrigem)
+            codigo = gOrigem->FieldText(gChave);
+    } catch (const std::exception&) {
+        // the key cannot be read: the reason still says what was refused
+    }
+    gTabela->Recusadas.push_back({codigo, motivo});
 }
 
 void Aviso(const QString& texto)

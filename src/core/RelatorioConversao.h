@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <vector>
 
+namespace platform {
+class SourceQuery;
+}
+
 struct TLinhaRecusada {
     QString Codigo;  // the row's key in Telmora
     QString Motivo;  // the database's reason
@@ -54,8 +58,19 @@ namespace relatorio {
 
 // The table the run is converting now; nullptr outside a step.
 void Acompanha(TTabelaRelatorio* tabela);
-// A source row is about to be converted; `codigo` names it.
-void LinhaLida(const QString& codigo);
+
+// While it lives, the rows being converted are those of `origem`, named by
+// its column `chave`: a refused row's code is read from there when it is
+// refused, not for every row.
+class LinhasDe {
+public:
+    LinhasDe(const platform::SourceQuery& origem, const QString& chave);
+    ~LinhasDe();
+    LinhasDe(const LinhasDe&) = delete;
+    LinhasDe& operator=(const LinhasDe&) = delete;
+};
+// A source row is about to be converted.
+void LinhaLida();
 // The database refused the row being converted, and the run went on.
 void Recusa(const QString& motivo);
 // A failure was shown to the operator and the run went on.
