@@ -542,6 +542,13 @@ bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& par
     return EnviaPacotes(con.socket, b + Done(con, 0x10, linhas));
 }
 
+// Where a batch's text or an RPC call begins: after the ALL_HEADERS that
+// TDS 7.2 and later put first (their total length is their first field).
+std::size_t InicioDoPedido(const Conexao& con, const std::string& pedido)
+{
+    return con.Pos72() ? Leitor(pedido).U32() : 0;
+}
+
 // A parameter's value as RPC carries it, for the types FreeTDS sends.
 std::optional<QString> ValorParametro(Leitor& l)
 {
@@ -606,9 +613,7 @@ std::optional<QString> ValorParametro(Leitor& l)
 // with its parameters; anything else is refused with an error.
 bool Rpc(Conexao& con, const std::string& pedido)
 {
-    Leitor l(pedido);
-    if (con.Pos72())
-        l.Bytes(l.U32() - 4);  // ALL_HEADERS
+    Leitor l(pedido, InicioDoPedido(con, pedido));
     const unsigned tamanhoNome = l.U16();
     bool executesql = false;
     if (tamanhoNome == 0xFFFF)
@@ -696,12 +701,8 @@ void Atende(int cliente, const std::atomic<bool>& parar, const Opcoes& opcoes)
                 }
                 EnviaPacotes(cliente, EnvDatabase() + LoginAck(con) + Done(con, 0, 0));
             } else if (tipo == kBatch) {
-                Leitor l(pedido);
-                if (con.Pos72())
-                    l.Bytes(l.U32() - 4);  // ALL_HEADERS
-                const std::size_t inicio = con.Pos72() ? Leitor(pedido).U32() : 0;
-                const QString sql = QString::fromUtf16(reinterpret_cast<const char16_t*>(pedido.data() + inicio),
-                                                       static_cast<qsizetype>((pedido.size() - inicio) / 2));
+                const std::size_t inicio = InicioDoPedido(con, pedido);
+                const QString sql = Leitor(pedido, inicio).Ucs2((pedido.size() - inicio) / 2);
                 if (!Executa(con, sql, {}))
                     break;
             } else if (tipo == kRpc) {
