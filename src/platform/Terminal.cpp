@@ -15,23 +15,19 @@
 
 namespace platform {
 
-bool OutputIsTerminal()
+namespace {
+bool IsTerminal(std::FILE* stream)
 {
 #ifdef Q_OS_WIN
-    return _isatty(_fileno(stdout)) != 0;
+    return _isatty(_fileno(stream)) != 0;
 #else
-    return isatty(fileno(stdout)) != 0;
+    return isatty(fileno(stream)) != 0;
 #endif
 }
+}  // namespace
 
-bool InputIsTerminal()
-{
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stdin)) != 0;
-#else
-    return isatty(fileno(stdin)) != 0;
-#endif
-}
+bool OutputIsTerminal() { return IsTerminal(stdout); }
+bool InputIsTerminal() { return IsTerminal(stdin); }
 
 std::optional<QString> ReadHiddenLine()
 {
