@@ -51,6 +51,19 @@ bool ConverteDe(platform::SourceConnection& origem, QuavinoDb& q, RecordingUi& u
     return controlador.FEfetuaConversao(Parametros(s), origem, q.db, q.transaction, ui, ui);
 }
 
+// A small shop with every kind of row the readers meet, converted straight
+// from the SQLite source into `direto`: what the FreeTDS path must equal.
+void LojaConvertidaDoSqlite(TelmoraDb& t, QuavinoDb& direto)
+{
+    sample::AddCities(t.path, 30);
+    sample::AddCatalogue(t.path);
+    sample::AddMoreCatalogue(t.path, 20, 10);
+    sample::AddPartners(t.path, 40, 10, 30);
+    sample::AddProducts(t.path, 60, 5, 5, 5);
+    RecordingUi ui;
+    ASSERT_TRUE(ConverteDe(t.connection, direto, ui, Tudo())) << ui.Messages().join(u'\n').toStdString();
+}
+
 }  // namespace
 
 TEST(ServidorTds, AWrongPasswordGetsTheServersLoginFailedMessage)
@@ -79,14 +92,8 @@ TEST(ServidorTds, AWrongPasswordGetsTheServersLoginFailedMessage)
 TEST(ServidorTds, AWholeShopThroughFreeTdsWritesTheSameRowsAsFromSqlite)
 {
     TelmoraDb t;
-    sample::AddCities(t.path, 30);
-    sample::AddCatalogue(t.path);
-    sample::AddMoreCatalogue(t.path, 20, 10);
-    sample::AddPartners(t.path, 40, 10, 30);
-    sample::AddProducts(t.path, 60, 5, 5, 5);
     QuavinoDb direto;
-    RecordingUi ui;
-    ASSERT_TRUE(ConverteDe(t.connection, direto, ui, Tudo())) << ui.Messages().join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(LojaConvertidaDoSqlite(t, direto));
 
     tdsserver::Opcoes o;
     o.arquivoSqlite = t.path;
@@ -232,13 +239,8 @@ TEST(ServidorTds, EveryColumnKindReadsAsFromSqliteAndDecimalsKeepTheirDigits)
 TEST(ServidorTds, TheCommandLineConvertsTheWholeShopThroughFreeTds)
 {
     TelmoraDb t;
-    sample::AddCities(t.path, 20);
-    sample::AddCatalogue(t.path);
-    sample::AddPartners(t.path, 20, 5, 20);
-    sample::AddProducts(t.path, 30, 4, 4, 4);
     QuavinoDb direto;
-    RecordingUi ui;
-    ASSERT_TRUE(ConverteDe(t.connection, direto, ui, Tudo())) << ui.Messages().join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(LojaConvertidaDoSqlite(t, direto));
 
     tdsserver::Opcoes o;
     o.arquivoSqlite = t.path;
