@@ -2,6 +2,7 @@
 // rules the converters rely on, parameters and text encoding.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <ibase.h>
@@ -130,6 +131,42 @@ TEST(Attach, AFileOfAnotherStructureVersionSaysWhichAndHowToProceed)
         }
         EXPECT_FALSE(db.Connected());
     }
+}
+
+TEST(Copia, WhereTheFileLives)
+{
+    const struct {
+        const char* nome;
+        const char* servidor;
+        const char* caminho;
+    } casos[] = {
+        {"/dados/QUAVINO.FB", "", "/dados/QUAVINO.FB"},
+        {"servidor:/dados/QUAVINO.FB", "servidor:", "/dados/QUAVINO.FB"},
+        {"servidor/3051:C:\\Quavino\\Q.FB", "servidor/3051:", "C:\\Quavino\\Q.FB"},
+        {"C:\\Quavino\\Q.FB", "", "C:\\Quavino\\Q.FB"},
+        {"C:/Quavino/Q.FB", "", "C:/Quavino/Q.FB"},
+    };
+    for (const auto& c : casos) {
+        const FbDatabase::Location l = FbDatabase::Locate(QString::fromUtf8(c.nome));
+        EXPECT_EQ(l.server, QString::fromUtf8(c.servidor)) << c.nome;
+        EXPECT_EQ(l.path, QString::fromUtf8(c.caminho)) << c.nome;
+    }
+}
+
+// A copy the engine cannot make raises with its words and leaves nothing
+// half-made behind.
+TEST(Copia, ACopyThatCannotBeMadeRaisesAndLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    FbDatabase db;
+    db.SetDatabaseName(dir.filePath(QStringLiteral("NAO-EXISTE.FB")));
+    try {
+        db.CopyTo(dir.filePath(QStringLiteral("COPIA.FB")));
+        FAIL() << "a missing file was copied";
+    } catch (const FbError& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 void InsertCity(FbDatabase& db, const QString& code, const QString& name)
