@@ -28,6 +28,33 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The Firebird server program, for the tests that go through a running server
+# (they start one of their own on a loopback port and stop it). Its package
+# would start the machine's service on installation: that start is refused
+# while it installs, and the service is left disabled, so nothing keeps
+# running or starts at the next boot because of this script.
+if ! dpkg-query -W -f='${Status}' firebird3.0-server 2>/dev/null | grep -q "install ok installed"; then
+  policy=/usr/sbin/policy-rc.d
+  own_policy=0
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+    $SUDO chmod 755 "$policy"
+    own_policy=1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  status=0
+  $SUDO apt-get install -y --no-install-recommends firebird3.0-server || status=$?
+  [ "$own_policy" = 1 ] && $SUDO rm -f "$policy"
+  [ "$status" = 0 ] || exit "$status"
+  if command -v systemctl >/dev/null 2>&1; then
+    $SUDO systemctl disable firebird3.0.service >/dev/null 2>&1 || true
+  fi
+  if command -v update-rc.d >/dev/null 2>&1; then
+    $SUDO update-rc.d firebird3.0 disable >/dev/null 2>&1 || true
+  fi
+fi
+
 # Debian registers both drivers when their packages are installed; register them
 # ourselves when a minimal system skipped that step.
 register_driver() {

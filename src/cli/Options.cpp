@@ -49,6 +49,10 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
             o.Origem = valor();
         } else if (a == u"--target") {
             o.Destino = valor();
+        } else if (a == u"--server") {
+            o.ServidorLocal = valor().trimmed();
+            if (o.ServidorLocal.isEmpty() || o.ServidorLocal.contains(u':'))
+                Falha(QStringLiteral("--server precisa de um servidor (host, ou host/porta)"));
         } else if (a == u"--tables") {
             MarcaTabelas(o.Selecao, valor());
             temTabelas = true;
@@ -106,6 +110,8 @@ QString TextoAjuda()
         "  --source <conexão>     string de conexão ODBC do banco TELMORA, por exemplo\n"
         "                         \"Driver=FreeTDS;Server=servidor;Port=1433;Database=TELMORA;UID=usuario;PWD={senha};\"\n"
         "  --target <arquivo>     arquivo .FB do Quavino (caminho local, aberto pelo motor embutido, ou host:caminho)\n"
+        "  --server <host>        servidor Firebird desta máquina pelo qual abrir o arquivo quando um servidor em\n"
+        "                         execução já o tem aberto (padrão localhost; host/porta para outra porta)\n"
         "  --tables <TABELAS>     all, ou uma lista separada por vírgulas de: CIDADES, CLIENTES, FORNECEDORES,\n"
         "                         CLASSIFICACAOFISCAL, FABRICANTES, FAMILIAS, GRUPOS, PRODUTOS (maiúsculas ou não)\n"
         "  --estoque              marca \"Converter Estoque\" (estoque inicial dos produtos)\n"

@@ -11,6 +11,9 @@
 struct OpcoesLinhaComando {
     QString Origem;   // ODBC connection string of the Telmora database
     QString Destino;  // Quavino .FB file (or host:path)
+    // --server: the Firebird server of this machine a local file goes through
+    // when a running server holds it (empty: localhost).
+    QString ServidorLocal;
     TSelecaoTabelas Selecao;
     int TempoLogin = 15;
     int TempoLeitura = platform::SourceConnection::kDefaultReadTimeout;

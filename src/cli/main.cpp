@@ -130,12 +130,16 @@ int main(int argc, char** argv)
     platform::FbTransaction transacao(&destino);
     destino.SetDefaultTransaction(&transacao);
     destino.SetDatabaseName(opcoes.Destino);
+    destino.SetLocalServer(opcoes.ServidorLocal);
     destino.SetConnectTimeout(opcoes.TempoConexaoDestino);
     try {
         destino.Connect();
         if (!destino.TestConnected())
             throw platform::FbError(QStringLiteral("o teste de conexão falhou."));
         transacao.StartTransaction();
+        if (destino.Route() != opcoes.Destino)
+            std::printf("O Quavino está aberto por um servidor Firebird desta máquina; a conversão vai por ele (%s).\n",
+                        destino.Route().toUtf8().constData());
     } catch (const std::exception& e) {
         Erro(QStringLiteral("Não foi possível se conectar ao Banco de Dados! Verifique sua conexão ou se o arquivo "
                             "selecionado é válido! \nMotivo: ") +

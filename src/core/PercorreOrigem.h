@@ -81,8 +81,13 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
         } catch (const platform::RunStopped&) {
             throw;
         } catch (const std::exception& e) {
-            throw platform::Error(platform::ErrorText(e) + u'\n' +
-                                  DescreveLinha(qryBusca, Origem, vContaRegistro, Barra.MaxValue()));
+            const QString Texto =
+                platform::ErrorText(e) + u'\n' + DescreveLinha(qryBusca, Origem, vContaRegistro, Barra.MaxValue());
+            // A Quavino error keeps its codes: what follows tells a lost
+            // server from a refused row by them.
+            if (const auto* Quavino = dynamic_cast<const platform::FbError*>(&e))
+                throw Quavino->WithMessage(Texto);
+            throw platform::Error(Texto);
         }
         Barra.AddProgress(1);
         Andamento.Linha(vContaRegistro - 1, Barra.MaxValue());

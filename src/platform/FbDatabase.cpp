@@ -79,7 +79,7 @@ QString FbDatabase::DefaultPassword()
 
 void FbDatabase::Attach(const char* characterSet)
 {
-    attachment_ = OpenWithDpb(user_, password_, name_, encoding_, [&](fbapi::Status& st, IXpbBuilder* dpb) {
+    attachment_ = OpenWithDpb(user_, password_, route_, encoding_, [&](fbapi::Status& st, IXpbBuilder* dpb) {
         dpb->insertString(&st, isc_dpb_lc_ctype, characterSet);
         // Without it a server that accepts and never answers holds the
         // attach for minutes.
@@ -87,17 +87,72 @@ void FbDatabase::Attach(const char* characterSet)
     }, false);
 }
 
+QString FbDatabase::LocalServer() const
+{
+    const QString server = localServer_.trimmed();
+    return server.isEmpty() ? QStringLiteral("localhost") : server;
+}
+
+bool FbDatabase::ConnectionLost(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const FbError*>(&e);
+    if (!error)
+        return false;
+    for (long code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_conn_lost, isc_att_shutdown,
+                      isc_shutdown})
+        if (error->Has(code))
+            return true;
+    return false;
+}
+
+void FbDatabase::AttachBy(const QString& route)
+{
+    route_ = route;
+    try {
+        Attach("UTF8");
+    } catch (const FbError& e) {
+        route_.clear();
+        if (e.Code() == isc_wrong_ods || e.Code() == isc_badodsver)
+            throw FbError(StructureVersionText(name_, e.Message()), e.Code());
+        const QString server = Locate(route).server;
+        if (e.Has(isc_login) && !server.isEmpty())
+            throw FbError(QStringLiteral("O servidor Firebird %1 recusou o usuário %2 com a senha dada (a do "
+                                         "Quavino para esse usuário).\n%3")
+                              .arg(server.chopped(1), user_, e.Message()),
+                          e.Code());
+        throw;
+    }
+}
+
 void FbDatabase::Connect()
 {
     if (Connected())
         return;
     encoding_ = TextEncoding::Utf8;
-    try {
-        Attach("UTF8");
-    } catch (const FbError& e) {
-        if (e.Code() != isc_wrong_ods && e.Code() != isc_badodsver)
-            throw;
-        throw FbError(StructureVersionText(name_, e.Message()), e.Code());
+    const Location where = Locate(name_);
+    const QString throughServer = LocalServer() + u':' + where.path;
+    if (!where.server.isEmpty()) {
+        AttachBy(name_);
+    } else if (alwaysThroughServer_) {
+        AttachBy(throughServer);
+    } else {
+        try {
+            AttachBy(name_);
+        } catch (const FbError& e) {
+            if (!e.Has(isc_already_opened))
+                throw;
+            // A server of this machine has the file open: it is the one that
+            // may use it now, so everything goes through it.
+            try {
+                AttachBy(throughServer);
+            } catch (const FbError& viaServer) {
+                throw FbError(QStringLiteral("O arquivo %1 está aberto por um servidor Firebird desta máquina, e a "
+                                             "conexão por meio dele (%2) falhou. Verifique se o servidor é o de %3 "
+                                             "(configuração Servidor, na seção [Destino]).\n%4")
+                                  .arg(name_, throughServer, LocalServer(), viaServer.Message()),
+                              viaServer.Code());
+            }
+        }
     }
     // The connection character set follows the database's default one. A
     // database with default character set NONE stores the bytes it is given;
@@ -129,6 +184,7 @@ void FbDatabase::Connect()
         }
     } catch (...) {
         DropAttachment();
+        route_.clear();
         throw;
     }
 }
@@ -350,11 +406,15 @@ void RunService(const QString& server, const QString& user, const QString& passw
 
 QString FbDatabase::CopyTo(const QString& copyPath) const
 {
-    const Location where = Locate(name_);
+    // A local file held by a server of this machine is copied by that server;
+    // its paths are this machine's, so the copy is finished as for any local
+    // file.
+    const bool localFile = Locate(name_).server.isEmpty();
+    const Location where{Locate(Connected() ? route_ : name_).server, Locate(name_).path};
     const QString backupFile = copyPath + QStringLiteral(".nbk");
     const QByteArray database = where.path.toUtf8(), backup = backupFile.toUtf8(), copy = copyPath.toUtf8();
     const auto removeLocal = [&](const QString& file) {
-        if (where.server.isEmpty())
+        if (localFile)
             QFile::remove(file);
     };
     try {
@@ -364,7 +424,7 @@ QString FbDatabase::CopyTo(const QString& copyPath) const
             b->insertString(&st, isc_spb_nbk_file, backup.constData());
             b->insertInt(&st, isc_spb_nbk_level, 0);
         });
-        if (!where.server.isEmpty())
+        if (!localFile)
             return backupFile;
         RunService(where.server, user_, password_, [&](fbapi::Status& st, IXpbBuilder* b) {
             b->insertTag(&st, isc_action_svc_nrest);

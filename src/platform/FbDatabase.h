@@ -1,6 +1,9 @@
 #pragma once
-// The Quavino database: one attachment to a Firebird file (embedded engine for
-// a local path, a server for "host:path"), always used in SQL dialect 1.
+// The Quavino database: one attachment to a Firebird file, always used in SQL
+// dialect 1. A "host:path" name goes through that server. A local path opens
+// with the embedded engine, unless a Firebird server running on this machine
+// already holds the file (the engine cannot share it with a server): then it
+// goes through that server, by LocalServer() (see SetLocalServer).
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -36,6 +39,25 @@ public:
     void SetConnectTimeout(int seconds) { connectTimeout_ = seconds; }
     int ConnectTimeout() const { return connectTimeout_; }
     static constexpr int kDefaultConnectTimeout = 10;
+
+    // The server on this machine through which a local file goes when a
+    // running server holds it: "localhost" (its standard port), or
+    // "host/port" for another one. Empty means "localhost".
+    void SetLocalServer(const QString& server) { localServer_ = server; }
+    QString LocalServer() const;
+    // When set, a local file always goes through LocalServer(), held or not:
+    // the engine of this process never opens it, and the shop's server can
+    // keep serving it during the run.
+    void SetAlwaysThroughServer(bool always) { alwaysThroughServer_ = always; }
+    // The name the attachment was made with: DatabaseName() as it stands, or
+    // "server:path" when a local file went through a server. Empty when not
+    // connected.
+    QString Route() const { return Connected() ? route_ : QString(); }
+    bool ThroughServer() const { return !Locate(route_).server.isEmpty(); }
+
+    // Whether the error says the connection to the server went away (the
+    // server stopped, the network dropped, the database was shut down).
+    static bool ConnectionLost(const std::exception& e);
 
     // The SYSDBA password: the standard client variable ISC_PASSWORD when it is
     // set, otherwise Firebird's usual default. The tool stores none.
@@ -118,11 +140,18 @@ public:
 
 private:
     void Attach(const char* characterSet);
+    // Attaches by `route`, turning the errors an operator has to act on into
+    // plain words: a file of another Firebird version, a login the server
+    // refuses.
+    void AttachBy(const QString& route);
     void DropAttachment();
 
     QString name_;
     QString user_ = QStringLiteral("SYSDBA");
     QString password_;
+    QString localServer_;
+    bool alwaysThroughServer_ = false;
+    QString route_;
     int connectTimeout_ = kDefaultConnectTimeout;
     Firebird::IAttachment* attachment_ = nullptr;
     FbTransaction* defaultTransaction_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Errors raised by the database layers. The message is the database's or the
 // driver's own text, which the operator reads behind the tool's fixed words.
+#include <QList>
 #include <QString>
 #include <stdexcept>
 
@@ -19,12 +20,21 @@ private:
 // An error reported by Firebird (or by this layer while talking to it).
 class FbError : public Error {
 public:
-    explicit FbError(const QString& message, long code = 0) : Error(message), code_(code) {}
+    explicit FbError(const QString& message, long code = 0, QList<long> codes = {})
+        : Error(message), code_(code), codes_(std::move(codes))
+    {
+    }
     // First Firebird error code of the status vector (isc_...), 0 when none.
     long Code() const { return code_; }
+    // Whether the code is anywhere in the status vector: the first one names
+    // the operation ("I/O error during lock"), a later one often the cause.
+    bool Has(long code) const { return code_ == code || codes_.contains(code); }
+    // The same error told with another text (the row it happened at added).
+    FbError WithMessage(const QString& message) const { return FbError(message, code_, codes_); }
 
 private:
     long code_;
+    QList<long> codes_;
 };
 
 // An error reported by the ODBC driver manager or driver of the source.

@@ -32,8 +32,16 @@ FbError MakeError(const IStatus* status, TextEncoding encoding)
     Util()->formatStatus(buffer, sizeof buffer, const_cast<IStatus*>(status));
     const intptr_t* vector = const_cast<IStatus*>(status)->getErrors();
     long code = (vector && vector[0] == isc_arg_gds) ? static_cast<long>(vector[1]) : 0;
+    // Every code of the vector; its other items (texts, numbers) are skipped,
+    // a counted text taking two words after its tag.
+    QList<long> codes;
+    for (const intptr_t* item = vector; item && *item != isc_arg_end;) {
+        if (*item == isc_arg_gds)
+            codes.append(static_cast<long>(item[1]));
+        item += *item == isc_arg_cstring ? 3 : 2;
+    }
     QString text = DecodeText(buffer, static_cast<qsizetype>(std::strlen(buffer)), encoding).trimmed();
-    return FbError(text, code);
+    return FbError(text, code, std::move(codes));
 }
 
 }  // namespace fbapi

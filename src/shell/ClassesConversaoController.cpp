@@ -199,10 +199,19 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         Barra.SetProgress(0);
     } catch (const std::exception& e) {
         QString motivo = ErrorText(e);
+        const bool Caiu = FbDatabase::ConnectionLost(e);
+        if (Caiu)
+            motivo = QStringLiteral("A conexão com o Quavino caiu no meio da conversão (o servidor Firebird parou ou a "
+                                    "rede falhou). O que não estava confirmado foi descartado; as tabelas concluídas "
+                                    "antes ficam gravadas. Converta de novo a tabela interrompida e as seguintes.") +
+                     kQuebraLinha + motivo;
         try {
             Conversao.PCancelaTransacao(Transacao);
         } catch (const std::exception& falha) {
-            motivo += kQuebraLinha + QStringLiteral("A transação não pôde ser desfeita: ") + ErrorText(falha);
+            // Without a connection there is nothing to undo: the server drops
+            // what was not committed.
+            if (!Caiu)
+                motivo += kQuebraLinha + QStringLiteral("A transação não pôde ser desfeita: ") + ErrorText(falha);
         }
         FRelatorio.Sucesso = false;
         FRelatorio.Erro = motivo;

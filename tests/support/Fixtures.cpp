@@ -72,6 +72,9 @@ void QuavinoDb::Apply(const QString& script)
     platform::FbTransaction t(&other);
     other.SetDefaultTransaction(&t);
     other.SetDatabaseName(path);
+    other.SetLocalServer(servidorLocal);
+    if (!senha.isEmpty())
+        other.SetPassword(senha);
     other.Connect();
     platform::RunScript(other, script);
     other.Disconnect();
@@ -83,6 +86,9 @@ std::vector<QStringList> QuavinoDb::Committed(const QString& select) const
     platform::FbTransaction t(&other);
     other.SetDefaultTransaction(&t);
     other.SetDatabaseName(path);
+    other.SetLocalServer(servidorLocal);
+    if (!senha.isEmpty())
+        other.SetPassword(senha);
     other.Connect();
     std::vector<QStringList> rows;
     {

@@ -102,6 +102,11 @@ public:
     platform::FbDatabase db;
     platform::FbTransaction transaction{&db};
 
+    // When a Firebird server holds the file: the server of this machine the
+    // second attachments below go through, and the SYSDBA password it wants.
+    QString servidorLocal;
+    QString senha;
+
     // Runs statements through a second attachment and commits them.
     void Apply(const QString& script);
     // Rows as another program sees them (a second attachment, only committed work),

@@ -1,0 +1,178 @@
+#include "fb-server/ServidorFirebird.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fbserver {
+namespace {
+
+// The machine's Firebird: the server program, its interactive SQL tool and
+// the root folder its plugins, character sets and messages live in (found by
+// the build).
+const char kPrograma[] = TELMORA_FB_SERVER;
+const char kIsql[] = TELMORA_FB_ISQL;
+const char kRaizSistema[] = TELMORA_FB_ROOT;
+
+std::runtime_error Falha(const QString& texto) { return std::runtime_error(texto.toStdString()); }
+
+sockaddr_in Loopback(int porta)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(porta));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+// A port of the loopback that nothing listens on now.
+int PortaLivre()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(0);
+    socklen_t tamanho = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &tamanho) != 0) {
+        if (s >= 0)
+            ::close(s);
+        throw Falha(QStringLiteral("no free port on the loopback"));
+    }
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+bool Atende(int porta)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return false;
+    const sockaddr_in a = Loopback(porta);
+    const bool ok = ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+}  // namespace
+
+ServidorFirebird::ServidorFirebird(QString senhaSysdba) : senha_(std::move(senhaSysdba))
+{
+    if (!raiz_.isValid())
+        throw Falha(QStringLiteral("no temporary folder for the Firebird server"));
+    porta_ = PortaLivre();
+    PreparaRaiz();
+    CriaBancoDeUsuarios();
+    Inicia();
+}
+
+ServidorFirebird::~ServidorFirebird() { Para(); }
+
+QString ServidorFirebird::Host() const { return QStringLiteral("127.0.0.1/%1").arg(porta_); }
+
+void ServidorFirebird::PreparaRaiz()
+{
+    const QDir sistema(QString::fromUtf8(kRaizSistema));
+    // The character sets' library is copied, not linked: the engine finds it
+    // under this root but remembers it by its real path, and with a link the
+    // two never match (every character set but the built-in ones then reads
+    // as "not installed").
+    QDir(raiz_.path()).mkdir(QStringLiteral("intl"));
+    const QDir intl(sistema.filePath(QStringLiteral("intl")));
+    for (const QString& biblioteca : intl.entryList({QStringLiteral("*.so")}, QDir::Files))
+        if (!QFile::copy(intl.filePath(biblioteca), raiz_.filePath(QStringLiteral("intl/") + biblioteca)))
+            throw Falha(QStringLiteral("cannot copy %1 into the server's root").arg(intl.filePath(biblioteca)));
+    for (const char* parte : {"plugins", "lib", "UDF", "firebird.msg"}) {
+        const QString origem = sistema.filePath(QString::fromLatin1(parte));
+        if (QFileInfo::exists(origem) && !QFile::link(origem, raiz_.filePath(QString::fromLatin1(parte))))
+            throw Falha(QStringLiteral("cannot link %1 into the server's root").arg(origem));
+    }
+    QFile::copy(sistema.filePath(QStringLiteral("plugins.conf")), raiz_.filePath(QStringLiteral("plugins.conf")));
+    QDir(raiz_.path()).mkdir(QStringLiteral("lock"));
+    const QString seguranca = raiz_.filePath(QStringLiteral("security3.fdb"));
+    const auto escreve = [&](const char* nome, const QString& texto) {
+        QFile f(raiz_.filePath(QString::fromLatin1(nome)));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto.toUtf8()) < 0)
+            throw Falha(QStringLiteral("cannot write the server's %1").arg(QLatin1StringView(nome)));
+    };
+    escreve("firebird.conf", QStringLiteral("RemoteServicePort = %1\n"
+                                            "RemoteBindAddress = 127.0.0.1\n"
+                                            "SecurityDatabase = %2\n")
+                                 .arg(porta_)
+                                 .arg(seguranca));
+    escreve("databases.conf", QStringLiteral("security.db = %1\n{\n  RemoteAccess = false\n}\n").arg(seguranca));
+}
+
+void ServidorFirebird::CriaBancoDeUsuarios()
+{
+    // The engine of the SQL tool, rooted here, writes the user database this
+    // server will check logins against.
+    QString senha = senha_;
+    senha.replace(u'\'', QStringLiteral("''"));
+    const QString script = QStringLiteral("CREATE DATABASE '%1' USER SYSDBA;\nCOMMIT;\n"
+                                          "CREATE USER SYSDBA PASSWORD '%2' USING PLUGIN Srp;\nCOMMIT;\n")
+                               .arg(raiz_.filePath(QStringLiteral("security3.fdb")), senha);
+    QProcess isql;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("FIREBIRD"), raiz_.path());
+    ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), raiz_.filePath(QStringLiteral("lock")));
+    isql.setProcessEnvironment(ambiente);
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QString::fromUtf8(kIsql), {QStringLiteral("-q"), QStringLiteral("-b")});
+    if (!isql.waitForStarted(10000))
+        throw Falha(QStringLiteral("cannot start %1").arg(QString::fromUtf8(kIsql)));
+    isql.write(script.toUtf8());
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(30000) || isql.exitCode() != 0)
+        throw Falha(QStringLiteral("the server's user database was not made: ") +
+                    QString::fromLocal8Bit(isql.readAll()));
+}
+
+void ServidorFirebird::Inicia()
+{
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("FIREBIRD"), raiz_.path());
+    ambiente.insert(QStringLiteral("FIREBIRD_LOCK"), raiz_.filePath(QStringLiteral("lock")));
+    processo_.setProcessEnvironment(ambiente);
+    processo_.setProcessChannelMode(QProcess::MergedChannels);
+    processo_.setStandardOutputFile(raiz_.filePath(QStringLiteral("saida.log")));
+    processo_.start(QString::fromUtf8(kPrograma), {});
+    if (!processo_.waitForStarted(10000))
+        throw Falha(QStringLiteral("cannot start %1").arg(QString::fromUtf8(kPrograma)));
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!Atende(porta_)) {
+        if (!Rodando() || relogio.elapsed() > 20000) {
+            QFile log(raiz_.filePath(QStringLiteral("firebird.log")));
+            log.open(QIODevice::ReadOnly);
+            Para();
+            throw Falha(QStringLiteral("the Firebird server did not start listening on port %1\n%2")
+                            .arg(porta_)
+                            .arg(QString::fromLocal8Bit(log.readAll())));
+        }
+        QThread::msleep(50);
+    }
+}
+
+void ServidorFirebird::Para()
+{
+    if (!Rodando())
+        return;
+    processo_.terminate();
+    if (!processo_.waitForFinished(15000))
+        Mata();
+}
+
+void ServidorFirebird::Mata()
+{
+    if (!Rodando())
+        return;
+    processo_.kill();
+    processo_.waitForFinished(15000);
+}
+
+}  // namespace fbserver

@@ -1,0 +1,45 @@
+#pragma once
+// A real Firebird server for the tests, run from the machine's Firebird
+// programs but from a root folder of its own: its configuration listens on a
+// free port of the loopback only, its user database holds just SYSDBA with the
+// password given, and its lock files stay in that folder. It is started here
+// and stopped with the object; nothing of the machine's own Firebird set-up is
+// used or changed.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace fbserver {
+
+class ServidorFirebird {
+public:
+    explicit ServidorFirebird(QString senhaSysdba = QStringLiteral("Qv-teste-7"));
+    ~ServidorFirebird();
+    ServidorFirebird(const ServidorFirebird&) = delete;
+    ServidorFirebird& operator=(const ServidorFirebird&) = delete;
+
+    // "127.0.0.1/port": what goes before ":" in a file name to reach it.
+    QString Host() const;
+    QString Senha() const { return senha_; }
+    int Porta() const { return porta_; }
+    // A file name of this machine through this server.
+    QString Rota(const QString& arquivo) const { return Host() + u':' + arquivo; }
+
+    // Stops the server the way a service stop does (SIGTERM), or at once
+    // (SIGKILL, as a crash would); waits for the process to end.
+    void Para();
+    void Mata();
+    bool Rodando() const { return processo_.state() != QProcess::NotRunning; }
+
+private:
+    void PreparaRaiz();
+    void CriaBancoDeUsuarios();
+    void Inicia();
+
+    QString senha_;
+    QTemporaryDir raiz_;
+    int porta_ = 0;
+    QProcess processo_;
+};
+
+}  // namespace fbserver

@@ -1,0 +1,307 @@
+// A Quavino file that the shop's Firebird server already has open: the
+// embedded engine cannot share it, so the tool goes through that server. Each
+// test starts a real server of its own on the loopback (fb-server), with its
+// own SYSDBA password, and stops it at the end.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "SampleData.h"
+#include "fb-server/ServidorFirebird.h"
+#include "platform/FbError.h"
+#include "platform/FbQuery.h"
+#include "platform/FbTransaction.h"
+#include "platform/StatementTrace.h"
+#include "shell/ClassesConversaoController.h"
+#include "support/Fixtures.h"
+#include "support/LojaAmostra.h"
+
+using namespace testsupport;
+using fbserver::ServidorFirebird;
+
+namespace {
+
+// What the shop's ERP does all day: an attachment through the server that
+// keeps the file open.
+class ErpAberto {
+public:
+    ErpAberto(const ServidorFirebird& servidor, const QString& arquivo)
+    {
+        db.SetDefaultTransaction(&transacao);
+        db.SetDatabaseName(servidor.Rota(arquivo));
+        db.SetPassword(servidor.Senha());
+        db.Connect();
+    }
+    platform::FbDatabase db;
+    platform::FbTransaction transacao{&db};
+};
+
+// The file is left to the server: this process lets go of it, and everything
+// that opens it from here on finds its way through the server.
+void EntregaAoServidor(QuavinoDb& q, const ServidorFirebird& servidor)
+{
+    q.db.Disconnect();
+    q.servidorLocal = servidor.Host();
+    q.senha = servidor.Senha();
+    q.db.SetLocalServer(servidor.Host());
+    q.db.SetPassword(servidor.Senha());
+}
+
+QString TextoDoErro(platform::FbDatabase& db)
+{
+    try {
+        db.Connect();
+    } catch (const std::exception& e) {
+        return platform::ErrorText(e);
+    }
+    return QStringLiteral("<connected by %1>").arg(db.Route());
+}
+
+// Restores an environment variable when the test ends.
+class VariavelDeAmbiente {
+public:
+    VariavelDeAmbiente(const char* nome, const QString& valor) : nome_(nome), tinha_(qEnvironmentVariableIsSet(nome))
+    {
+        antigo_ = qgetenv(nome);
+        qputenv(nome, valor.toUtf8());
+    }
+    ~VariavelDeAmbiente()
+    {
+        if (tinha_)
+            qputenv(nome_, antigo_);
+        else
+            qunsetenv(nome_);
+    }
+
+private:
+    const char* nome_;
+    bool tinha_;
+    QByteArray antigo_;
+};
+
+}  // namespace
+
+TEST(ServidorFirebird, AFileTheServerHoldsOpensThroughItAndAFreeOneEmbedded)
+{
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    EntregaAoServidor(q, servidor);
+
+    q.db.Connect();
+    EXPECT_EQ(q.db.Route(), q.path) << "nobody holds it: the engine of this process opens it";
+    EXPECT_FALSE(q.db.ThroughServer());
+    q.db.Disconnect();
+
+    ErpAberto erp(servidor, q.path);
+    q.db.Connect();
+    EXPECT_EQ(q.db.Route(), servidor.Rota(q.path));
+    EXPECT_TRUE(q.db.ThroughServer());
+    EXPECT_EQ(q.db.DatabaseName(), q.path) << "the operator's name is kept";
+    // The same database as the ERP's: what one commits, the other reads.
+    q.db.DefaultTransaction()->StartTransaction();
+    platform::FbQuery grava(&q.db);
+    grava.SetSQL(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00001', 'Lavras', 'MG')"));
+    grava.ExecSQL();
+    q.db.DefaultTransaction()->Commit();
+    platform::FbQuery le(&erp.db);
+    le.SetSQL(QStringLiteral("SELECT CIDADE FROM CIDADES WHERE CODCIDADE = '00001'"));
+    le.Open();
+    ASSERT_FALSE(le.Eof());
+    EXPECT_EQ(le.FieldText(QStringLiteral("CIDADE")), QStringLiteral("Lavras"));
+    le.Close();
+    erp.transacao.Commit();
+    q.db.Disconnect();
+
+    // Told to go through a server where none answers, the operator learns
+    // that the file is held, by what, and which setting names the server.
+    platform::FbDatabase outro;
+    outro.SetDatabaseName(q.path);
+    outro.SetLocalServer(QStringLiteral("127.0.0.1/1"));
+    outro.SetPassword(servidor.Senha());
+    outro.SetConnectTimeout(3);
+    const QString texto = TextoDoErro(outro);
+    EXPECT_TRUE(texto.contains(QStringLiteral("está aberto por um servidor Firebird desta máquina"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("127.0.0.1/1:") + q.path)) << texto.toStdString();
+    EXPECT_FALSE(outro.Connected());
+}
+
+TEST(ServidorFirebird, ThroughTheServerAlwaysWhenAskedEvenIfNobodyHoldsTheFile)
+{
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    EntregaAoServidor(q, servidor);
+    q.db.SetAlwaysThroughServer(true);
+
+    q.db.Connect();
+
+    EXPECT_EQ(q.db.Route(), servidor.Rota(q.path));
+    // The server has it now: the embedded engine of another program cannot.
+    platform::FbDatabase embutido;
+    embutido.SetDatabaseName(q.path);
+    embutido.SetLocalServer(QStringLiteral("127.0.0.1/1"));
+    embutido.SetConnectTimeout(3);
+    EXPECT_TRUE(TextoDoErro(embutido).contains(QStringLiteral("está aberto por um servidor Firebird")));
+}
+
+TEST(ServidorFirebird, AWrongSysdbaPasswordIsRefusedInPlainWordsAndNeverShown)
+{
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    EntregaAoServidor(q, servidor);
+    ErpAberto erp(servidor, q.path);
+    const QString errada = QStringLiteral("senha-errada-42");
+
+    platform::FbDatabase pelaRota, peloArquivo;
+    pelaRota.SetDatabaseName(servidor.Rota(q.path));
+    peloArquivo.SetDatabaseName(q.path);
+    peloArquivo.SetLocalServer(servidor.Host());
+    for (platform::FbDatabase* db : {&pelaRota, &peloArquivo}) {
+        db->SetPassword(errada);
+        const QString texto = TextoDoErro(*db);
+        EXPECT_TRUE(texto.contains(QStringLiteral("O servidor Firebird %1 recusou o usuário SYSDBA").arg(servidor.Host())))
+            << texto.toStdString();
+        EXPECT_FALSE(texto.contains(errada)) << "the password is never shown";
+        EXPECT_FALSE(db->Connected());
+        db->SetPassword(servidor.Senha());
+        EXPECT_EQ(TextoDoErro(*db), QStringLiteral("<connected by %1>").arg(servidor.Rota(q.path)));
+    }
+}
+
+// The sample shop converted into a file the server holds gives the very rows
+// the embedded run gives, and the safety copy, made by the server, is a file
+// of this machine that opens with what the Quavino held before the run.
+TEST(ServidorFirebird, AWholeShopThroughTheServerWritesTheSameRowsAsEmbedded)
+{
+    TelmoraDb t;
+    QuavinoDb direto;
+    ASSERT_NO_FATAL_FAILURE(LojaConvertidaDoSqlite(t, direto));
+
+    ServidorFirebird servidor;
+    QuavinoDb viaServidor;
+    viaServidor.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('99999', 'Antes', 'SP');"));
+    EntregaAoServidor(viaServidor, servidor);
+    ErpAberto erp(servidor, viaServidor.path);
+    viaServidor.db.Connect();
+    ASSERT_TRUE(viaServidor.db.ThroughServer());
+    viaServidor.transaction.StartTransaction();
+    RecordingUi ui;
+    TClassesConversaoController controlador;
+    controlador.SetCopiaSeguranca(true);
+
+    ASSERT_TRUE(controlador.FEfetuaConversao(Parametros(Tudo()), t.connection, viaServidor.db, viaServidor.transaction,
+                                             ui, ui))
+        << ui.Messages().join(u'\n').toStdString();
+
+    for (const char* tabela : kTabelasQuavino) {
+        const Linhas esperadas = Ordenadas(direto, tabela);
+        EXPECT_FALSE(esperadas.empty()) << tabela;
+        EXPECT_EQ(Ordenadas(viaServidor, tabela), esperadas) << tabela;
+    }
+    const QString copia = controlador.Relatorio().Copia;
+    EXPECT_EQ(QFileInfo(copia).absolutePath(), QFileInfo(viaServidor.path).absolutePath()) << copia.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copia + QStringLiteral(".nbk")));
+    QuavinoDb leitor;
+    leitor.path = copia;  // nobody holds the copy: it opens embedded
+    EXPECT_EQ(leitor.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES")),
+              (Linhas{{QStringLiteral("99999"), QStringLiteral("Antes")}}));
+}
+
+// The server stops (a service stop) in the middle of a table: the run ends at
+// once with one message that says what happened, the table's rows written so
+// far are gone, and the cities, committed before, stay. Manufacturers pass a
+// refused row over and go on; a lost server is not a refused row, so they
+// stop too rather than report every row that follows as refused.
+TEST(ServidorFirebird, TheServerStoppingMidRunEndsTheRunAndLosesNoCommittedTable)
+{
+    struct Caso {
+        const char* tabela;
+        bool TSelecaoTabelas::*marca;
+        const char* insercao;
+        int paraNa;
+        const char* onde;
+    } const casos[] = {
+        {"CLIENTE", &TSelecaoTabelas::Clientes, "Insert into Cliente", 50, "Tabela de origem TBL_CLIENTE, registro 50 de 200"},
+        {"CADFABR", &TSelecaoTabelas::Fabricantes, "Insert into cadfabr", 4, "Tabela de origem TBL_MARCA, registro 4 de 15"},
+    };
+    TelmoraDb t;
+    sample::AddCities(t.path, 30);
+    sample::AddCatalogue(t.path);
+    sample::AddMoreCatalogue(t.path, 5, 10);
+    sample::AddPartners(t.path, 200, 5, 30);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        ServidorFirebird servidor;
+        QuavinoDb q;
+        EntregaAoServidor(q, servidor);
+        std::optional<ErpAberto> erp(std::in_place, servidor, q.path);
+        q.db.Connect();
+        ASSERT_TRUE(q.db.ThroughServer());
+        int insercoes = 0;
+        platform::SetStatementObserver([&](platform::StatementSide lado, const QString& texto) {
+            if (lado == platform::StatementSide::Target &&
+                texto.startsWith(QLatin1StringView(c.insercao), Qt::CaseInsensitive) && ++insercoes == c.paraNa)
+                servidor.Para();
+        });
+        RecordingUi ui;
+        TSelecaoTabelas s;
+        s.Cidades = true;
+        s.*c.marca = true;
+
+        const bool convertido = ConverteDe(t.connection, q, ui, s);
+        platform::SetStatementObserver({});
+
+        EXPECT_FALSE(convertido);
+        EXPECT_FALSE(servidor.Rodando());
+        ASSERT_EQ(ui.Messages().size(), 1) << ui.Messages().join(u'\n').toStdString();
+        const QString mensagem = ui.Messages()[0];
+        EXPECT_TRUE(mensagem.startsWith(kErro + QStringLiteral("A conexão com o Quavino caiu no meio da conversão")))
+            << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.contains(QLatin1StringView(c.onde))) << mensagem.toStdString();
+        EXPECT_FALSE(mensagem.contains(QStringLiteral("não pôde ser desfeita"))) << mensagem.toStdString();
+        // The server is gone: the file opens embedded again.
+        q.db.Disconnect();
+        erp.reset();
+        EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{QStringLiteral("30")}}));
+        EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(QLatin1StringView(c.tabela))),
+                  (Linhas{{QStringLiteral("0")}}))
+            << "emptied and committed before its rows; the rows written after are undone";
+    }
+}
+
+TEST(ServidorFirebird, TheCommandLineGoesThroughTheServerThatHoldsThePlainPath)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 30);
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    EntregaAoServidor(q, servidor);
+    ErpAberto erp(servidor, q.path);
+    const VariavelDeAmbiente senha("ISC_PASSWORD", servidor.Senha());
+
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--server", servidor.Host(), "--tables",
+                         "CIDADES"});
+
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString() << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("a conversão vai por ele (%1)").arg(servidor.Rota(q.path))))
+        << s.out.toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{QStringLiteral("30")}}));
+    // The safety copy the command line makes by default: next to the file,
+    // whole, as the file was before the run.
+    const QStringList copias =
+        QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("QUAVINO-copia-*")}, QDir::Files);
+    ASSERT_EQ(copias.size(), 1) << copias.join(u' ').toStdString();
+    EXPECT_TRUE(copias[0].endsWith(QStringLiteral(".FB")));
+    QuavinoDb leitor;
+    leitor.path = QFileInfo(q.path).absoluteDir().filePath(copias[0]);
+    EXPECT_EQ(leitor.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{QStringLiteral("0")}}));
+
+    const VariavelDeAmbiente outra("ISC_PASSWORD", QStringLiteral("senha-errada-42"));
+    const Saida errada = Cli({"--source", t.ConnectionString(), "--target", q.path, "--server", servidor.Host(),
+                              "--tables", "CIDADES", "--no-copy"});
+    EXPECT_EQ(errada.codigo, 2);
+    EXPECT_TRUE(errada.err.contains(QStringLiteral("recusou o usuário SYSDBA"))) << errada.err.toStdString();
+    EXPECT_FALSE((errada.err + errada.out).contains(QStringLiteral("senha-errada-42")));
+}
