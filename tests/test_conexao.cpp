@@ -120,7 +120,7 @@ TEST(Configuracao, ReadFromTheSettingsFileWithDefaultsForWhatIsMissingOrWrong)
     QFile arquivo(pasta.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.write("[Origem]\nDriver=ODBC Driver 18 for SQL Server\nTempoLimiteLogin=abc\nVersaoTDS=7.4\nTempoLimiteLeitura=45\n"
-                  "[Destino]\nTempoLimiteConexao=3\n");
+                  "[Destino]\nTempoLimiteConexao=3\nServidor= localhost/3051 \nSempreServidor=true\n");
     arquivo.close();
 
     const TConfiguracaoOrigem lida = LeConfiguracaoOrigem();
@@ -129,6 +129,9 @@ TEST(Configuracao, ReadFromTheSettingsFileWithDefaultsForWhatIsMissingOrWrong)
     EXPECT_EQ(lida.VersaoTDS, "7.4");
     EXPECT_EQ(lida.TempoLimiteLeitura, 45);
     EXPECT_EQ(LeTempoLimiteConexaoDestino(), 3);
+    const TServidorDestino servidor = LeServidorDestino();
+    EXPECT_EQ(servidor.Servidor, "localhost/3051");
+    EXPECT_TRUE(servidor.Sempre);
 }
 
 }  // namespace

@@ -18,13 +18,17 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "platform/FbQuery.h"
+#include "platform/StatementTrace.h"
 #include "shell/TelaPrincipal.h"
 #include "support/Fixtures.h"
+#include "fb-server/ServidorFirebird.h"
 #include "tds-server/TdsServer.h"
 
 using namespace testsupport;
@@ -53,8 +57,17 @@ public:
         return arquivo;
     }
     void Relatorio(QWidget*, const TRelatorioConversao& r) override { relatorios.push_back(r); }
+    std::optional<QString> PedeSenha(QWidget*, const QString& texto) override
+    {
+        pedidosSenha << texto;
+        if (senhas.isEmpty())
+            return std::nullopt;
+        return senhas.takeFirst();
+    }
 
     QStringList mensagens;
+    QStringList pedidosSenha;
+    QStringList senhas;  // what the operator types, one per question; none left: cancels
     QStringList perguntas;
     bool resposta = false;
     QString arquivo;  // empty: the operator cancels
@@ -430,6 +443,110 @@ TEST_F(Janela, AFileOfAnotherFirebirdVersionIsRefusedAtAbrirWithTheWayForward)
     EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("tem a estrutura em disco (ODS) 11.0"))) << d.mensagens[0].toStdString();
     EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("servidor:caminho")));
     EXPECT_FALSE(w->ibdQuavino.Connected());
+}
+
+// The shop's server holds the file: "Abrir" on its plain path goes through the
+// server the settings file names, asks for the SYSDBA password that server
+// wants (the default one is refused), shows the way taken, and a run, safety
+// copy included, converts through it.
+TEST_F(Janela, AFileTheShopsServerHoldsOpensThroughItAskingForItsPassword)
+{
+    fbserver::ServidorFirebird servidor;
+    QTemporaryDir configuracao;
+    // Each test runs in a process of its own: the settings folder may move.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configuracao.path());
+    qunsetenv("ISC_PASSWORD");
+    QDir().mkpath(configuracao.filePath(QStringLiteral("Telmora")));
+    QFile ini(configuracao.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[Destino]\nServidor=%1\n").arg(servidor.Host()).toUtf8());
+    ini.close();
+    w = std::make_unique<TFPrincipal>(&d, Sqlite());
+    w->adcOrigem.SetStrict(true);
+    w->show();
+    InsereCidades(3);
+    q.db.Disconnect();
+    q.servidorLocal = servidor.Host();
+    q.senha = servidor.Senha();
+    fbserver::ErpAberto erp(servidor, q.path);
+    Conecta();
+    d.mensagens.clear();
+
+    Abre(q.path);  // the operator cancels the question
+
+    ASSERT_EQ(d.pedidosSenha.size(), 1);
+    EXPECT_TRUE(d.pedidosSenha[0].contains(QStringLiteral("O servidor Firebird %1 recusou o usuário SYSDBA")
+                                               .arg(servidor.Host())))
+        << d.pedidosSenha[0].toStdString();
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("E: O servidor Firebird"))) << d.mensagens[0].toStdString();
+    EXPECT_FALSE(w->ibdQuavino.Connected());
+
+    d.mensagens.clear();
+    d.pedidosSenha.clear();
+    d.senhas = {QStringLiteral("errada-99"), servidor.Senha()};
+    Abre(q.path);
+
+    EXPECT_EQ(d.pedidosSenha.size(), 2) << "asked again after a wrong one";
+    EXPECT_TRUE(d.mensagens.isEmpty()) << d.mensagens.join(u'\n').toStdString();
+    ASSERT_TRUE(w->ibdQuavino.Connected());
+    EXPECT_EQ(w->edtCaminhoBDDestino->text(), servidor.Rota(q.path));
+
+    w->chkCidades->setChecked(true);
+    w->btnConverter->click();
+
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
+    ASSERT_EQ(d.relatorios.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(d.relatorios[0].Copia)) << d.relatorios[0].Copia.toStdString();
+    for (const QString& texto : d.mensagens + d.pedidosSenha) {
+        EXPECT_FALSE(texto.contains(QStringLiteral("errada-99")));
+        EXPECT_FALSE(texto.contains(servidor.Senha()));
+    }
+}
+
+// The server stops in the middle of a run: one error box says so, and "Abrir"
+// on the same file then simply opens it (no server holds it any more).
+TEST_F(Janela, TheServerStoppingMidRunIsToldAndTheFileOpensAgain)
+{
+    fbserver::ServidorFirebird servidor;
+    qputenv("ISC_PASSWORD", servidor.Senha().toUtf8());  // each test runs in a process of its own
+    w = std::make_unique<TFPrincipal>(&d, Sqlite());
+    w->adcOrigem.SetStrict(true);
+    w->show();
+    w->ibdQuavino.SetLocalServer(servidor.Host());
+    InsereCidades(5);
+    q.db.Disconnect();
+    std::optional<fbserver::ErpAberto> erp(std::in_place, servidor, q.path);
+    Conecta();
+    Abre(q.path);
+    ASSERT_TRUE(w->ibdQuavino.ThroughServer());
+    int insercoes = 0;
+    platform::SetStatementObserver([&](platform::StatementSide lado, const QString& texto) {
+        if (lado == platform::StatementSide::Target && texto.startsWith(QStringLiteral("INSERT INTO CIDADES"),
+                                                                        Qt::CaseInsensitive) && ++insercoes == 3)
+            servidor.Para();
+    });
+    w->chkCidades->setChecked(true);
+    w->chkCopiaSeguranca->setChecked(false);
+    d.mensagens.clear();
+
+    w->btnConverter->click();
+    platform::SetStatementObserver({});
+
+    ASSERT_EQ(d.mensagens.size(), 1) << d.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("A conexão com o Quavino caiu no meio da conversão")))
+        << d.mensagens[0].toStdString();
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+
+    erp.reset();
+    d.mensagens.clear();
+    Abre(q.path);
+    EXPECT_TRUE(d.mensagens.isEmpty()) << d.mensagens.join(u'\n').toStdString();
+    ASSERT_TRUE(w->ibdQuavino.Connected());
+    EXPECT_FALSE(w->ibdQuavino.ThroughServer());
+    EXPECT_EQ(w->edtCaminhoBDDestino->text(), q.path);
+    EXPECT_TRUE(q.Committed(kCidades).empty()) << "emptied and committed before the rows; the rows are undone";
 }
 
 TEST_F(Janela, ConverterWithoutAFileOrWithAnUnreachableOne)

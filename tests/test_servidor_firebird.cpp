@@ -13,31 +13,16 @@
 #include "fb-server/ServidorFirebird.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
-#include "platform/FbTransaction.h"
 #include "platform/StatementTrace.h"
 #include "shell/ClassesConversaoController.h"
 #include "support/Fixtures.h"
 #include "support/LojaAmostra.h"
 
 using namespace testsupport;
+using fbserver::ErpAberto;
 using fbserver::ServidorFirebird;
 
 namespace {
-
-// What the shop's ERP does all day: an attachment through the server that
-// keeps the file open.
-class ErpAberto {
-public:
-    ErpAberto(const ServidorFirebird& servidor, const QString& arquivo)
-    {
-        db.SetDefaultTransaction(&transacao);
-        db.SetDatabaseName(servidor.Rota(arquivo));
-        db.SetPassword(servidor.Senha());
-        db.Connect();
-    }
-    platform::FbDatabase db;
-    platform::FbTransaction transacao{&db};
-};
 
 // The file is left to the server: this process lets go of it, and everything
 // that opens it from here on finds its way through the server.

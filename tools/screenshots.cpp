@@ -29,6 +29,7 @@ public:
     bool Pergunta(QWidget*, const QString&) override { return false; }
     QString EscolheArquivo(QWidget*, const QString&) override { return arquivo_; }
     void Relatorio(QWidget*, const TRelatorioConversao& r) override { relatorio = r; }
+    std::optional<QString> PedeSenha(QWidget*, const QString&) override { return std::nullopt; }
     TRelatorioConversao relatorio;
 
 private:

@@ -105,6 +105,12 @@ bool FbDatabase::ConnectionLost(const std::exception& e)
     return false;
 }
 
+bool FbDatabase::LoginRefused(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const FbError*>(&e);
+    return error && error->Has(isc_login);
+}
+
 void FbDatabase::AttachBy(const QString& route)
 {
     route_ = route;
@@ -113,13 +119,12 @@ void FbDatabase::AttachBy(const QString& route)
     } catch (const FbError& e) {
         route_.clear();
         if (e.Code() == isc_wrong_ods || e.Code() == isc_badodsver)
-            throw FbError(StructureVersionText(name_, e.Message()), e.Code());
+            throw e.WithMessage(StructureVersionText(name_, e.Message()));
         const QString server = Locate(route).server;
         if (e.Has(isc_login) && !server.isEmpty())
-            throw FbError(QStringLiteral("O servidor Firebird %1 recusou o usuário %2 com a senha dada (a do "
-                                         "Quavino para esse usuário).\n%3")
-                              .arg(server.chopped(1), user_, e.Message()),
-                          e.Code());
+            throw e.WithMessage(QStringLiteral("O servidor Firebird %1 recusou o usuário %2 com a senha dada (a do "
+                                               "Quavino para esse usuário).\n%3")
+                                    .arg(server.chopped(1), user_, e.Message()));
         throw;
     }
 }
@@ -146,11 +151,13 @@ void FbDatabase::Connect()
             try {
                 AttachBy(throughServer);
             } catch (const FbError& viaServer) {
-                throw FbError(QStringLiteral("O arquivo %1 está aberto por um servidor Firebird desta máquina, e a "
-                                             "conexão por meio dele (%2) falhou. Verifique se o servidor é o de %3 "
-                                             "(configuração Servidor, na seção [Destino]).\n%4")
-                                  .arg(name_, throughServer, LocalServer(), viaServer.Message()),
-                              viaServer.Code());
+                if (viaServer.Has(isc_login))
+                    throw;  // it answered: only the password is wrong
+                throw viaServer.WithMessage(
+                    QStringLiteral("O arquivo %1 está aberto por um servidor Firebird desta máquina, e a conexão por "
+                                   "meio dele (%2) falhou. Verifique se esse servidor é o %3 (na janela, a "
+                                   "configuração Servidor da seção [Destino]; na linha de comando, --server).\n%4")
+                        .arg(name_, throughServer, LocalServer(), viaServer.Message()));
             }
         }
     }

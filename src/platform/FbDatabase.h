@@ -58,6 +58,8 @@ public:
     // Whether the error says the connection to the server went away (the
     // server stopped, the network dropped, the database was shut down).
     static bool ConnectionLost(const std::exception& e);
+    // Whether the error is a server refusing the user name and password.
+    static bool LoginRefused(const std::exception& e);
 
     // The SYSDBA password: the standard client variable ISC_PASSWORD when it is
     // set, otherwise Firebird's usual default. The tool stores none.

@@ -41,6 +41,16 @@ bool LeCopiaSegurancaDestino()
     return s.value(QStringLiteral("Destino/CopiaSeguranca"), true).toBool();
 }
 
+TServidorDestino LeServidorDestino()
+{
+    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
+                      QStringLiteral("ConversorTelmora"));
+    TServidorDestino d;
+    d.Servidor = s.value(QStringLiteral("Destino/Servidor")).toString().trimmed();
+    d.Sempre = s.value(QStringLiteral("Destino/SempreServidor"), false).toBool();
+    return d;
+}
+
 TConfiguracaoOrigem LeConfiguracaoOrigem()
 {
     TConfiguracaoOrigem c = ConfiguracaoOrigemPadrao();

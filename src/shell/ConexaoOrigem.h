@@ -35,6 +35,16 @@ TConfiguracaoOrigem LeConfiguracaoOrigem();
 // Quavino file (section [Destino], key TempoLimiteConexao), 10 by default.
 int LeTempoLimiteConexaoDestino();
 
+// The Firebird server of this machine the Quavino file goes through (section
+// [Destino]): Servidor names it ("localhost" when empty; "host/porta" for
+// another port) and is used when a running server holds the chosen file;
+// with SempreServidor=true the file always goes through it, held or not.
+struct TServidorDestino {
+    QString Servidor;
+    bool Sempre = false;
+};
+TServidorDestino LeServidorDestino();
+
 // Whether "Converter" makes a safety copy of the Quavino file first (section
 // [Destino], key CopiaSeguranca): the window's check box starts from it; on
 // unless the file says false.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -31,6 +32,16 @@ void TDialogosQt::Mensagem(QWidget* Dono, platform::MessageKind Tipo, const QStr
     caixa.setText(Texto);
     caixa.setStandardButtons(QMessageBox::Ok);
     caixa.exec();
+}
+
+std::optional<QString> TDialogosQt::PedeSenha(QWidget* Dono, const QString& Texto)
+{
+    bool Ok = false;
+    const QString Senha =
+        QInputDialog::getText(Dono, QStringLiteral("Senha do Quavino"), Texto, QLineEdit::Password, QString(), &Ok);
+    if (!Ok)
+        return std::nullopt;
+    return Senha;
 }
 
 bool TDialogosQt::Pergunta(QWidget* Dono, const QString& Texto)

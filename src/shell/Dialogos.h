@@ -4,6 +4,7 @@
 // the open-file dialog.
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "core/RelatorioConversao.h"
 #include "platform/Ui.h"
@@ -23,6 +24,9 @@ public:
     // The account of a run, shown after the run's own message box; the
     // operator may save it as CSV before closing it.
     virtual void Relatorio(QWidget* Dono, const TRelatorioConversao& Relatorio) = 0;
+    // A password typed in a masked field, after the text; nothing when the
+    // operator cancels.
+    virtual std::optional<QString> PedeSenha(QWidget* Dono, const QString& Texto) = 0;
 };
 
 // The real dialogs of Qt Widgets.
@@ -32,6 +36,7 @@ public:
     bool Pergunta(QWidget* Dono, const QString& Texto) override;
     QString EscolheArquivo(QWidget* Dono, const QString& PastaInicial) override;
     void Relatorio(QWidget* Dono, const TRelatorioConversao& Relatorio) override;
+    std::optional<QString> PedeSenha(QWidget* Dono, const QString& Texto) override;
 };
 
 // The first line of the report dialog: how the run ended, with the refused

@@ -82,6 +82,9 @@ TFPrincipal::TFPrincipal(TDialogos* Dialogos, const TConfiguracaoOrigem& Configu
     adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
     adcOrigem.SetReadTimeout(FConfiguracao.TempoLimiteLeitura);
     ibdQuavino.SetConnectTimeout(LeTempoLimiteConexaoDestino());
+    const TServidorDestino Servidor = LeServidorDestino();
+    ibdQuavino.SetLocalServer(Servidor.Servidor);
+    ibdQuavino.SetAlwaysThroughServer(Servidor.Sempre);
     platform::SetApp(this);
     MontaTela();
     FormCreate();
@@ -284,11 +287,37 @@ void TFPrincipal::btnAbrirClick()
             return;
         edtCaminhoBDDestino->setText(QDir::toNativeSeparators(arquivo));
         ibdQuavino.SetDatabaseName(arquivo);
-        ibdQuavino.Connect();
+        ConectaQuavino();
+        if (ibdQuavino.ThroughServer()) {
+            // The operator sees which server the run goes through.
+            const platform::FbDatabase::Location Onde = platform::FbDatabase::Locate(ibdQuavino.Route());
+            edtCaminhoBDDestino->setText(Onde.server + QDir::toNativeSeparators(Onde.path));
+        }
         if (ibdQuavino.TestConnected())
             ibtTransacaoQuavino.StartTransaction();
     } catch (const std::exception& e) {
         ExibeErro(e);
+    }
+}
+
+void TFPrincipal::ConectaQuavino()
+{
+    // Through a server the SYSDBA password counts: when the one this window
+    // has is refused, the operator may type the right one (kept for this
+    // session only) or cancel.
+    for (;;) {
+        try {
+            ibdQuavino.Connect();
+            return;
+        } catch (const std::exception& e) {
+            if (!platform::FbDatabase::LoginRefused(e))
+                throw;
+            const std::optional<QString> Senha = FDialogos->PedeSenha(
+                this, platform::ErrorText(e) + QStringLiteral("\n\nSenha do usuário SYSDBA nesse servidor:"));
+            if (!Senha)
+                throw;
+            ibdQuavino.SetPassword(*Senha);
+        }
     }
 }
 

@@ -104,6 +104,7 @@ private:
     void Encerra();
     // The general error display: the error's text in an error box.
     void ExibeErro(const std::exception& Erro);
+    void ConectaQuavino();
 
     std::unique_ptr<TDialogos> FDialogosProprios;
     TDialogos* FDialogos;

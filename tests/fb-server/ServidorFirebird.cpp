@@ -175,4 +175,12 @@ void ServidorFirebird::Mata()
     processo_.waitForFinished(15000);
 }
 
+ErpAberto::ErpAberto(const ServidorFirebird& servidor, const QString& arquivo)
+{
+    db.SetDefaultTransaction(&transacao);
+    db.SetDatabaseName(servidor.Rota(arquivo));
+    db.SetPassword(servidor.Senha());
+    db.Connect();
+}
+
 }  // namespace fbserver

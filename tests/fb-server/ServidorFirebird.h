@@ -9,6 +9,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "platform/FbDatabase.h"
+#include "platform/FbTransaction.h"
+
 namespace fbserver {
 
 class ServidorFirebird {
@@ -40,6 +43,15 @@ private:
     QTemporaryDir raiz_;
     int porta_ = 0;
     QProcess processo_;
+};
+
+// What the shop's ERP does all day: an attachment through the server that
+// keeps the file open.
+class ErpAberto {
+public:
+    ErpAberto(const ServidorFirebird& servidor, const QString& arquivo);
+    platform::FbDatabase db;
+    platform::FbTransaction transacao{&db};
 };
 
 }  // namespace fbserver
