@@ -394,6 +394,11 @@ TEST(LinhaDeComando, BadOptionsAndConnectionsExitTwo)
 {
     EXPECT_EQ(Cli({"--tables", "cidades"}).codigo, 2);
     EXPECT_EQ(Cli({"--source", "x", "--target", "y", "--tables", "CASAS"}).codigo, 2);
+    const Saida servidorComCaminho =
+        Cli({"--source", "x", "--target", "y", "--tables", "cidades", "--server", "localhost:/dados/Q.FB"});
+    EXPECT_EQ(servidorComCaminho.codigo, 2);
+    EXPECT_TRUE(servidorComCaminho.err.contains(QStringLiteral("--server precisa de um servidor")))
+        << servidorComCaminho.err.toStdString();
     const Saida semDriver =
         Cli({"--source", "Driver=NoSuchDriver;", "--target", "/nonexistent/Q.FB", "--tables", "cidades"});
     EXPECT_EQ(semDriver.codigo, 2);

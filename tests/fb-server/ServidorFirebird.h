@@ -3,8 +3,9 @@
 // programs but from a root folder of its own: its configuration listens on a
 // free port of the loopback only, its user database holds just SYSDBA with the
 // password given, and its lock files stay in that folder. It is started here
-// and stopped with the object; nothing of the machine's own Firebird set-up is
-// used or changed.
+// and stopped with the object. The machine's Firebird configuration, user
+// database and service are neither used nor changed (only its log file gets
+// the server's lines, where the machine's server writes them).
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
