@@ -99,6 +99,8 @@ TEST(ServidorFirebird, AFileTheServerHoldsOpensThroughItAndAFreeOneEmbedded)
     le.Close();
     erp.transacao.Commit();
     q.db.Disconnect();
+    EXPECT_TRUE(q.db.Route().isEmpty());
+    EXPECT_FALSE(q.db.ThroughServer()) << "no way taken while not connected";
 
     // Told to go through a server where none answers, the operator learns
     // that the file is held, by what, and which setting names the server.

@@ -53,7 +53,7 @@ public:
     // "server:path" when a local file went through a server. Empty when not
     // connected.
     QString Route() const { return Connected() ? route_ : QString(); }
-    bool ThroughServer() const { return !Locate(route_).server.isEmpty(); }
+    bool ThroughServer() const { return !Locate(Route()).server.isEmpty(); }
 
     // Whether the error says the connection to the server went away (the
     // server stopped, the network dropped, the database was shut down).
