@@ -1,11 +1,9 @@
 #include "platform/SourceQuery.h"
 
 #include <QDateTime>
-#include <sql.h>
-#include <sqlext.h>
-#include <sqlucode.h>
 
 #include "platform/FbError.h"
+#include "platform/OdbcApi.h"
 #include "platform/NamedParameters.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceText.h"

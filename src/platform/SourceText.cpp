@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <sql.h>
-#include <sqlext.h>
 
 #include "platform/FbError.h"
+#include "platform/OdbcApi.h"
 
 namespace platform {
 

@@ -1,0 +1,16 @@
+#pragma once
+// The ODBC API headers, for the files of this layer that call ODBC directly.
+// On Windows they use the types <windows.h> declares and do not include it
+// themselves, so it comes first there (without its min/max macros).
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
