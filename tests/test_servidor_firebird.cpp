@@ -115,6 +115,38 @@ TEST(ServidorFirebird, AFileTheServerHoldsOpensThroughItAndAFreeOneEmbedded)
     EXPECT_FALSE(outro.Connected());
 }
 
+// The usual shop: the server on Firebird's standard port. Left to itself the
+// client library would quietly reach the held file through "localhost"; the
+// tool takes that way itself instead, so it knows a server is in between and
+// asks the safety copy of that server, and the run converts.
+TEST(ServidorFirebird, TheShopsServerOnTheStandardPortIsTheWayTakenAndMakesTheCopy)
+{
+    if (ServidorFirebird::PortaEmUso(3050))
+        GTEST_SKIP() << "port 3050 is taken on this machine";
+    TelmoraDb t;
+    sample::AddCities(t.path, 10);
+    ServidorFirebird servidor(QStringLiteral("Qv-teste-7"), 3050);
+    QuavinoDb q;
+    q.db.Disconnect();
+    q.senha = servidor.Senha();
+    q.db.SetPassword(servidor.Senha());
+    ErpAberto erp(servidor, q.path);
+
+    q.db.Connect();
+
+    EXPECT_EQ(q.db.Route(), QStringLiteral("localhost:") + q.path);
+    q.transaction.StartTransaction();
+    RecordingUi ui;
+    TClassesConversaoController controlador;
+    controlador.SetCopiaSeguranca(true);
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    EXPECT_TRUE(controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui))
+        << ui.Messages().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(controlador.Relatorio().Copia)) << controlador.Relatorio().Copia.toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{QStringLiteral("10")}}));
+}
+
 TEST(ServidorFirebird, ThroughTheServerAlwaysWhenAskedEvenIfNobodyHoldsTheFile)
 {
     ServidorFirebird servidor;

@@ -21,6 +21,10 @@ constexpr int kMaxCachedStatements = 64;
 
 const char kCharacterSetQuery[] = "SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE";
 
+// The provider list that leaves only the database engine of Firebird 3 in
+// this process.
+const char kEmbeddedOnly[] = "Providers = Engine12";
+
 // Attaches to (or creates) a database in dialect 1 with the login; `extra`
 // adds the items that differ between the two.
 template <class Extra>
@@ -84,6 +88,14 @@ void FbDatabase::Attach(const char* characterSet)
         // Without it a server that accepts and never answers holds the
         // attach for minutes.
         dpb->insertInt(&st, isc_dpb_connect_timeout, connectTimeout_);
+        // A local path is for the engine of this process alone. Left to its
+        // defaults the client would quietly retry a file a server holds
+        // through "localhost" (its loopback provider): the attachment would
+        // work, but nothing here would know a server is in between, and the
+        // safety copy, asked of this engine, would fail. Connect goes through
+        // the server itself, and says so.
+        if (Locate(route_).server.isEmpty())
+            dpb->insertString(&st, isc_dpb_config, kEmbeddedOnly);
     }, false);
 }
 

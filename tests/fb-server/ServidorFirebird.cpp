@@ -60,17 +60,21 @@ bool Atende(int porta)
 
 }  // namespace
 
-ServidorFirebird::ServidorFirebird(QString senhaSysdba) : senha_(std::move(senhaSysdba))
+ServidorFirebird::ServidorFirebird(QString senhaSysdba, int porta) : senha_(std::move(senhaSysdba))
 {
     if (!raiz_.isValid())
         throw Falha(QStringLiteral("no temporary folder for the Firebird server"));
-    porta_ = PortaLivre();
+    porta_ = porta != 0 ? porta : PortaLivre();
+    if (PortaEmUso(porta_))
+        throw Falha(QStringLiteral("port %1 of the loopback is taken").arg(porta_));
     PreparaRaiz();
     CriaBancoDeUsuarios();
     Inicia();
 }
 
 ServidorFirebird::~ServidorFirebird() { Para(); }
+
+bool ServidorFirebird::PortaEmUso(int porta) { return Atende(porta); }
 
 QString ServidorFirebird::Host() const { return QStringLiteral("127.0.0.1/%1").arg(porta_); }
 

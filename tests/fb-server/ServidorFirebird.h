@@ -17,7 +17,8 @@ namespace fbserver {
 
 class ServidorFirebird {
 public:
-    explicit ServidorFirebird(QString senhaSysdba = QStringLiteral("Qv-teste-7"));
+    // On `porta`, or on a free port of the loopback when it is 0.
+    explicit ServidorFirebird(QString senhaSysdba = QStringLiteral("Qv-teste-7"), int porta = 0);
     ~ServidorFirebird();
     ServidorFirebird(const ServidorFirebird&) = delete;
     ServidorFirebird& operator=(const ServidorFirebird&) = delete;
@@ -34,6 +35,9 @@ public:
     void Para();
     void Mata();
     bool Rodando() const { return processo_.state() != QProcess::NotRunning; }
+
+    // Whether something already listens on that port of the loopback.
+    static bool PortaEmUso(int porta);
 
 private:
     void PreparaRaiz();
