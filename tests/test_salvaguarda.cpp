@@ -494,3 +494,22 @@ TEST(LinhaDeComando, ACleanRunWithoutTheCopyExitsZero)
     EXPECT_FALSE(s.out.contains(QStringLiteral("Cópia de segurança")));
     EXPECT_TRUE(Copias(q).isEmpty());
 }
+
+// The converted data is fine but the report the operator asked for is not
+// there: the run does not end as a clean success.
+TEST(LinhaDeComando, AReportThatCannotBeWrittenIsSaidAndTheExitIsThree)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
+    QuavinoDb q;
+    q.db.Disconnect();
+    const QString relatorio = q.path + QStringLiteral(".sem-pasta/relatorio.csv");
+
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes", "--no-copy",
+                         "--report", relatorio});
+
+    EXPECT_EQ(s.codigo, 3) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Não foi possível gravar o relatório em ") + relatorio))
+        << s.err.toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC FROM CADFABR")), (std::vector<QStringList>{{"00001"}}));
+}
