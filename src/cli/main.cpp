@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     platform::SetApp(nullptr);
 
     const TRelatorioConversao& relatorio = controlador.Relatorio();
-    if (!relatorio.Tabelas.empty() || !relatorio.Copia.isEmpty())
+    if (!relatorio.Vazio())
         std::printf("\n%s", relatorio.ComoTexto().toUtf8().constData());
     int codigo = convertido ? (relatorio.Limpo() ? kSucesso : Saida::ComRessalvas) : kFalhaConversao;
     if (!opcoes.ArquivoRelatorio.isEmpty()) {

@@ -43,6 +43,8 @@ struct TRelatorioConversao {
 
     int TotalRecusadas() const;
     int TotalAvisos() const;
+    // Nothing to show: no table was started and no copy made.
+    bool Vazio() const { return Tabelas.empty() && Copia.isEmpty(); }
     // The run ended and nothing was refused or passed over.
     bool Limpo() const { return Sucesso && TotalRecusadas() == 0 && TotalAvisos() == 0; }
 

@@ -428,8 +428,9 @@ QString FbDatabase::CopyTo(const QString& copyPath) const
     // A local file held by a server of this machine is copied by that server;
     // its paths are this machine's, so the copy is finished as for any local
     // file.
-    const bool localFile = Locate(name_).server.isEmpty();
-    const Location where{Locate(Connected() ? route_ : name_).server, Locate(name_).path};
+    const Location file = Locate(name_);
+    const bool localFile = file.server.isEmpty();
+    const Location where{Locate(Connected() ? route_ : name_).server, file.path};
     const QString backupFile = copyPath + QStringLiteral(".nbk");
     const QByteArray database = where.path.toUtf8(), backup = backupFile.toUtf8(), copy = copyPath.toUtf8();
     const auto removeLocal = [&](const QString& file) {

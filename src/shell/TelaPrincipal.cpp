@@ -374,7 +374,7 @@ void TFPrincipal::btnConverterClick()
         TClassesConversaoController Controlador;
         Controlador.SetCopiaSeguranca(chkCopiaSeguranca->isChecked());
         Controlador.FEfetuaConversao(MParams, adcOrigem, ibdQuavino, ibtTransacaoQuavino, *Barra, *lblInfo);
-        if (!Controlador.Relatorio().Tabelas.empty() || !Controlador.Relatorio().Copia.isEmpty())
+        if (!Controlador.Relatorio().Vazio())
             FDialogos->Relatorio(this, Controlador.Relatorio());
     } catch (const std::exception& e) {
         ExibeErro(e);
