@@ -183,11 +183,8 @@ int main(int argc, char** argv)
         std::printf("\n%s", relatorio.ComoTexto().toUtf8().constData());
     int codigo = convertido ? (relatorio.Limpo() ? kSucesso : Saida::ComRessalvas) : kFalhaConversao;
     if (!opcoes.ArquivoRelatorio.isEmpty()) {
-        QFile arquivo(opcoes.ArquivoRelatorio);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            arquivo.write(relatorio.ComoCsv().toUtf8()) < 0 || !arquivo.flush()) {
-            Erro(QStringLiteral("Não foi possível gravar o relatório em %1: %2")
-                     .arg(opcoes.ArquivoRelatorio, arquivo.errorString()));
+        if (const QString falha = relatorio.GravaCsv(opcoes.ArquivoRelatorio); !falha.isEmpty()) {
+            Erro(falha);
             if (codigo == kSucesso)
                 codigo = Saida::ComRessalvas;
         }

@@ -1,5 +1,6 @@
 #include "core/RelatorioConversao.h"
 
+#include <QFile>
 #include <algorithm>
 
 #include "platform/SourceQuery.h"
@@ -114,6 +115,14 @@ QString TRelatorioConversao::ComoCsv() const
     if (!Sucesso && !Erro.isEmpty())
         s += LinhaCsv({QStringLiteral("falha"), {}, {}, {}, {}, {}, {}, {}, Erro});
     return s;
+}
+
+QString TRelatorioConversao::GravaCsv(const QString& Arquivo) const
+{
+    QFile f(Arquivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(ComoCsv().toUtf8()) >= 0 && f.flush())
+        return QString();
+    return QStringLiteral("Não foi possível gravar o relatório em %1: %2").arg(Arquivo, f.errorString());
 }
 
 namespace relatorio {

@@ -54,6 +54,9 @@ struct TRelatorioConversao {
     // One line per table (kind "tabela"), per refused row ("recusada") and per
     // warning ("aviso"); fields separated by ";", quoted where needed.
     QString ComoCsv() const;
+    // Writes ComoCsv() into the file; empty text when it is written,
+    // otherwise the operator's message of why not.
+    QString GravaCsv(const QString& Arquivo) const;
 };
 
 namespace relatorio {

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QInputDialog>
@@ -100,19 +99,14 @@ std::unique_ptr<QDialog> JanelaRelatorio(QWidget* Dono, const TRelatorioConversa
     layout->addWidget(botoes);
     QDialog* d = janela.get();
     QObject::connect(botoes, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    const QString csv = Relatorio.ComoCsv();
-    QObject::connect(salvar, &QPushButton::clicked, d, [d, csv] {
+    QObject::connect(salvar, &QPushButton::clicked, d, [d, Relatorio] {
         const QString nome = QFileDialog::getSaveFileName(d, QStringLiteral("Salvar relatório"),
                                                           QStringLiteral("relatorio-conversao.csv"),
                                                           QStringLiteral("CSV (*.csv)"));
         if (nome.isEmpty())
             return;
-        QFile arquivo(nome);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(csv.toUtf8()) < 0 ||
-            !arquivo.flush())
-            QMessageBox::critical(d, QStringLiteral("Erro"),
-                                  QStringLiteral("Não foi possível gravar o relatório em %1: %2")
-                                      .arg(nome, arquivo.errorString()));
+        if (const QString falha = Relatorio.GravaCsv(nome); !falha.isEmpty())
+            QMessageBox::critical(d, QStringLiteral("Erro"), falha);
     });
     return janela;
 }
