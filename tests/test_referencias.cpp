@@ -57,6 +57,35 @@ TEST_F(Referencias, CidadeCreatesUnderTheNextCodeInTheRunsTransaction)
     EXPECT_EQ(Cidades().size(), 3u);
 }
 
+// A table whose highest code is the largest its column holds: the next
+// codes are the free ones lower down, and only a full table is an error.
+TEST_F(Referencias, ANewCodeThatWouldNotFitTakesTheLowestFreeOne)
+{
+    q.Apply(QStringLiteral("INSERT INTO CIDADES VALUES ('99999', 'ULTIMA', 'MG', NULL);"
+                           "INSERT INTO CIDADES VALUES ('00001', 'PRIMEIRA', 'MG', NULL);"));
+    EXPECT_EQ(c.FCidade(QStringLiteral("Nova"), QStringLiteral("MG")), "00002");
+    EXPECT_EQ(c.FCidade(QStringLiteral("Outra"), QStringLiteral("MG")), "00003");
+    Confirma();
+    EXPECT_EQ(Cidades(), (Linhas{{"00001", "PRIMEIRA", "MG"},
+                                 {"00002", "NOVA", "MG"},
+                                 {"00003", "OUTRA", "MG"},
+                                 {"99999", "ULTIMA", "MG"}}));
+
+    // A three-digit code with every one of 001 to 999 taken.
+    QString todos;
+    for (int i = 1; i <= 999; ++i)
+        todos += QStringLiteral("INSERT INTO CLASCLI (CODCLASCLI, DESCRICAO) VALUES ('%1', 'C%1');")
+                     .arg(i, 3, 10, QChar(u'0'));
+    q.Apply(todos);
+    try {
+        c.FClasCli(QStringLiteral("mais uma"));
+        ADD_FAILURE() << "a full code column must refuse";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(platform::ErrorText(e).contains(QStringLiteral("Não há código livre em CLASCLI")))
+            << platform::ErrorText(e).toStdString();
+    }
+}
+
 TEST_F(Referencias, CidadeWithQuotesIsStoredAsTypedAndFoundAgain)
 {
     const QString nomes[] = {U("Pingo d'Água"), QStringLiteral("X' OR '1'='1"), QStringLiteral("A'';--")};

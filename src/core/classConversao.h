@@ -142,6 +142,9 @@ private:
     // The code after Maior, the highest code of Tabela (the first code when
     // there is none); raises when Maior is not a whole number.
     static QString CodigoApos(const QString& Maior, const QString& Tabela, int Largura);
+    // CodigoApos, unless that no longer fits the column: then the lowest
+    // code from 1 up that no row uses; raises when every code is taken.
+    QString CodigoNovo(const QString& Maior, const QString& Tabela, const QString& ColunaCodigo, int Largura);
     // Inserts a reference row through QAuxiliar, values bound by the columns' names.
     void InsereReferencia(const QString& Tabela, const QStringList& Colunas, const QStringList& Valores);
     struct CadastroComCommit;

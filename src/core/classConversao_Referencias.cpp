@@ -3,6 +3,8 @@
 // run's transaction.
 #include "core/classConversao.h"
 
+#include <QSet>
+
 #include "core/RelatorioConversao.h"
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
@@ -38,7 +40,36 @@ QString TConversao::ProximoCodigo(const QString& Tabela, const QString& ColunaCo
     QAuxiliar->Open();
     const QString Maior = QAuxiliar->Eof() ? QString() : QAuxiliar->FieldText(ColunaCodigo);
     QAuxiliar->Close();
-    return CodigoApos(Maior, Tabela, Largura);
+    return CodigoNovo(Maior, Tabela, ColunaCodigo, Largura);
+}
+
+QString TConversao::CodigoNovo(const QString& Maior, const QString& Tabela, const QString& ColunaCodigo, int Largura)
+{
+    const QString Proximo = CodigoApos(Maior, Tabela, Largura);
+    if (Proximo.size() <= Largura)
+        return Proximo;
+    // The highest code is the largest the column holds (99999 in a city
+    // code): codes left free lower down are used instead.
+    QSet<qint64> Usados;
+    QAuxiliar->Close();
+    QAuxiliar->SetSQL(QStringLiteral("SELECT ") + ColunaCodigo + QStringLiteral(" AS C FROM ") + Tabela);
+    for (QAuxiliar->Open(); !QAuxiliar->Eof(); QAuxiliar->Next()) {
+        bool Numero = false;
+        const qint64 Valor = QAuxiliar->FieldText(QStringLiteral("C")).trimmed().toLongLong(&Numero);
+        if (Numero)
+            Usados.insert(Valor);
+    }
+    QAuxiliar->Close();
+    qint64 Limite = 1;
+    for (int i = 0; i < Largura; ++i)
+        Limite *= 10;
+    for (qint64 Codigo = 1; Codigo < Limite; ++Codigo)
+        if (!Usados.contains(Codigo))
+            return StrZero(QString::number(Codigo), Largura);
+    throw platform::Error(QStringLiteral("Não há código livre em %1: todos os códigos de %2 a %3 (%4 dígitos de %5) "
+                                         "estão em uso.")
+                              .arg(Tabela, StrZero(QStringLiteral("1"), Largura), QString::number(Limite - 1),
+                                   QString::number(Largura), ColunaCodigo));
 }
 
 QString TConversao::CodigoApos(const QString& Maior, const QString& Tabela, int Largura)
@@ -171,7 +202,8 @@ QString TConversao::BuscaOuCriaCidade(const QString& Cidade, const QString& Esta
                 return *Codigo;
         }
     }
-    const QString Codigo = Lidas ? CodigoApos(Lembrancas().MaiorCodigoCidade, QStringLiteral("CIDADES"), 5)
+    const QString Codigo = Lidas ? CodigoNovo(Lembrancas().MaiorCodigoCidade, QStringLiteral("CIDADES"),
+                                              QStringLiteral("CODCIDADE"), 5)
                                  : ProximoCodigo(QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"), 5);
     InsereReferencia(QStringLiteral("CIDADES"), {QStringLiteral("CODCIDADE"), QStringLiteral("CIDADE"),
                                                  QStringLiteral("ESTADO")},

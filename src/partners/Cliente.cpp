@@ -1,6 +1,7 @@
 #include "partners/Cliente.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "partners/RegrasTexto.h"
 
@@ -365,10 +366,20 @@ void TConverteCliente::SetCodVendend1(const QString& Value)
 
 void TConverteCliente::SetCodPrazo(const QString& Value) { CodigoQueIgnoraBrancos(FCodPrazo, Limpa(Value, kSoAspas), 3); }
 
-// Dates lose no quotes: a date text has none to lose.
+// A date field nobody filled in: nothing but the blanks and separators of
+// its mask ("  -   -", "  /  /    ").
+bool MascaraVazia(const QString& Value)
+{
+    return std::all_of(Value.begin(), Value.end(),
+                       [](QChar c) { return c == u' ' || c == u'-' || c == u'/' || c == u'.'; });
+}
+
+// Dates lose no quotes: a date text has none to lose. An unknown birth date
+// stays unknown; the other dates take today for an empty value, but a birth
+// date of today would be invented.
 void TConverteCliente::SetDT_Nascimento(const QString& Value)
 {
-    FDT_Nascimento = Value.isEmpty() ? QString() : DataOuTexto(Value);
+    FDT_Nascimento = MascaraVazia(Value) ? QString() : DataOuTexto(Value);
 }
 void TConverteCliente::SetDT_Cadastro(const QString& Value) { FDT_Cadastro = DataOuTexto(Value); }
 void TConverteCliente::SetDt_Ult_Venda(const QString& Value) { FDT_Ult_Venda = Data(Value); }
