@@ -26,9 +26,10 @@ TListaParametros So(bool TSelecaoTabelas::*tabela)
     return Parametros(s);
 }
 
-QStringList Legendas(const QString& oQue, int total)
+// The label through a run of one table: its clearing, then every row.
+QStringList Legendas(const char* tabela, const QString& oQue, int total)
 {
-    QStringList l;
+    QStringList l{Esvaziando(tabela)};
     for (int i = 1; i <= total; ++i)
         l << QStringLiteral("Convertendo %1 - Registro %2 de %3").arg(oQue).arg(i).arg(total);
     return l << QString();
@@ -56,7 +57,7 @@ TEST(Grupos, CodesFromTheLastThreeCharactersDescriptionsTrimmedAndCut)
                                             {"007", "Bebidas", "0", "0"},
                                             {"042", longa.trimmed().left(30), "0", "0"},
                                             {"234", "", "0", "0"}}));
-    EXPECT_EQ(ui.Captions(), Legendas(QStringLiteral("Grupos de produtos"), 4));
+    EXPECT_EQ(ui.Captions(), Legendas("GRUPROD", QStringLiteral("Grupos de produtos"), 4));
     EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
     EXPECT_EQ(ui.max, 0);
     EXPECT_EQ(ui.progress, 0);
@@ -121,6 +122,7 @@ struct CasoCadastro {
     int largura;
     const QString* consulta;
     const char* progresso;
+    const char* destino;  // the Quavino table emptied
     const char* erro;
     // source code -> Quavino code, with the repeats the database refuses
     std::vector<std::pair<QString, QString>> codigos;
@@ -128,11 +130,11 @@ struct CasoCadastro {
 };
 
 const CasoCadastro kCadastros[] = {
-    {"manufacturers", &TSelecaoTabelas::Fabricantes, "TBL_MARCA", "MARCA", 5, &kFabricantes, "Fabricantes",
+    {"manufacturers", &TSelecaoTabelas::Fabricantes, "TBL_MARCA", "MARCA", 5, &kFabricantes, "Fabricantes", "CADFABR",
      "E: Ocorreu um erro durante a conversão de Fabricantes. Motivo: ",
      {{"12", "00012"}, {"00012", "00012"}, {"123456", "12345"}, {"", "00000"}},
      1},
-    {"families", &TSelecaoTabelas::Familias, "TBL_TIPO_PRODUTO", "TIPO_PRODUTO", 2, &kFamilias, "Familias",
+    {"families", &TSelecaoTabelas::Familias, "TBL_TIPO_PRODUTO", "TIPO_PRODUTO", 2, &kFamilias, "Familias", "FAMILIA",
      "E: Ocorreu um erro durante a conversão de Famílias. Motivo: ",
      {{"7", "07"}, {"12", "12"}, {"123", "12"}, {"1299", "12"}, {"", "00"}},
      2},
@@ -171,7 +173,7 @@ TEST(FabricantesFamilias, ARefusedRowIsShownSkippedAndTheRunSucceeds)
                 << mensagens[i].toStdString();
         }
         EXPECT_EQ(mensagens.last(), kSucesso);
-        EXPECT_EQ(ui.Captions(), Legendas(QString::fromLatin1(k.progresso), int(k.codigos.size())));
+        EXPECT_EQ(ui.Captions(), Legendas(k.destino, QString::fromLatin1(k.progresso), int(k.codigos.size())));
     }
 }
 
@@ -225,7 +227,7 @@ TEST(Classificacoes, NcmInFullAndCutToEightEmptyOnesSkippedButCounted)
                                                      {"0010", "   ", "   ", "", "", "0"},
                                                      {"0011", "2203", "2203", "", "", "0"},
                                                      {"1234", "1234567890123", "12345678", "", "", "0"}}));
-    EXPECT_EQ(ui.Captions(), Legendas(QStringLiteral("Classificacao Fiscal"), 7));
+    EXPECT_EQ(ui.Captions(), Legendas("CLASFISC", QStringLiteral("Classificacao Fiscal"), 7));
     std::vector<int> progresso;
     for (const auto& e : ui.events)
         if (e.kind == RecordingUi::Kind::Progress)
@@ -256,12 +258,14 @@ TEST(Catalogo, AnEmptySourceTableStillEmptiesItsTarget)
         bool TSelecaoTabelas::*tabela;
         const char* antigo;
         const QString* consulta;
+        const char* destino;
     } casos[] = {
-        {&TSelecaoTabelas::GruposProdutos, "INSERT INTO GRUPROD (CODGRUPO) VALUES ('001');", &kGrupos},
-        {&TSelecaoTabelas::Fabricantes, "INSERT INTO CADFABR (CODFABRIC) VALUES ('00001');", &kFabricantes},
-        {&TSelecaoTabelas::Familias, "INSERT INTO FAMILIA (CODIGO) VALUES ('01');", &kFamilias},
+        {&TSelecaoTabelas::GruposProdutos, "INSERT INTO GRUPROD (CODGRUPO) VALUES ('001');", &kGrupos, "GRUPROD"},
+        {&TSelecaoTabelas::Fabricantes, "INSERT INTO CADFABR (CODFABRIC) VALUES ('00001');", &kFabricantes,
+         "CADFABR"},
+        {&TSelecaoTabelas::Familias, "INSERT INTO FAMILIA (CODIGO) VALUES ('01');", &kFamilias, "FAMILIA"},
         {&TSelecaoTabelas::ClassificacaoFiscal, "INSERT INTO CLASFISC (CODCLASFIS) VALUES ('0001');",
-         &kClassificacoes},
+         &kClassificacoes, "CLASFISC"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.antigo);
@@ -271,7 +275,7 @@ TEST(Catalogo, AnEmptySourceTableStillEmptiesItsTarget)
         RecordingUi ui;
         EXPECT_TRUE(Converte(So(c.tabela), t, q, ui));
         EXPECT_TRUE(q.Committed(*c.consulta).empty());
-        EXPECT_EQ(ui.Captions(), QStringList{QString()});
+        EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando(c.destino), QString()}));
         EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
         EXPECT_EQ(ui.max, 0);
     }

@@ -49,7 +49,7 @@ TEST(Cidades, ConvertsEveryRowWithCodesAndNamesCut)
               (std::vector<QStringList>{{"00000", "sem código", "", ""},
                                         {"00007", "Belo Horizonte", "", ""},
                                         {"12345", longo.left(30), "", ""}}));
-    EXPECT_EQ(ui.Captions(), (QStringList{"Convertendo Cidades - Registro 1 de 3",
+    EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando("CIDADES"), "Convertendo Cidades - Registro 1 de 3",
                                           "Convertendo Cidades - Registro 2 de 3",
                                           "Convertendo Cidades - Registro 3 de 3", ""}));
     EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
@@ -57,14 +57,14 @@ TEST(Cidades, ConvertsEveryRowWithCodesAndNamesCut)
     EXPECT_EQ(ui.max, 0);
     EXPECT_EQ(ui.progress, 0);
     // The gauge counts the rows after each one is written, and messages are
-    // processed before each row.
+    // processed before each row (and once as the table is emptied).
     int pumps = 0, maxima = 0;
     for (const auto& e : ui.events) {
         pumps += e.kind == RecordingUi::Kind::Pump;
         if (e.kind == RecordingUi::Kind::Max && e.value == 3)
             ++maxima;
     }
-    EXPECT_EQ(pumps, 3);
+    EXPECT_EQ(pumps, 4);
     EXPECT_EQ(maxima, 1);
     std::vector<int> progresso;
     for (const auto& e : ui.events)
@@ -103,7 +103,7 @@ TEST(Cidades, EmptySourceStillClearsAndCommits)
     RecordingUi ui;
     EXPECT_TRUE(Converte(SoCidades(), t, q, ui));
     EXPECT_TRUE(q.Committed(kCidades).empty());
-    EXPECT_EQ(ui.Captions(), QStringList{""});  // the label is never set to a record
+    EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando("CIDADES"), ""}));  // the label is never set to a record
     EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
 }
 
@@ -144,7 +144,7 @@ TEST(Cidades, FailingClearingEndsTheRunBeforeAnyCityIsWritten)
     EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of FOREIGN KEY"))) << ui.Messages()[0].toStdString();
-    EXPECT_TRUE(ui.Captions().isEmpty());
+    EXPECT_EQ(ui.Captions(), QStringList{Esvaziando("CIDADES")}) << "no row was reached";
     EXPECT_EQ(q.Committed(kCidades), (std::vector<QStringList>{{"00009", "OLD", "<null>", "<null>"}}));
 }
 

@@ -66,6 +66,10 @@ const CasoSetter<TConverteCliente> kSetters[] = {
     {"birth date with a time", &TConverteCliente::SetDT_Nascimento, &TConverteCliente::DT_Nascimento,
      "15/03/1980 10:20:30", "15.03.1980 10:20:30"},
     {"no birth date stays empty", &TConverteCliente::SetDT_Nascimento, &TConverteCliente::DT_Nascimento, "", ""},
+    {"the empty date mask is no birth date", &TConverteCliente::SetDT_Nascimento, &TConverteCliente::DT_Nascimento,
+     "  -   -", ""},
+    {"an empty slashed mask is no birth date", &TConverteCliente::SetDT_Nascimento, &TConverteCliente::DT_Nascimento,
+     "  /  /    ", ""},
     {"a text that is no date goes on", &TConverteCliente::SetDT_Nascimento, &TConverteCliente::DT_Nascimento,
      "abc", "abc"},
     {"an empty registration date is today", &TConverteCliente::SetDT_Cadastro, &TConverteCliente::DT_Cadastro, "",
@@ -313,7 +317,7 @@ TEST(Clientes, EveryColumnMappedAndCitiesFoundOrCreatedOnce)
                        "MG", "32000000", "17155730000164", "0623079040081", "J", "3133334444", "31999998888", "Maria",
                        "Casado", "MG-12.345.678", "Pai", QStringLiteral("Mãe"), "1500.5", "<null>", "20.05.2019",
                        "S"}}));
-    EXPECT_EQ(ui.Captions(), (QStringList{"Convertendo Clientes - Registro 1 de 3",
+    EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando("CLIENTE"), "Convertendo Clientes - Registro 1 de 3",
                                           "Convertendo Clientes - Registro 2 de 3",
                                           "Convertendo Clientes - Registro 3 de 3", ""}));
     EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
@@ -379,7 +383,7 @@ TEST(Clientes, AnEmptySourceStillEmptiesTheTable)
     EXPECT_TRUE(Converte(SoClientes(), t, q, ui));
 
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
-    EXPECT_EQ(ui.Captions(), QStringList{QString()});
+    EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando("CLIENTE"), QString()}));
     EXPECT_EQ(ui.max, 0);
 }
 

@@ -119,7 +119,7 @@ TEST(Fornecedores, EveryColumnMappedCitiesLookedUpOrSkipped)
                        "ISENTO", "3135310000", "3135310001", "", "", ""},
                       {"123456", "BEBIDAS LTDA", "BEBIDAS", "E", "B", "", "", "MG", "J", "", "", "", "", "", "", ""}}))
         << "the supplier after one with a city has none of its own";
-    EXPECT_EQ(ui.Captions(), (QStringList{"Convertendo Fornecedores - Registro 1 de 4",
+    EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando("FORNECE"), "Convertendo Fornecedores - Registro 1 de 4",
                                           "Convertendo Fornecedores - Registro 2 de 4",
                                           "Convertendo Fornecedores - Registro 3 de 4",
                                           "Convertendo Fornecedores - Registro 4 de 4", ""}));

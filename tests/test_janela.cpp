@@ -579,7 +579,7 @@ TEST_F(Janela, AFullRunOfCities)
     w->chkCopiaSeguranca->setChecked(false);  // the copy pumps the messages first; it has tests of its own
     Estado duranteARun{};
     QString legenda;
-    QTimer::singleShot(0, [&] {  // runs at the first row, when the run pumps the window's messages
+    QTimer::singleShot(0, [&] {  // runs when the run first pumps the window's messages: as it empties the table
         duranteARun = EstadoDe(*w);
         legenda = w->lblInfo->text();
     });
@@ -587,7 +587,7 @@ TEST_F(Janela, AFullRunOfCities)
     w->btnConverter->click();
 
     EXPECT_EQ(duranteARun, kConvertendo);
-    EXPECT_EQ(legenda, "Convertendo Cidades - Registro 1 de 3");
+    EXPECT_EQ(legenda, Esvaziando("CIDADES"));
     EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
     EXPECT_EQ(EstadoDe(*w), kConectada) << "after a run";
     EXPECT_TRUE(w->lblInfo->text().isEmpty());

@@ -774,7 +774,8 @@ TEST(Produtos, EveryBranchOfARowWithItsStockAndWhatTheTriggersMakeOfIt)
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT UNIDADE FROM UNIDADES ORDER BY UNIDADE")),
               (Linhas{{""}, {"CAIXA1"}, {"PC"}, {"UN"}}))
         << "a grade without unit gives the empty unit; units of products not written are created too";
-    EXPECT_EQ(ui.Captions(), (QStringList{"Convertendo Produtos - Registro 1 de 5", "Convertendo Produtos - Registro 2 de 5",
+    EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando("PRODUTO, COMPPROD e PRODUTODETALHE"),
+                                          "Convertendo Produtos - Registro 1 de 5", "Convertendo Produtos - Registro 2 de 5",
                                           "Convertendo Produtos - Registro 3 de 5", "Convertendo Produtos - Registro 4 de 5",
                                           "Convertendo Produtos - Registro 5 de 5", ""}));
     EXPECT_EQ(ui.max, 0);
@@ -809,7 +810,7 @@ TEST(Produtos, AnEmptySourceStillEmptiesTheThreeTables)
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTO")).empty());
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTODETALHE")).empty());
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM COMPPROD")).empty());
-    EXPECT_EQ(ui.Captions(), QStringList{""});
+    EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando("PRODUTO, COMPPROD e PRODUTODETALHE"), ""}));
     EXPECT_EQ(ui.max, 0);
 }
 
@@ -938,6 +939,75 @@ TEST(Produtos, LookUpsAskedInLotsGiveWhatEachRowWouldBeToldAlone)
               esperado);
 }
 
+// A second run with stock: the movements of the first are there, MVGERAL is
+// never emptied, and posting again would double the shop's stock.
+TEST(Produtos, OpeningStockOfAnEarlierRunIsReplacedOnlyWhenTheOperatorSaysSo)
+{
+    TelmoraDb t;
+    InsereReferencias(t);
+    InsereProdutos(t, kCinco);
+    QuavinoDb q;
+    {
+        RecordingUi ui;
+        ASSERT_TRUE(Converte(SoProdutos(true), t, q, ui)) << ui.Messages().join(u'\n').toStdString();
+        EXPECT_TRUE(ui.perguntas.isEmpty()) << "nothing to ask on a first run";
+    }
+    const Linhas produtos = q.Committed(kProdutos);
+    // Movements of another kind, or of a product this run does not post, are not this tool's to touch.
+    q.Apply(QStringLiteral("INSERT INTO MVGERAL (CODEMPRESA, TIPOAGENTE, CODIGOAGENTE, CODPROD, CODGRADE, TIPOMOV, "
+                           "QUANTIDADE) VALUES ('00', 'C', '000123', '000001', '0000', '01', 1);"
+                           "INSERT INTO MVGERAL (CODEMPRESA, TIPOAGENTE, CODIGOAGENTE, CODPROD, CODGRADE, TIPOMOV, "
+                           "QUANTIDADE) VALUES ('00', 'F', '000000', '000777', '0000', '04', 1);"));
+    const QString kContaIniciais = QStringLiteral(
+        "SELECT COUNT(*) AS N FROM MVGERAL WHERE TIPOMOV = '04' AND CODPROD IN ('000001', '000002', '000003', '000004', "
+        "'000005')");
+    ASSERT_EQ(q.Committed(kContaIniciais), (Linhas{{"5"}}));
+    const Linhas antes = q.Committed(kProdutos);
+
+    RecordingUi recusa;
+    EXPECT_FALSE(Converte(SoProdutos(true), t, q, recusa));
+    ASSERT_EQ(recusa.perguntas.size(), 1);
+    EXPECT_TRUE(recusa.perguntas[0].contains(QStringLiteral("5 movimento(s) de estoque inicial (MVGERAL) de 5 "
+                                                            "produto(s)")))
+        << recusa.perguntas[0].toStdString();
+    ASSERT_EQ(recusa.Messages().size(), 1);
+    EXPECT_TRUE(recusa.Messages()[0].contains(QStringLiteral("Nada foi apagado."))) << recusa.Messages()[0].toStdString();
+    EXPECT_EQ(q.Committed(kProdutos), antes) << "nothing emptied";
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM MVGERAL")), (Linhas{{"7"}}));
+
+    RecordingUi aceita;
+    aceita.resposta = true;
+    EXPECT_TRUE(Converte(SoProdutos(true), t, q, aceita)) << aceita.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(aceita.perguntas.size(), 1);
+    EXPECT_EQ(q.Committed(kContaIniciais), (Linhas{{"5"}})) << "replaced, not doubled";
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM MVGERAL")), (Linhas{{"7"}}));
+    EXPECT_EQ(q.Committed(kProdutos), produtos) << "the stock the products get is the same as on the first run";
+}
+
+// A clearing that fails half-way leaves all three tables as they were: a
+// product table emptied while its details stay would pair old details with
+// nothing.
+TEST(Produtos, TheThreeProductTablesAreEmptiedTogetherOrNotAtAll)
+{
+    TelmoraDb t;
+    InsereReferencias(t);
+    InsereProdutos(t, {kCinco[0]});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('000099');"
+                           "INSERT INTO COMPPROD (CODPROD, CODEMPRESA, CODGRADE) VALUES ('000099', '00', '0000');"
+                           "INSERT INTO PRODUTODETALHE (CODPROD) VALUES ('000099');"
+                           "CREATE TABLE PROMOCAO (CODPROD VARCHAR(6) REFERENCES PRODUTODETALHE (CODPROD));"
+                           "COMMIT;"
+                           "INSERT INTO PROMOCAO (CODPROD) VALUES ('000099');"));
+    RecordingUi ui;
+    EXPECT_FALSE(Converte(SoProdutos(false), t, q, ui));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTO")), (Linhas{{"000099"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD FROM COMPPROD")), (Linhas{{"000099"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTODETALHE")), (Linhas{{"000099"}}));
+}
+
 // --- Command line ------------------------------------------------------------------
 
 TEST(LinhaDeComando, ConvertsProductsWithTheirStock)
@@ -953,6 +1023,28 @@ TEST(LinhaDeComando, ConvertsProductsWithTheirStock)
               (Linhas{{"000001", "40"}, {"000003", "0"}, {"000005", "2.5"}}));
     EXPECT_EQ(q.Committed(kDetalhes), (Linhas{{"000001", "0500", "0"}}));
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM MVGERAL")), (Linhas{{"5"}}));
+}
+
+TEST(LinhaDeComando, ASecondRunWithStockStopsUnlessToldToReplaceTheOpeningStock)
+{
+    TelmoraDb t;
+    InsereReferencias(t);
+    InsereProdutos(t, kCinco);
+    QuavinoDb q;
+    q.db.Disconnect();
+    const QStringList comum = {"--source", t.ConnectionString(), "--target", q.path, "--tables", "produtos",
+                               "--estoque", "--no-copy"};
+    ASSERT_EQ(Cli(comum).codigo, 0);
+
+    const Saida parou = Cli(comum);
+    EXPECT_EQ(parou.codigo, 1);
+    EXPECT_TRUE(parou.err.contains(QStringLiteral("--replace-opening-stock"))) << parou.err.toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM MVGERAL")), (Linhas{{"5"}}));
+
+    const Saida substitui = Cli(comum + QStringList{"--replace-opening-stock"});
+    EXPECT_EQ(substitui.codigo, 0) << substitui.err.toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM MVGERAL")), (Linhas{{"5"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM PRODUTO")), (Linhas{{"3"}}));
 }
 
 }  // namespace

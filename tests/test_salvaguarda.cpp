@@ -513,3 +513,80 @@ TEST(LinhaDeComando, AReportThatCannotBeWrittenIsSaidAndTheExitIsThree)
         << s.err.toStdString();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC FROM CADFABR")), (std::vector<QStringList>{{"00001"}}));
 }
+
+// A report named like one of the run's own databases would be written over
+// it when the run ends: refused before anything is opened, in every form
+// the operator might give it.
+TEST(LinhaDeComando, AReportOverTheRunsOwnFilesIsRefusedBeforeAnythingIsOpened)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"));
+    q.db.Disconnect();
+    const QDir pasta = QFileInfo(q.path).absoluteDir();
+    const QString atalho = pasta.filePath(QStringLiteral("atalho.csv"));
+    ASSERT_TRUE(QFile::link(q.path, atalho));
+    const auto Bytes = [](const QString& arquivo) {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray quavino = Bytes(q.path), telmora = Bytes(t.path);
+    const struct {
+        const char* nome;
+        QString relatorio;
+        const char* oQue;
+    } casos[] = {
+        {"the Quavino file", q.path, "o banco Quavino"},
+        {"the Quavino file by another path", pasta.filePath(QStringLiteral("./../") + pasta.dirName() + u'/' +
+                                                           QFileInfo(q.path).fileName()),
+         "o banco Quavino"},
+        {"a link to the Quavino file", atalho, "o banco Quavino"},
+        {"a safety copy", pasta.filePath(QStringLiteral("QUAVINO-copia-20261215-101010.FB")),
+         "uma cópia de segurança do banco Quavino"},
+        {"the backup of a safety copy", pasta.filePath(QStringLiteral("QUAVINO-copia-20261215-101010-2.FB.nbk")),
+         "uma cópia de segurança do banco Quavino"},
+        {"the Telmora source", t.path, "o banco TELMORA"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes",
+                             "--no-copy", "--report", c.relatorio});
+        EXPECT_EQ(s.codigo, 2);
+        EXPECT_TRUE(s.err.contains(QStringLiteral("O relatório não pode ser gravado em %1: esse arquivo é %2")
+                                       .arg(c.relatorio, QString::fromUtf8(c.oQue))))
+            << s.err.toStdString();
+    }
+    EXPECT_EQ(Bytes(q.path), quavino);
+    EXPECT_EQ(Bytes(t.path), telmora);
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC FROM CADFABR")), (std::vector<QStringList>{{"00009"}}))
+        << "nothing converted";
+}
+
+// The operator opens the CSV in a spreadsheet: a refused key or a reason that
+// begins like a formula stays text, and the accents read right.
+TEST(Relatorio, TheCsvCarriesNoFormulaAndSaysItIsUtf8)
+{
+    TRelatorioConversao r;
+    TTabelaRelatorio& t = r.Tabelas.emplace_back();
+    t.Nome = QStringLiteral("Famílias");
+    t.Lidas = 3;
+    t.Gravadas = 1;
+    t.Recusadas = {{QStringLiteral("=HYPERLINK(\"http://x\";\"y\")"), QStringLiteral("@SUM(A1)")},
+                   {QStringLiteral("+1"), QStringLiteral("-2")},
+                   {QStringLiteral("\tX"), QStringLiteral("ok")}};
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("r.csv"));
+    ASSERT_TRUE(r.GravaCsv(arquivo).isEmpty());
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a UTF-8 mark first";
+    const QString csv = QString::fromUtf8(bytes.mid(3));
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("tipo;tabela;")));
+    EXPECT_TRUE(csv.contains(QStringLiteral("\ntabela;Famílias;3;1;")));
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";'@SUM(A1)\n")))
+        << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;'+1;'-2\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;'\tX;ok\n"))) << csv.toStdString();
+}

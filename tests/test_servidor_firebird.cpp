@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <optional>
 
 #include "SampleData.h"
@@ -300,8 +303,17 @@ TEST(ServidorFirebird, TheCommandLineGoesThroughTheServerThatHoldsThePlainPath)
     ErpAberto erp(servidor, q.path);
     const VariavelDeAmbiente senha("ISC_PASSWORD", servidor.Senha());
 
+    // The ERP is open: the command line names it and stops before anything is emptied.
+    const Saida emUso = Cli({"--source", t.ConnectionString(), "--target", q.path, "--server", servidor.Host(),
+                             "--tables", "CIDADES", "--no-copy"});
+    EXPECT_EQ(emUso.codigo, 1) << emUso.out.toStdString();
+    EXPECT_TRUE(emUso.err.contains(QStringLiteral("Outros programas estão conectados ao Quavino agora:\n- "
+                                                  "test_servidor_firebird (usuário SYSDBA em ")))
+        << emUso.err.toStdString();
+    EXPECT_TRUE(emUso.err.contains(QStringLiteral("--even-if-in-use"))) << emUso.err.toStdString();
+
     const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--server", servidor.Host(), "--tables",
-                         "CIDADES"});
+                         "CIDADES", "--even-if-in-use"});
 
     ASSERT_EQ(s.codigo, 0) << s.err.toStdString() << s.out.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("a conversão vai por ele (%1)").arg(servidor.Rota(q.path))))
@@ -319,8 +331,56 @@ TEST(ServidorFirebird, TheCommandLineGoesThroughTheServerThatHoldsThePlainPath)
 
     const VariavelDeAmbiente outra("ISC_PASSWORD", QStringLiteral("senha-errada-42"));
     const Saida errada = Cli({"--source", t.ConnectionString(), "--target", q.path, "--server", servidor.Host(),
-                              "--tables", "CIDADES", "--no-copy"});
+                              "--tables", "CIDADES", "--no-copy", "--even-if-in-use"});
     EXPECT_EQ(errada.codigo, 2);
     EXPECT_TRUE(errada.err.contains(QStringLiteral("recusou o usuário SYSDBA"))) << errada.err.toStdString();
     EXPECT_FALSE((errada.err + errada.out).contains(QStringLiteral("senha-errada-42")));
+}
+
+// The shop's ERP, through the server, in the middle of changing a customer:
+// the command line waits for that change no longer than --lock-timeout, and
+// Ctrl+C cuts the wait short; the customers stay as they were either way.
+TEST(ServidorFirebird, TheCommandLineNeitherWaitsForEverOnTheErpsChangeNorIgnoresCtrlC)
+{
+    TelmoraDb t;
+    t.InsereLinhas(QStringLiteral("TBL_CLIENTE"), {{{"CLIENTE", "1"}, {"RAZAO_SOCIAL", "Novo"}}});
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE, NOME) VALUES ('00000009', 'ANTIGO');"));
+    EntregaAoServidor(q, servidor);
+    ErpAberto erp(servidor, q.path);
+    platform::FbQuery alteracao(&erp.db);
+    alteracao.SetSQL(QStringLiteral("UPDATE CLIENTE SET NOME = 'MUDANDO' WHERE CODCLIENTE = '00000009'"));
+    alteracao.ExecSQL();
+    const VariavelDeAmbiente senha("ISC_PASSWORD", servidor.Senha());
+    const QStringList comum = {"--source", t.ConnectionString(), "--target", q.path, "--server", servidor.Host(),
+                               "--tables", "CLIENTES", "--no-copy", "--even-if-in-use"};
+
+    const Saida esperou = Cli(comum + QStringList{"--lock-timeout", "2"});
+    EXPECT_EQ(esperou.codigo, 1);
+    EXPECT_TRUE(esperou.err.contains(QStringLiteral("Outro programa tem alterações ainda não confirmadas na tabela "
+                                                    "CLIENTE do Quavino")))
+        << esperou.err.toStdString();
+
+    QProcess p;
+    p.start(QStringLiteral(TELMORA_CLI), comum);  // the lock timeout of 30 s by default
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer tempo;
+    tempo.start();
+    // Ctrl+C once the run is waiting on the ERP's change.
+    QString saida;
+    while (!saida.contains(QStringLiteral("Esvaziando CLIENTE")) && tempo.elapsed() < 20000) {
+        p.waitForReadyRead(200);
+        saida += QString::fromUtf8(p.readAllStandardOutput());
+    }
+    ASSERT_TRUE(saida.contains(QStringLiteral("Esvaziando CLIENTE"))) << saida.toStdString();
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    tempo.restart();
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_LT(tempo.elapsed(), 5000) << "the stop cut the 30 s wait short";
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Conversão interrompida pelo "
+                                                                                    "operador.")));
+    erp.transacao.Rollback();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCLIENTE, NOME FROM CLIENTE")), (Linhas{{"00000009", "ANTIGO"}}));
 }

@@ -29,6 +29,8 @@ void ConsoleUi::CapturaInterrupcao()
     platform::CatchInterrupt(AoInterromper);
 }
 
+bool ConsoleUi::InterrupcaoPendente() { return interrompido; }
+
 void ConsoleUi::SetMaxValue(int value) { max_ = value; }
 
 void ConsoleUi::SetProgress(int value)

@@ -16,6 +16,9 @@ public:
     // instead of ending the program; before, it ends the program at once, so
     // a slow connection can still be abandoned.
     void CapturaInterrupcao();
+    // Whether a stop (Ctrl+C, a request to terminate) still waits for the
+    // run to reach its next row.
+    static bool InterrupcaoPendente();
 
     int MaxValue() const override { return max_; }
     void SetMaxValue(int value) override;

@@ -62,6 +62,10 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
             o.SoVerifica = true;
         } else if (a == u"--no-copy") {
             o.CopiaSeguranca = false;
+        } else if (a == u"--even-if-in-use") {
+            o.MesmoEmUso = true;
+        } else if (a == u"--replace-opening-stock") {
+            o.SubstituiEstoque = true;
         } else if (a == u"--report") {
             o.ArquivoRelatorio = valor();
         } else if (a == u"--password-file") {
@@ -73,6 +77,11 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
             o.TempoConexaoDestino = valor().toInt(&ok);
             if (!ok || o.TempoConexaoDestino < 1)
                 Falha(QStringLiteral("--connect-timeout precisa de um número de segundos"));
+        } else if (a == u"--lock-timeout") {
+            bool ok = false;
+            o.TempoBloqueio = valor().toInt(&ok);
+            if (!ok || o.TempoBloqueio < 0)
+                Falha(QStringLiteral("--lock-timeout precisa de um número de segundos (0: não espera)"));
         } else if (a == u"--read-timeout") {
             bool ok = false;
             o.TempoLeitura = valor().toInt(&ok);
@@ -119,6 +128,11 @@ QString TextoAjuda()
         "                         usam; não apaga nem grava nada (saída 0: tudo certo; 1: falta algo)\n"
         "  --no-copy              não faz a cópia de segurança do Quavino antes de apagar a primeira tabela\n"
         "                         (por padrão ela é feita ao lado do arquivo: <nome>-copia-<data>-<hora>.FB)\n"
+        "  --even-if-in-use       converte mesmo com outros programas conectados ao Quavino (sem esta opção a\n"
+        "                         conversão para antes de apagar qualquer tabela e diz quem está conectado)\n"
+        "  --replace-opening-stock  com --estoque, apaga os movimentos de estoque inicial que uma conversão anterior\n"
+        "                         gravou em MVGERAL para estes produtos e grava os novos (sem esta opção a\n"
+        "                         conversão para, sem apagar nada, se os encontrar)\n"
         "  --report <arq.csv>     grava o relatório da conversão (por tabela: lidas, gravadas, puladas,\n"
         "                         recusadas, segundos; cada registro recusado e cada aviso) em CSV\n"
         "  --password-file <arq>  a senha do TELMORA é a primeira linha deste arquivo (deixe-o legível só por você)\n"
@@ -126,6 +140,8 @@ QString TextoAjuda()
         "  --login-timeout <s>    segundos de espera pelo servidor TELMORA ao conectar (padrão 15)\n"
         "  --read-timeout <s>     segundos de silêncio do servidor TELMORA no meio de uma tabela até a conversão\n"
         "                         ser desfeita (padrão 300; 0: sem limite)\n"
+        "  --lock-timeout <s>     segundos de espera por uma alteração não confirmada de outro programa numa\n"
+        "                         tabela do Quavino até a conversão ser desfeita (padrão 30; 0: não espera)\n"
         "  --connect-timeout <s>  segundos de espera por um servidor Firebird (host:caminho) ao abrir o Quavino (padrão 10)\n"
         "  --help                 mostra esta ajuda\n"
         "\n"

@@ -18,12 +18,15 @@ struct OpcoesLinhaComando {
     int TempoLogin = 15;
     int TempoLeitura = platform::SourceConnection::kDefaultReadTimeout;
     int TempoConexaoDestino = platform::FbDatabase::kDefaultConnectTimeout;
+    int TempoBloqueio = platform::FbDatabase::kDefaultLockTimeout;
     QString ArquivoSenha;       // --password-file: the Telmora password is its first line
     bool PerguntaSenha = false;  // --ask-password: asked on the terminal, not echoed
     bool Ajuda = false;
     bool SoVerifica = false;     // --check: only the structure check, nothing written
     bool CopiaSeguranca = true;  // --no-copy turns the safety copy off
     QString ArquivoRelatorio;    // --report: the run's report as CSV
+    bool MesmoEmUso = false;           // --even-if-in-use: convert although other programs use the file
+    bool SubstituiEstoque = false;     // --replace-opening-stock: replace an earlier run's opening stock
 };
 
 // Exit codes of the command line.

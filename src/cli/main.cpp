@@ -2,10 +2,13 @@
 // list the window builds and calls the same run.
 #include <QCoreApplication>
 #include <QFile>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "cli/ConsoleUi.h"
 #include "cli/Options.h"
@@ -90,6 +93,17 @@ int main(int argc, char** argv)
         return kSucesso;
     }
 
+    // A report named like one of the run's databases would be written over
+    // it once the run ends: refused before anything is opened.
+    if (!opcoes.ArquivoRelatorio.isEmpty()) {
+        const QString proibido = TRelatorioConversao::ArquivoProibido(opcoes.ArquivoRelatorio, opcoes.Destino,
+                                                                      ArquivosDaConexao(opcoes.Origem));
+        if (!proibido.isEmpty()) {
+            std::fprintf(stderr, "telmora-converter: %s\n", proibido.toUtf8().constData());
+            return kFalhaPreparo;
+        }
+    }
+
     ConsoleUi ui;
     platform::SetApp(&ui);
 
@@ -132,6 +146,7 @@ int main(int argc, char** argv)
     destino.SetDatabaseName(opcoes.Destino);
     destino.SetLocalServer(opcoes.ServidorLocal);
     destino.SetConnectTimeout(opcoes.TempoConexaoDestino);
+    destino.SetLockTimeout(opcoes.TempoBloqueio);
     try {
         destino.Connect();
         if (!destino.TestConnected())
@@ -170,12 +185,31 @@ int main(int argc, char** argv)
     bool convertido = false;
     TClassesConversaoController controlador;
     controlador.SetCopiaSeguranca(opcoes.CopiaSeguranca);
+    controlador.SetMesmoEmUso(opcoes.MesmoEmUso);
+    controlador.SetSubstituiEstoqueInicial(opcoes.SubstituiEstoque);
     ui.CapturaInterrupcao();
+    // A stop is taken at the next row. When no row comes within half a
+    // second, a statement is waiting (on another program's lock, or a long
+    // clearing): it is cancelled, and the stop comes at once.
+    std::atomic<bool> fimDaConversao{false};
+    std::thread vigia([&] {
+        int pendente = 0;
+        while (!fimDaConversao) {
+            pendente = ConsoleUi::InterrupcaoPendente() ? pendente + 1 : 0;
+            if (pendente == 5) {
+                destino.CancelOperation();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
     try {
         convertido = controlador.FEfetuaConversao(MParams, origem, destino, transacao, ui, ui);
     } catch (const std::exception& e) {
         Erro(platform::ErrorText(e));
     }
+    fimDaConversao = true;
+    vigia.join();
     platform::SetApp(nullptr);
 
     const TRelatorioConversao& relatorio = controlador.Relatorio();

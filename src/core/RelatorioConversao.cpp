@@ -1,8 +1,12 @@
 #include "core/RelatorioConversao.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <algorithm>
 
+#include "platform/FbDatabase.h"
 #include "platform/SourceQuery.h"
 
 namespace {
@@ -19,11 +23,20 @@ QString UmaLinha(QString texto)
     return texto.trimmed();
 }
 
+// A spreadsheet reads a cell that begins with one of these as a formula: a
+// refused key such as "=HYPERLINK(...)" would run when the operator opens the
+// report. A leading apostrophe keeps it text.
+bool PareceFormula(const QString& valor)
+{
+    static const QString inicios = QStringLiteral("=+-@\t\r");
+    return !valor.isEmpty() && inicios.contains(valor.front());
+}
+
 QString CampoCsv(const QString& valor)
 {
-    if (!valor.contains(u';') && !valor.contains(u'"') && !valor.contains(u'\n') && !valor.contains(u'\r'))
-        return valor;
-    QString v = valor;
+    QString v = PareceFormula(valor) ? u'\'' + valor : valor;
+    if (!v.contains(u';') && !v.contains(u'"') && !v.contains(u'\n') && !v.contains(u'\r'))
+        return v;
     v.replace(u'"', QStringLiteral("\"\""));
     return u'"' + v + u'"';
 }
@@ -119,10 +132,70 @@ QString TRelatorioConversao::ComoCsv() const
 
 QString TRelatorioConversao::GravaCsv(const QString& Arquivo) const
 {
-    QFile f(Arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(ComoCsv().toUtf8()) >= 0 && f.flush())
+    // Written beside the file and renamed over it once whole: a full disk or
+    // a crash never leaves half a report where the last one was. The mark at
+    // the start tells a spreadsheet the text is UTF-8, so accents read right.
+    if (const QString Proibido = ArquivoProibido(Arquivo, Quavino, ArquivosOrigem); !Proibido.isEmpty())
+        return Proibido;
+    QSaveFile f(Arquivo);
+    if (f.open(QIODevice::WriteOnly) && f.write("\xEF\xBB\xBF") == 3 && f.write(ComoCsv().toUtf8()) >= 0 &&
+        f.commit())
         return QString();
     return QStringLiteral("Não foi possível gravar o relatório em %1: %2").arg(Arquivo, f.errorString());
+}
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kCaixaNomes = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kCaixaNomes = Qt::CaseSensitive;
+#endif
+
+// The file a path names, links resolved; for a file not there yet, its
+// folder's real path and its name.
+QString CaminhoReal(const QString& Caminho)
+{
+    const QFileInfo Info(Caminho);
+    if (Info.exists())
+        return Info.canonicalFilePath();
+    const QString Pasta = QFileInfo(Info.absolutePath()).canonicalFilePath();
+    return Pasta.isEmpty() ? QDir::cleanPath(Info.absoluteFilePath()) : QDir(Pasta).filePath(Info.fileName());
+}
+
+}  // namespace
+
+QString TRelatorioConversao::ArquivoProibido(const QString& Arquivo, const QString& Quavino,
+                                             const QStringList& ArquivosOrigem)
+{
+    const QString Relatorio = CaminhoReal(Arquivo);
+    // "localhost:/x.FB" is this machine's /x.FB.
+    const QString Banco = platform::FbDatabase::Locate(Quavino).path;
+    const auto Mesmo = [&](const QString& Outro) {
+        return !Outro.isEmpty() && CaminhoReal(Outro).compare(Relatorio, kCaixaNomes) == 0;
+    };
+    const auto Recusa = [&](const QString& Oque) {
+        return QStringLiteral("O relatório não pode ser gravado em %1: esse arquivo é %2, e seria apagado. Escolha "
+                              "outro nome para o relatório.")
+            .arg(Arquivo, Oque);
+    };
+    if (Mesmo(Banco))
+        return Recusa(QStringLiteral("o banco Quavino"));
+    for (const QString& Origem : ArquivosOrigem)
+        if (Mesmo(Origem))
+            return Recusa(QStringLiteral("o banco TELMORA"));
+    // The safety copies are named after the Quavino file, beside it.
+    if (!Banco.isEmpty()) {
+        const QFileInfo InfoBanco(CaminhoReal(Banco)), InfoRelatorio(Relatorio);
+        const QRegularExpression Copia(
+            QStringLiteral("^%1-copia-\\d{8}-\\d{6}(-\\d+)?(\\.[^.]*)?(\\.nbk)?$")
+                .arg(QRegularExpression::escape(InfoBanco.completeBaseName())),
+            kCaixaNomes == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
+        if (InfoBanco.absolutePath().compare(InfoRelatorio.absolutePath(), kCaixaNomes) == 0 &&
+            Copia.match(InfoRelatorio.fileName()).hasMatch())
+            return Recusa(QStringLiteral("uma cópia de segurança do banco Quavino"));
+    }
+    return QString();
 }
 
 namespace relatorio {

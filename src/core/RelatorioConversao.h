@@ -40,6 +40,9 @@ struct TRelatorioConversao {
     bool Sucesso = false;
     QString Erro;   // why the run stopped, when it did
     QString Copia;  // the safety copy made before the run, if any
+    // The run's databases, which the CSV may never be written over.
+    QString Quavino;
+    QStringList ArquivosOrigem;
 
     int TotalRecusadas() const;
     int TotalAvisos() const;
@@ -55,8 +58,14 @@ struct TRelatorioConversao {
     // warning ("aviso"); fields separated by ";", quoted where needed.
     QString ComoCsv() const;
     // Writes ComoCsv() into the file; empty text when it is written,
-    // otherwise the operator's message of why not.
+    // otherwise the operator's message of why not (a file of the run's
+    // databases is refused, see ArquivoProibido).
     QString GravaCsv(const QString& Arquivo) const;
+
+    // Why the report may not go to `Arquivo`: it is, links resolved, the
+    // Quavino file, one of its safety copies, or a file of the Telmora
+    // source. Empty text when it may.
+    static QString ArquivoProibido(const QString& Arquivo, const QString& Quavino, const QStringList& ArquivosOrigem);
 };
 
 namespace relatorio {

@@ -1,6 +1,8 @@
 #include "platform/FbDatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <ibase.h>
 #include <atomic>
@@ -117,6 +119,42 @@ bool FbDatabase::ConnectionLost(const std::exception& e)
     return false;
 }
 
+bool FbDatabase::LockConflict(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const FbError*>(&e);
+    if (!error)
+        return false;
+    for (long code : {isc_lock_timeout, isc_lock_conflict, isc_update_conflict, isc_deadlock})
+        if (error->Has(code))
+            return true;
+    return false;
+}
+
+bool FbDatabase::Cancelled(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const FbError*>(&e);
+    return error && error->Has(isc_cancelled);
+}
+
+void FbDatabase::SetCancelTarget(IAttachment* attachment)
+{
+    std::lock_guard<std::mutex> lock(cancelMutex_);
+    cancelTarget_ = attachment;
+}
+
+void FbDatabase::CancelOperation()
+{
+    std::lock_guard<std::mutex> lock(cancelMutex_);
+    if (!cancelTarget_)
+        return;
+    fbapi::Status st;
+    try {
+        cancelTarget_->cancelOperation(&st, fb_cancel_raise);
+    } catch (...) {
+        // Nothing was running.
+    }
+}
+
 bool FbDatabase::LoginRefused(const std::exception& e)
 {
     const auto* error = dynamic_cast<const FbError*>(&e);
@@ -206,10 +244,12 @@ void FbDatabase::Connect()
         route_.clear();
         throw;
     }
+    SetCancelTarget(attachment_);
 }
 
 void FbDatabase::DropAttachment()
 {
+    SetCancelTarget(nullptr);
     statements_.clear();
     if (!attachment_)
         return;
@@ -235,6 +275,7 @@ void FbDatabase::Disconnect()
             defaultTransaction_->Abandon();
         }
     }
+    SetCancelTarget(nullptr);
     fbapi::Status st;
     try {
         fbapi::Guard(encoding_, [&] { attachment_->detach(&st); });
@@ -339,6 +380,36 @@ void FbDatabase::CloseCursors()
 {
     for (FbQuery* query : std::as_const(queries_))
         query->CloseCursor();
+}
+
+QStringList FbDatabase::OtherAttachments()
+{
+    // An attachment without a protocol is one of this process's embedded
+    // engine (which no other process can share); through a server, this
+    // process's own are known by its id.
+    FbQuery q(this);
+    q.SetSQL(QStringLiteral(
+        "SELECT MON$REMOTE_PROCESS AS PROGRAMA, MON$USER AS USUARIO, MON$REMOTE_HOST AS MAQUINA, "
+        "MON$REMOTE_ADDRESS AS ENDERECO, MON$REMOTE_PID AS PID FROM MON$ATTACHMENTS "
+        "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0 "
+        "AND MON$REMOTE_PROTOCOL IS NOT NULL"));
+    q.Open();
+    QStringList others;
+    const QString ownPid = QString::number(QCoreApplication::applicationPid());
+    for (; !q.Eof(); q.Next()) {
+        if (q.FieldText(QStringLiteral("PID")).trimmed() == ownPid)
+            continue;
+        QString program = q.FieldText(QStringLiteral("PROGRAMA")).trimmed();
+        program = program.isEmpty() ? QStringLiteral("programa desconhecido") : QFileInfo(program).fileName();
+        QString machine = q.FieldText(QStringLiteral("MAQUINA")).trimmed();
+        if (machine.isEmpty())
+            machine = q.FieldText(QStringLiteral("ENDERECO")).trimmed();
+        others << QStringLiteral("%1 (usuário %2 em %3)")
+                      .arg(program, q.FieldText(QStringLiteral("USUARIO")).trimmed(),
+                           machine.isEmpty() ? QStringLiteral("máquina desconhecida") : machine);
+    }
+    q.Close();
+    return others;
 }
 
 QString FbDatabase::StructureVersionText(const QString& name, const QString& databaseText)

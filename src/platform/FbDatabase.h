@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <mutex>
 
 #include "platform/TextCodec.h"
 
@@ -65,6 +67,22 @@ public:
     // set, otherwise Firebird's usual default. The tool stores none.
     static QString DefaultPassword();
 
+    // Seconds a statement waits for a row another transaction has changed
+    // and not yet committed before it gives up (0: no wait at all). Without
+    // it a run waits for ever on a program that keeps a change open.
+    void SetLockTimeout(int seconds) { lockTimeout_ = seconds; }
+    int LockTimeout() const { return lockTimeout_; }
+    static constexpr int kDefaultLockTimeout = 30;
+    // Whether the error is another transaction's change standing in the way
+    // (waited for in vain, or committed meanwhile).
+    static bool LockConflict(const std::exception& e);
+    // Whether the error is an operation cancelled by CancelOperation.
+    static bool Cancelled(const std::exception& e);
+    // Makes the operation running on this attachment (a statement waiting on
+    // a lock, a long deletion) fail at once with "operation was cancelled".
+    // Safe to call from another thread; nothing happens when idle.
+    void CancelOperation();
+
     void Connect();
     // Rolls back an active default transaction, then detaches.
     void Disconnect();
@@ -72,6 +90,11 @@ public:
     // Asks the server a small question; when it fails the database is
     // disconnected and the answer is false.
     bool TestConnected();
+
+    // The other programs attached to this database through a server, each
+    // as "program (user on machine)"; this process's own attachments and the
+    // engine's are left out. Read in the default transaction.
+    QStringList OtherAttachments();
 
     void SetDefaultTransaction(FbTransaction* transaction) { defaultTransaction_ = transaction; }
     FbTransaction* DefaultTransaction() const { return defaultTransaction_; }
@@ -155,6 +178,12 @@ private:
     bool alwaysThroughServer_ = false;
     QString route_;
     int connectTimeout_ = kDefaultConnectTimeout;
+    int lockTimeout_ = kDefaultLockTimeout;
+    // The attachment CancelOperation may reach from another thread; cleared
+    // (under the lock) before the attachment goes away.
+    std::mutex cancelMutex_;
+    Firebird::IAttachment* cancelTarget_ = nullptr;
+    void SetCancelTarget(Firebird::IAttachment* attachment);
     Firebird::IAttachment* attachment_ = nullptr;
     FbTransaction* defaultTransaction_ = nullptr;
     QString characterSet_;

@@ -1,5 +1,6 @@
 #include "platform/FbQuery.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 #include <firebird/Interface.h>
@@ -108,7 +109,44 @@ FbStatement* FbQuery::Prepare()
     return statement;
 }
 
+namespace {
+
+// The table a statement writes or reads first: what a lock conflict is about.
+QString TableOf(const QString& sql)
+{
+    static const QRegularExpression table(
+        QStringLiteral("^\\s*(?:DELETE\\s+FROM|INSERT\\s+INTO|UPDATE|SELECT\\s.*?\\sFROM)\\s+\"?([A-Za-z0-9_$]+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = table.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+}  // namespace
+
+FbError FbQuery::Explained(const FbError& e) const
+{
+    if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e))
+        return e;
+    const QString table = TableOf(sql_);
+    return e.WithMessage(
+        QStringLiteral("Outro programa tem alterações ainda não confirmadas na tabela %1 do Quavino (ou as confirmou "
+                       "enquanto a conversão esperava por elas; o limite de espera é de %2 segundos). Feche o Quavino, "
+                       "ou deixe-o terminar o que está fazendo, e converta de novo.\n%3")
+            .arg(table.isEmpty() ? QStringLiteral("que a conversão usa") : table)
+            .arg(database_->LockTimeout())
+            .arg(e.Message()));
+}
+
 void FbQuery::ExecSQL()
+{
+    try {
+        ExecuteStatement();
+    } catch (const FbError& e) {
+        throw Explained(e);
+    }
+}
+
+void FbQuery::ExecuteStatement()
 {
     CloseCursor();
     FbStatement* statement = Prepare();
@@ -117,9 +155,11 @@ void FbQuery::ExecSQL()
     Firebird::ITransaction* transaction = database_->EnsureTransaction();
     try {
         Run(statement, transaction);
-    } catch (const FbError&) {
+    } catch (const FbError& e) {
         ownStatement_.reset();
-        if (!lifted_)
+        // Only a value the shape refused is worth the text's own try; a wait
+        // that ran out, a stop or a lost connection would just happen again.
+        if (!lifted_ || FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e) || FbDatabase::ConnectionLost(e))
             throw;
         // Refused by its shape: the statement is undone whole, so the text
         // itself runs now and what it does, or the words it is refused
@@ -157,6 +197,9 @@ void FbQuery::Open()
     Firebird::ITransaction* transaction = database_->EnsureTransaction();
     try {
         cursor_ = statement->OpenCursor(transaction);
+    } catch (const FbError& e) {
+        ownStatement_.reset();
+        throw Explained(e);
     } catch (...) {
         ownStatement_.reset();
         throw;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <memory>
 
+#include "platform/FbError.h"
 #include "platform/FbStatement.h"
 
 namespace Firebird {
@@ -63,6 +64,10 @@ private:
     // its values are written in (see LiteralLifting.h), else the text's own.
     FbStatement* Prepare();
     void Run(FbStatement* statement, Firebird::ITransaction* transaction);
+    void ExecuteStatement();
+    // The error in the operator's words where it needs them: a change of
+    // another program that the statement waited for in vain names its table.
+    FbError Explained(const FbError& e) const;
     int Column(const QString& name) const;
 
     FbDatabase* database_;

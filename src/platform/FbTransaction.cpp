@@ -1,9 +1,12 @@
 #include "platform/FbTransaction.h"
 
 #include <firebird/Interface.h>
+#include <ibase.h>
 
 #include "platform/FbApi.h"
 #include "platform/FbDatabase.h"
+
+using namespace Firebird;
 
 namespace platform {
 
@@ -27,9 +30,28 @@ void FbTransaction::StartTransaction()
     if (Active())
         throw FbError(QStringLiteral("A transação já está ativa."));
     fbapi::Status st;
-    // Default parameters: concurrency, wait, read-write.
-    handle_ = fbapi::Guard(database_->Encoding(),
-                           [&] { return database_->Attachment()->startTransaction(&st, 0, nullptr); });
+    // Concurrency, read-write, as by default; a change another program holds
+    // uncommitted is waited for the database's lock timeout, not for ever.
+    handle_ = fbapi::Guard(database_->Encoding(), [&] {
+        IXpbBuilder* tpb = fbapi::Util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        try {
+            tpb->insertTag(&st, isc_tpb_concurrency);
+            tpb->insertTag(&st, isc_tpb_write);
+            if (database_->LockTimeout() > 0) {
+                tpb->insertTag(&st, isc_tpb_wait);
+                tpb->insertInt(&st, isc_tpb_lock_timeout, database_->LockTimeout());
+            } else {
+                tpb->insertTag(&st, isc_tpb_nowait);
+            }
+            ITransaction* started =
+                database_->Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+            tpb->dispose();
+            return started;
+        } catch (...) {
+            tpb->dispose();
+            throw;
+        }
+    });
 }
 
 void FbTransaction::Commit()

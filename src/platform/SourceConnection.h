@@ -19,6 +19,7 @@ public:
     // The whole ODBC connection string ("Driver=...;Server=...;"). It may hold a
     // password: it is never shown, logged or put in an error text.
     void SetConnectionString(const QString& connectionString) { connectionString_ = connectionString; }
+    QString ConnectionString() const { return connectionString_; }
     // Seconds the driver may wait for the server to answer the login.
     void SetLoginTimeout(int seconds) { loginTimeout_ = seconds; }
     // Seconds a statement may wait for the server in silence before the

@@ -39,6 +39,14 @@ public:
     virtual void ShowMessage(MessageKind kind, const QString& text) = 0;
     // May throw to stop a run (for example when the operator closes the window).
     virtual void ProcessMessages() = 0;
+    // A question with "Sim" and "Não"; true for "Sim". Where nobody can
+    // answer (the command line, no front end) it is "Não": the front end
+    // says beforehand what it agrees to.
+    virtual bool Confirm(const QString& text)
+    {
+        (void)text;
+        return false;
+    }
 };
 
 // The application in use; until a front end installs one, messages go to the
@@ -47,6 +55,7 @@ Application& App();
 void SetApp(Application* application);
 
 inline void MessageDlg(MessageKind kind, const QString& text) { App().ShowMessage(kind, text); }
+inline bool ConfirmDlg(const QString& text) { return App().Confirm(text); }
 
 // What a front end's message pump raises when the operator stops a run; the
 // run rolls back and reports it like any other error.

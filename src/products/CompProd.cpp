@@ -6,7 +6,7 @@ TConverteCompProd::TConverteCompProd(platform::FbDatabase* cBanco) : TConversao(
 
 void TConverteCompProd::LimpaTabela()
 {
-    ExecutaEConfirma(QStringLiteral("Delete from COMPPROD"), QStringLiteral("Commit;"));
+    ExecutaEConfirma(ComandoLimpeza(), QStringLiteral("Commit;"));
 }
 
 void TConverteCompProd::LimpaVariavel()

@@ -12,6 +12,7 @@ public:
 
     // Empties COMPPROD and commits the run's transaction; raises on failure.
     void LimpaTabela();
+    static QString ComandoLimpeza() { return QStringLiteral("Delete from COMPPROD"); }
     // CodProd six zeros, company "00", grid "0000", stock and cost 0.
     void LimpaVariavel();
     // Inserts the record through QDestino; raises on refusal. The record stays as it is.

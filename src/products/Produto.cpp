@@ -297,7 +297,7 @@ void TConverteProduto::GravaInventa(const QString& sCodProduto, double sPrecoCus
 
 void TConverteProduto::LimpaTabela()
 {
-    ExecutaEConfirma(QStringLiteral("Delete from PRODUTO"), QStringLiteral("Commit;"));
+    ExecutaEConfirma(ComandoLimpeza(), QStringLiteral("Commit;"));
 }
 
 void TConverteProduto::LimpaVariavel()
@@ -409,7 +409,8 @@ void TConverteProduto::LimpaVariavel()
 
 // --- Setters that clean ---------------------------------------------------------
 
-void TConverteProduto::SetCodProd(const QString& Value) { FCodProd = StrZero(Corta(Apara(Value), 6), 6); }
+QString TConverteProduto::CodigoProduto(const QString& Value) { return StrZero(Corta(Apara(Value), 6), 6); }
+void TConverteProduto::SetCodProd(const QString& Value) { FCodProd = CodigoProduto(Value); }
 void TConverteProduto::SetDescricao(const QString& Value) { FDescricao = Apara(Corta(Value, 50)); }
 void TConverteProduto::SetDescricao2(const QString& Value) { FDescricao2 = Corta(Value, 50); }
 void TConverteProduto::SetDescricao3(const QString& Value) { FDescricao3 = Corta(Value, 50); }

@@ -33,6 +33,10 @@ public:
     void LimpaVariavel();
     // Empties PRODUTO and commits the run's transaction; raises on failure.
     void LimpaTabela();
+    // The deletion LimpaTabela runs before its commit.
+    static QString ComandoLimpeza() { return QStringLiteral("Delete from PRODUTO"); }
+    // A Telmora product code as SetCodProd keeps it.
+    static QString CodigoProduto(const QString& Value);
 
     // The statements ExecutaSql, AtualizaProduto and AtualizaProdutoPreco run.
     QString MontaInsercao() const;

@@ -73,7 +73,7 @@ void TConverteProdutoDetalhe::LimpaVariavel()
 
 void TConverteProdutoDetalhe::LimpaTabela()
 {
-    ExecutaEConfirma(QStringLiteral("Delete from PRODUTODETALHE"), QStringLiteral("Commit;"));
+    ExecutaEConfirma(ComandoLimpeza(), QStringLiteral("Commit;"));
 }
 
 QString TConverteProdutoDetalhe::MontaInsercao() const

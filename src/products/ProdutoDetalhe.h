@@ -14,6 +14,7 @@ public:
     void LimpaVariavel();
     // Empties PRODUTODETALHE and commits the run's transaction; raises on failure.
     void LimpaTabela();
+    static QString ComandoLimpeza() { return QStringLiteral("Delete from PRODUTODETALHE"); }
     // Inserts the record through QDestino, then clears it; a refusal is raised
     // and leaves the record as it was.
     bool ExecutaSql();

@@ -7,6 +7,7 @@
 
 #include "core/PercorreOrigem.h"
 #include "platform/FbError.h"
+#include "platform/FbQuery.h"
 #include "platform/SourceText.h"
 #include "products/CompProd.h"
 #include "products/Produto.h"
@@ -189,9 +190,21 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
     SourceConnection DbConsultas;
     DbConsultas.OpenAlongside(DbOrigem);
 
-    ConverteProdutos.LimpaTabela();
-    ConverteCompProdutos.LimpaTabela();
-    ConverteProdutoDetalhe.LimpaTabela();
+    // The three tables go empty in one commit, with the earlier opening
+    // stock being replaced: a run stopped between two clearings would leave
+    // details and compositions of products that are gone.
+    {
+        FbQuery Limpa(&DbDestino);
+        for (const QString& Comando : {TConverteProduto::ComandoLimpeza(), TConverteCompProd::ComandoLimpeza(),
+                                       TConverteProdutoDetalhe::ComandoLimpeza()}) {
+            Limpa.SetSQL(Comando);
+            Limpa.ExecSQL();
+        }
+        if (FEstoqueASubstituir && ConverteEstoque == u"S")
+            PApagaEstoqueInicialAnterior(DbDestino, *FEstoqueASubstituir);
+        Limpa.SetSQL(QStringLiteral("Commit;"));
+        Limpa.ExecSQL();
+    }
 
     ConsultasDoLeitor Consultas(*this, DbConsultas);
     BuscaProdutosBDOrigem(qryBusca);

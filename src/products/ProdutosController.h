@@ -6,11 +6,13 @@
 // situation, when it is in use. PRODUTO, COMPPROD and PRODUTODETALHE are
 // emptied first.
 #include <QString>
+#include <optional>
 
 #include "platform/FbDatabase.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceQuery.h"
 #include "platform/Ui.h"
+#include "products/EstoqueInicial.h"
 #include "shell/ListaParametros.h"
 
 class TClassPreencheDadosProdutos {
@@ -23,10 +25,15 @@ public:
     // ConverteEstoque "S" (exactly) posts every row's opening stock.
     void PreencheDadosProdutos(platform::SourceConnection& DbOrigem, platform::FbDatabase& DbDestino,
                                platform::Gauge& Barra, platform::Label& lblInfo, const QString& ConverteEstoque);
+    // Opening-stock movements of an earlier run to delete together with the
+    // product tables' clearing (the operator agreed to replace them).
+    void SetEstoqueASubstituir(const TEstoqueInicialAnterior& Anterior) { FEstoqueASubstituir = Anterior; }
 
 private:
     // The tax code's rates and situation under ALIQICMSREG00, BASEICMSREG00,
     // ALIQICMSECF and CODTRIBUT00 (trimmed); an empty value leaves no pair.
     TListaParametros& FBuscaDadosTributarios(const QString& CodCT, platform::SourceConnection& DbOrigem,
                                              TListaParametros& stlListaDadosTributarios);
+
+    std::optional<TEstoqueInicialAnterior> FEstoqueASubstituir;
 };

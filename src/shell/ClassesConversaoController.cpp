@@ -20,6 +20,7 @@
 #include "products/ProdutosController.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
+#include "shell/ConexaoOrigem.h"
 #include "shell/EstruturaExigida.h"
 
 using namespace platform;
@@ -34,15 +35,16 @@ const QString kErro = QStringLiteral("Ocorreu um erro durante a conversão! Moti
 // The fixed order of a run: cities before the customers and suppliers that
 // look them up; the catalogue tables before the products.
 const TClassesConversaoController::Tabela TClassesConversaoController::Tabelas[] = {
-    {&Parametro::Cidades, "Cidades", &TClassesConversaoController::PConverteCidades, "CIDADES"},
-    {&Parametro::Clientes, "Clientes", &TClassesConversaoController::PConverteClientes, "CLIENTE"},
-    {&Parametro::Fornecedores, "Fornecedores", &TClassesConversaoController::PConverteFornecedores, "FORNECE"},
+    {&Parametro::Cidades, "Cidades", &TClassesConversaoController::PConverteCidades, "CIDADES", "CIDADES"},
+    {&Parametro::Clientes, "Clientes", &TClassesConversaoController::PConverteClientes, "CLIENTE", "CLIENTE"},
+    {&Parametro::Fornecedores, "Fornecedores", &TClassesConversaoController::PConverteFornecedores, "FORNECE", "FORNECE"},
     {&Parametro::ClassificacaoFiscal, "Classificação Fiscal", &TClassesConversaoController::PConverteClassificacaoFiscal,
-     "CLASFISC"},
-    {&Parametro::Fabricantes, "Fabricantes", &TClassesConversaoController::PConverteFabricantes, "CADFABR"},
-    {&Parametro::Familias, "Famílias", &TClassesConversaoController::PConverteFamilias, "FAMILIA"},
-    {&Parametro::Grupos, "Grupos", &TClassesConversaoController::PConverteGruposProdutos, "GRUPROD"},
-    {&Parametro::Produtos, "Produtos", &TClassesConversaoController::PConverteProdutosDaLista, "PRODUTO"},
+     "CLASFISC", "CLASFISC"},
+    {&Parametro::Fabricantes, "Fabricantes", &TClassesConversaoController::PConverteFabricantes, "CADFABR", "CADFABR"},
+    {&Parametro::Familias, "Famílias", &TClassesConversaoController::PConverteFamilias, "FAMILIA", "FAMILIA"},
+    {&Parametro::Grupos, "Grupos", &TClassesConversaoController::PConverteGruposProdutos, "GRUPROD", "GRUPROD"},
+    {&Parametro::Produtos, "Produtos", &TClassesConversaoController::PConverteProdutosDaLista, "PRODUTO",
+     "PRODUTO, COMPPROD e PRODUTODETALHE"},
 };
 
 namespace {
@@ -127,6 +129,34 @@ QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDa
     return Nome;
 }
 
+void TClassesConversaoController::ConfereUsoEEstoque(const TListaParametros& MParams, SourceConnection& BDOrigem,
+                                                     FbDatabase& BDDestino, Label& lblInfo)
+{
+    if (const QStringList Outras = BDDestino.OtherAttachments(); !Outras.isEmpty() && !FMesmoEmUso) {
+        const QString Texto = QStringLiteral("Outros programas estão conectados ao Quavino agora:\n- ") +
+                              Outras.join(QStringLiteral("\n- ")) +
+                              QStringLiteral("\nA conversão apaga e regrava tabelas que eles podem estar usando; "
+                                             "uma loja deve ser convertida com o Quavino fechado.");
+        if (!ConfirmDlg(Texto + QStringLiteral("\n\nConverter mesmo assim?")))
+            throw platform::Error(Texto + QStringLiteral("\nNada foi apagado. Feche o Quavino nessas máquinas e "
+                                                         "converta de novo (na linha de comando, --even-if-in-use "
+                                                         "converte mesmo assim)."));
+    }
+    if (MParams.Valor(Parametro::Produtos) != u"S" || MParams.Valor(Parametro::ConverteEstoque) != u"S")
+        return;
+    const QHash<QString, int> Movimentos = FMovimentosIniciais(BDDestino);
+    if (Movimentos.isEmpty())
+        return;
+    lblInfo.SetCaption(QStringLiteral("Procurando estoque inicial de uma conversão anterior..."));
+    const TEstoqueInicialAnterior Anterior = FEstoqueInicialAnterior(BDOrigem, Movimentos);
+    if (Anterior.Total() == 0)
+        return;
+    const QString Texto = TextoEstoqueInicialAnterior(Anterior);
+    if (!FSubstituiEstoque && !ConfirmDlg(Texto + QStringLiteral("\n\nSubstituir os movimentos anteriores?")))
+        throw platform::Error(Texto + QStringLiteral(" Nada foi apagado."));
+    FEstoqueASubstituir = Anterior;
+}
+
 void TClassesConversaoController::PreparaConversao(const TListaParametros& MParams, SourceConnection& BDOrigem,
                                                    FbDatabase& BDDestino, Label& lblInfo)
 {
@@ -134,7 +164,10 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
         throw platform::Error(TextoFaltas(Faltas));
     const bool AlgumaTabela = std::any_of(std::begin(Tabelas), std::end(Tabelas),
                                           [&](const Tabela& t) { return MParams.Valor(*t.Chave) == u"S"; });
-    if (!FFazCopia || !AlgumaTabela)
+    if (!AlgumaTabela)
+        return;
+    ConfereUsoEEstoque(MParams, BDOrigem, BDDestino, lblInfo);
+    if (!FFazCopia)
         return;
     const QString Arquivo = BDDestino.DatabaseName();
     const QString Copia = NomeCopia(Arquivo, QDateTime::currentDateTime());
@@ -170,6 +203,9 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     TConversao Conversao(&BDDestino);
     FConverteEstoque = MParams.Valor(Parametro::ConverteEstoque);
     FRelatorio = TRelatorioConversao();
+    FEstoqueASubstituir.reset();
+    FRelatorio.Quavino = BDDestino.DatabaseName();
+    FRelatorio.ArquivosOrigem = ArquivosDaConexao(BDOrigem.ConnectionString());
     FRelatorio.Tabelas.reserve(std::size(Tabelas));
     Barra.SetProgress(0);
     Conversao.PIniciaTransacao(Transacao);
@@ -186,6 +222,11 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
                 Conta.TabelaDestino = QString::fromLatin1(tabela.Destino);
                 {
                     Acompanhamento Acompanha(Conta);
+                    // The reader empties its tables first, which waits when
+                    // another program holds a change in them: the label says so.
+                    lblInfo.SetCaption(QStringLiteral("Esvaziando %1 no Quavino...")
+                                           .arg(QString::fromLatin1(tabela.Esvazia)));
+                    ProcessMessages();
                     (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
                     Conversao.PConfirmaTransacao(Transacao);
                 }
@@ -198,7 +239,8 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         Result = true;
         Barra.SetProgress(0);
     } catch (const std::exception& e) {
-        QString motivo = ErrorText(e);
+        // A stop that cancelled a statement reads as any other stop.
+        QString motivo = FbDatabase::Cancelled(e) ? QString::fromUtf8(RunStopped().what()) : ErrorText(e);
         const bool Caiu = FbDatabase::ConnectionLost(e);
         if (Caiu)
             motivo = QStringLiteral("A conexão com o Quavino caiu no meio da conversão (o servidor Firebird parou ou a "
@@ -275,6 +317,8 @@ void TClassesConversaoController::PConverteProdutos(SourceConnection& BDOrigem, 
                                                     Label& lblInfo, const QString& ConverteEstoque)
 {
     TClassPreencheDadosProdutos Leitor;
+    if (FEstoqueASubstituir)
+        Leitor.SetEstoqueASubstituir(*FEstoqueASubstituir);
     Leitor.PreencheDadosProdutos(BDOrigem, BDQuavino, Barra, lblInfo, ConverteEstoque);
 }
 

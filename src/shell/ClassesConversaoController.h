@@ -6,6 +6,7 @@
 // run's account (TRelatorioConversao) stays readable afterwards.
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 #include "core/RelatorioConversao.h"
 
@@ -13,6 +14,7 @@
 #include "platform/FbTransaction.h"
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
+#include "products/EstoqueInicial.h"
 #include "shell/ListaParametros.h"
 
 class TClassesConversaoController {
@@ -25,6 +27,12 @@ public:
     // A safety copy of the Quavino file, made next to it before the first
     // table is emptied (off unless asked; the front ends ask by default).
     void SetCopiaSeguranca(bool Faz) { FFazCopia = Faz; }
+    // Other programs attached to the Quavino file: the run asks the operator
+    // whether to go on, unless told beforehand that it may.
+    void SetMesmoEmUso(bool Pode) { FMesmoEmUso = Pode; }
+    // Opening-stock movements an earlier run left for the products of this
+    // one: the run asks whether to replace them, unless told beforehand.
+    void SetSubstituiEstoqueInicial(bool Pode) { FSubstituiEstoque = Pode; }
     // The account of the last run.
     const TRelatorioConversao& Relatorio() const { return FRelatorio; }
 
@@ -41,6 +49,7 @@ private:
         const char* Nome;
         Leitor Converte;
         const char* Destino;  // the Quavino table whose rows the report counts
+        const char* Esvazia;  // the Quavino tables its reader empties first, for the label
     };
     static const Tabela Tabelas[];
 
@@ -71,7 +80,15 @@ private:
     void PreparaConversao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
                           platform::FbDatabase& BDDestino, platform::Label& lblInfo);
 
+    // Stops the run, before anything is emptied, when the operator does not
+    // agree to what it found: other programs on the file, earlier opening stock.
+    void ConfereUsoEEstoque(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
+                            platform::FbDatabase& BDDestino, platform::Label& lblInfo);
+
     QString FConverteEstoque;
     bool FFazCopia = false;
+    bool FMesmoEmUso = false;
+    bool FSubstituiEstoque = false;
+    std::optional<TEstoqueInicialAnterior> FEstoqueASubstituir;
     TRelatorioConversao FRelatorio;
 };

@@ -1,5 +1,6 @@
 #include "shell/ConexaoOrigem.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <algorithm>
@@ -32,6 +33,15 @@ int LeTempoLimiteConexaoDestino()
     bool numero = false;
     const int tempo = s.value(QStringLiteral("Destino/TempoLimiteConexao")).toInt(&numero);
     return numero && tempo > 0 ? tempo : platform::FbDatabase::kDefaultConnectTimeout;
+}
+
+int LeTempoLimiteBloqueioDestino()
+{
+    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
+                      QStringLiteral("ConversorTelmora"));
+    bool numero = false;
+    const int tempo = s.value(QStringLiteral("Destino/TempoLimiteBloqueio")).toInt(&numero);
+    return numero && tempo >= 0 ? tempo : platform::FbDatabase::kDefaultLockTimeout;
 }
 
 bool LeCopiaSegurancaDestino()
@@ -170,4 +180,18 @@ QString AcrescentaSenha(const QString& Conexao, const QString& Senha)
     if (!s.isEmpty() && !s.endsWith(u';'))
         s += u';';
     return s + QStringLiteral("PWD=") + ValorOdbc(Senha) + u';';
+}
+
+QStringList ArquivosDaConexao(const QString& Conexao)
+{
+    QStringList Arquivos;
+    for (const char* Chave : {"Database", "DBQ"})
+        if (auto Valor = AtributoOdbc(Conexao, QString::fromLatin1(Chave))) {
+            QString Nome = Valor->trimmed();
+            if (Nome.startsWith(u'{') && Nome.endsWith(u'}'))
+                Nome = Nome.mid(1, Nome.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
+            if (QFileInfo(Nome).isFile())
+                Arquivos << Nome;
+        }
+    return Arquivos;
 }

@@ -35,6 +35,11 @@ TConfiguracaoOrigem LeConfiguracaoOrigem();
 // Quavino file (section [Destino], key TempoLimiteConexao), 10 by default.
 int LeTempoLimiteConexaoDestino();
 
+// Seconds a statement of the run waits for a change another program holds
+// uncommitted before the run gives up (section [Destino], key
+// TempoLimiteBloqueio), 30 by default; 0 does not wait.
+int LeTempoLimiteBloqueioDestino();
+
 // The Firebird server of this machine the Quavino file goes through (section
 // [Destino]): Servidor names it ("localhost" when empty; "host/porta" for
 // another port) and is used when a running server holds the chosen file;
@@ -73,3 +78,7 @@ bool StringConexaoTemSenha(const QString& Conexao);
 // quoted when it needs it. Raises a platform::Error, without the value, when
 // the string already has a password or FreeTDS could not carry this one whole.
 QString AcrescentaSenha(const QString& Conexao, const QString& Senha);
+
+// The files of this machine a connection string reads from (a file-based
+// driver's Database= or DBQ=); none for a server.
+QStringList ArquivosDaConexao(const QString& Conexao);

@@ -82,6 +82,7 @@ TFPrincipal::TFPrincipal(TDialogos* Dialogos, const TConfiguracaoOrigem& Configu
     adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
     adcOrigem.SetReadTimeout(FConfiguracao.TempoLimiteLeitura);
     ibdQuavino.SetConnectTimeout(LeTempoLimiteConexaoDestino());
+    ibdQuavino.SetLockTimeout(LeTempoLimiteBloqueioDestino());
     const TServidorDestino Servidor = LeServidorDestino();
     ibdQuavino.SetLocalServer(Servidor.Servidor);
     ibdQuavino.SetAlwaysThroughServer(Servidor.Sempre);
@@ -219,6 +220,8 @@ void TFPrincipal::ProcessMessages()
         throw platform::RunStopped();
     }
 }
+
+bool TFPrincipal::Confirm(const QString& Texto) { return FDialogos->Pergunta(this, Texto); }
 
 void TFPrincipal::ExibeErro(const std::exception& Erro)
 {

@@ -38,6 +38,7 @@ public:
     // platform::Application: the readers' message boxes and message pump.
     void ShowMessage(platform::MessageKind Tipo, const QString& Texto) override;
     void ProcessMessages() override;
+    bool Confirm(const QString& Texto) override;
 
     // The connections the whole run uses.
     platform::SourceConnection adcOrigem;

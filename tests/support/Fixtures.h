@@ -46,7 +46,8 @@ private:
     platform::RegionalSettings saved_;
 };
 
-// Records, in order, everything a run shows; answers every box with OK.
+// Records, in order, everything a run shows; answers every box with OK and
+// every question with `resposta` ("Não" unless a test says otherwise).
 class RecordingUi final : public platform::Gauge, public platform::Label, public platform::Application {
 public:
     enum class Kind { Max, Progress, Caption, Message, Pump };
@@ -72,6 +73,11 @@ public:
         if (onMessage)
             onMessage(k, t);
     }
+    bool Confirm(const QString& t) override
+    {
+        perguntas << t;
+        return resposta;
+    }
     void ProcessMessages() override
     {
         events.push_back({Kind::Pump, 0, {}, {}});
@@ -87,6 +93,8 @@ public:
     int progress = 0;
     QString caption;
     std::vector<Event> events;
+    QStringList perguntas;
+    bool resposta = false;
     std::function<void()> onPump;
     std::function<void(platform::MessageKind, const QString&)> onMessage;
 };
@@ -206,6 +214,12 @@ QString FreeTdsLocal(int port);
 // Texts of the run's own boxes as RecordingUi::Messages() shows them.
 inline const QString kSucesso = QStringLiteral("I: Conversão concluída com sucesso!");
 inline const QString kErro = QStringLiteral("E: Ocorreu um erro durante a conversão! Motivo: ");
+
+// What the label says while a run empties a table, before its first row.
+inline QString Esvaziando(const char* tabelas)
+{
+    return QStringLiteral("Esvaziando %1 no Quavino...").arg(QString::fromUtf8(tabelas));
+}
 
 // A parameter list as the window builds it from its check boxes.
 TListaParametros Parametros(const TSelecaoTabelas& selecao);

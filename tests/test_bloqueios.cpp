@@ -1,0 +1,104 @@
+// Another program with a change open in a table the run empties: the run
+// waits for it only as long as the lock timeout, says in plain words what
+// stands in its way, and a stop cuts the wait short.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <chrono>
+#include <thread>
+
+#include "platform/FbQuery.h"
+#include "support/Fixtures.h"
+
+using namespace testsupport;
+using Linhas = std::vector<QStringList>;
+
+namespace {
+
+TListaParametros SoClientes()
+{
+    TSelecaoTabelas s;
+    s.Clientes = true;
+    return Parametros(s);
+}
+
+// The ERP of the shop, in the middle of changing a customer: a second
+// attachment with an update it has not committed.
+class ErpAlterando {
+public:
+    explicit ErpAlterando(const QString& arquivo)
+    {
+        db.SetDefaultTransaction(&transacao);
+        db.SetDatabaseName(arquivo);
+        db.Connect();
+        platform::FbQuery q(&db);
+        q.SetSQL(QStringLiteral("UPDATE CLIENTE SET NOME = 'MUDANDO' WHERE CODCLIENTE = '00000009'"));
+        q.ExecSQL();
+    }
+    platform::FbDatabase db;
+    platform::FbTransaction transacao{&db};
+};
+
+struct Loja {
+    Loja()
+    {
+        t.InsereLinhas(QStringLiteral("TBL_CLIENTE"), {{{"CLIENTE", "1"}, {"RAZAO_SOCIAL", "Novo"}}});
+        q.Apply(QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE, NOME) VALUES ('00000009', 'ANTIGO');"));
+    }
+    TelmoraDb t;
+    QuavinoDb q;
+};
+
+const QString kClientes = QStringLiteral("SELECT CODCLIENTE, NOME FROM CLIENTE ORDER BY 1");
+
+}  // namespace
+
+TEST(Bloqueios, AChangeAnotherProgramHoldsIsWaitedForOnlyAsLongAsTheLockTimeout)
+{
+    Loja l;
+    ErpAlterando erp(l.q.path);
+    l.q.db.SetLockTimeout(1);
+    RecordingUi ui;
+    QElapsedTimer tempo;
+    tempo.start();
+
+    EXPECT_FALSE(Converte(SoClientes(), l.t, l.q, ui));
+
+    EXPECT_LT(tempo.elapsed(), 15000);
+    ASSERT_EQ(ui.Messages().size(), 1);
+    const QString& m = ui.Messages()[0];
+    EXPECT_TRUE(m.startsWith(kErro + QStringLiteral("Outro programa tem alterações ainda não confirmadas na tabela "
+                                                    "CLIENTE do Quavino")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("o limite de espera é de 1 segundos"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("Feche o Quavino"))) << m.toStdString();
+    EXPECT_TRUE(ui.Captions().contains(Esvaziando("CLIENTE"))) << "the label said what the run was doing";
+    erp.transacao.Rollback();
+    EXPECT_EQ(l.q.Committed(kClientes), (Linhas{{"00000009", "ANTIGO"}})) << "nothing was emptied";
+}
+
+TEST(Bloqueios, AStopCutsAWaitOnAnotherProgramsLockShort)
+{
+    Loja l;
+    ErpAlterando erp(l.q.path);
+    l.q.db.SetLockTimeout(90);
+    RecordingUi ui;
+    std::thread parada([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        l.q.db.CancelOperation();
+    });
+    QElapsedTimer tempo;
+    tempo.start();
+
+    EXPECT_FALSE(Converte(SoClientes(), l.t, l.q, ui));
+
+    EXPECT_LT(tempo.elapsed(), 15000) << "not the 90 seconds of the lock timeout";
+    parada.join();
+    EXPECT_EQ(ui.Messages(), QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
+    erp.transacao.Rollback();
+    EXPECT_EQ(l.q.Committed(kClientes), (Linhas{{"00000009", "ANTIGO"}}));
+    // The attachment stays usable for the next run.
+    RecordingUi depois;
+    EXPECT_TRUE(Converte(SoClientes(), l.t, l.q, depois)) << depois.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(l.q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CLIENTE")), (Linhas{{"1"}}));
+}
