@@ -57,7 +57,7 @@ TEST(Bloqueios, AChangeAnotherProgramHoldsIsWaitedForOnlyAsLongAsTheLockTimeout)
 {
     Loja l;
     ErpAlterando erp(l.q.path);
-    l.q.db.SetLockTimeout(1);
+    l.q.db.SetLockTimeout(2);
     RecordingUi ui;
     QElapsedTimer tempo;
     tempo.start();
@@ -70,13 +70,41 @@ TEST(Bloqueios, AChangeAnotherProgramHoldsIsWaitedForOnlyAsLongAsTheLockTimeout)
     EXPECT_TRUE(m.startsWith(kErro + QStringLiteral("Outro programa tem alterações ainda não confirmadas na tabela "
                                                     "CLIENTE do Quavino")))
         << m.toStdString();
-    EXPECT_TRUE(m.contains(QStringLiteral("o limite de espera é de 1 segundos"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("o limite de espera é de 2 segundos"))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("Feche o Quavino"))) << m.toStdString();
     EXPECT_TRUE(ui.Captions().contains(Esvaziando("CLIENTE"))) << "the label said what the run was doing";
+    EXPECT_TRUE(ui.Captions().contains(
+        QStringLiteral("Aguardando outro programa liberar a tabela CLIENTE do Quavino (1 s de 2)...")))
+        << ui.Captions().join(u'|').toStdString();
     erp.transacao.Rollback();
     EXPECT_EQ(l.q.Committed(kClientes), (Linhas{{"00000009", "ANTIGO"}})) << "nothing was emptied";
 }
 
+// The operator's stop (closing the window, "Sair", Ctrl+C) reaches the run
+// through the message pump, which turns every second of the wait.
+TEST(Bloqueios, AStopAskedWhileWaitingIsTakenWithinASecond)
+{
+    Loja l;
+    ErpAlterando erp(l.q.path);
+    l.q.db.SetLockTimeout(90);
+    RecordingUi ui;
+    QElapsedTimer tempo;
+    ui.onPump = [&] {
+        if (tempo.isValid() && tempo.elapsed() > 1500)
+            throw platform::RunStopped();
+    };
+    tempo.start();
+
+    EXPECT_FALSE(Converte(SoClientes(), l.t, l.q, ui));
+
+    EXPECT_LT(tempo.elapsed(), 5000) << "not the 90 seconds of the lock timeout";
+    EXPECT_EQ(ui.Messages(), QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
+    erp.transacao.Rollback();
+    EXPECT_EQ(l.q.Committed(kClientes), (Linhas{{"00000009", "ANTIGO"}}));
+}
+
+// A statement that waits where no pump turns (a long statement of the
+// command line) is cancelled from another thread.
 TEST(Bloqueios, AStopCutsAWaitOnAnotherProgramsLockShort)
 {
     Loja l;

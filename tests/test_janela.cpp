@@ -549,6 +549,52 @@ TEST_F(Janela, TheServerStoppingMidRunIsToldAndTheFileOpensAgain)
     EXPECT_TRUE(q.Committed(kCidades).empty()) << "emptied and committed before the rows; the rows are undone";
 }
 
+// The shop's ERP is open on another program: before emptying anything the
+// window names it and asks; "Não" leaves every table as it was.
+TEST_F(Janela, OtherProgramsOnTheFileAreNamedAndTheOperatorDecides)
+{
+    fbserver::ServidorFirebird servidor;
+    qputenv("ISC_PASSWORD", servidor.Senha().toUtf8());  // each test runs in a process of its own
+    w = std::make_unique<TFPrincipal>(&d, Sqlite());
+    w->adcOrigem.SetStrict(true);
+    w->show();
+    w->ibdQuavino.SetLocalServer(servidor.Host());
+    InsereCidades(2);
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'Antiga');"));
+    q.db.Disconnect();
+    q.servidorLocal = servidor.Host();
+    q.senha = servidor.Senha();
+    fbserver::ErpEmOutroProcesso erp(servidor, q.path);
+    Conecta();
+    Abre(q.path);
+    ASSERT_TRUE(w->ibdQuavino.ThroughServer());
+    w->chkCidades->setChecked(true);
+    w->chkCopiaSeguranca->setChecked(false);
+    d.mensagens.clear();
+    d.resposta = false;
+
+    w->btnConverter->click();
+
+    ASSERT_EQ(d.perguntas.size(), 1);
+    EXPECT_TRUE(d.perguntas[0].startsWith(QStringLiteral("Outros programas estão conectados ao Quavino agora:\n- %1 "
+                                                         "(usuário SYSDBA em ")
+                                              .arg(fbserver::ErpEmOutroProcesso::Programa())))
+        << d.perguntas[0].toStdString();
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("Nada foi apagado."))) << d.mensagens[0].toStdString();
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}}));
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+
+    d.perguntas.clear();
+    d.mensagens.clear();
+    d.resposta = true;
+    w->btnConverter->click();
+
+    EXPECT_EQ(d.perguntas.size(), 1);
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}}));
+}
+
 TEST_F(Janela, ConverterWithoutAFileOrWithAnUnreachableOne)
 {
     Conecta();

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -73,6 +74,12 @@ public:
     void SetLockTimeout(int seconds) { lockTimeout_ = seconds; }
     int LockTimeout() const { return lockTimeout_; }
     static constexpr int kDefaultLockTimeout = 30;
+    // The wait is made of one-second waits: between two, the handler hears
+    // which table is waited for and for how long so far (it may show it, and
+    // may throw to give up, as an operator's stop does).
+    using LockWaitHandler = std::function<void(const QString& table, int secondsWaited)>;
+    void SetLockWaitHandler(LockWaitHandler handler) { lockWaitHandler_ = std::move(handler); }
+    const LockWaitHandler& LockWaitHandlerInUse() const { return lockWaitHandler_; }
     // Whether the error is another transaction's change standing in the way
     // (waited for in vain, or committed meanwhile).
     static bool LockConflict(const std::exception& e);
@@ -179,6 +186,7 @@ private:
     QString route_;
     int connectTimeout_ = kDefaultConnectTimeout;
     int lockTimeout_ = kDefaultLockTimeout;
+    LockWaitHandler lockWaitHandler_;
     // The attachment CancelOperation may reach from another thread; cleared
     // (under the lock) before the attachment goes away.
     std::mutex cancelMutex_;

@@ -1,6 +1,8 @@
 #include "platform/FbQuery.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <ibase.h>
 #include <optional>
 
 #include <firebird/Interface.h>
@@ -139,10 +141,26 @@ FbError FbQuery::Explained(const FbError& e) const
 
 void FbQuery::ExecSQL()
 {
-    try {
-        ExecuteStatement();
-    } catch (const FbError& e) {
-        throw Explained(e);
+    // A statement that met another transaction's uncommitted change waited a
+    // second and was undone whole: it runs again until the lock timeout has
+    // passed, the handler hearing of each second. A conflict that comes at
+    // once (the change was committed meanwhile) is not waited for again.
+    QElapsedTimer waited, attempt;
+    waited.start();
+    for (;;) {
+        attempt.start();
+        try {
+            ExecuteStatement();
+            return;
+        } catch (const FbError& e) {
+            if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e) || attempt.elapsed() < 500)
+                throw Explained(e);
+            const int seconds = static_cast<int>(waited.elapsed() / 1000);
+            if (seconds >= database_->LockTimeout())
+                throw Explained(e);
+            if (const auto& handler = database_->LockWaitHandlerInUse())
+                handler(TableOf(sql_), seconds);
+        }
     }
 }
 

@@ -31,15 +31,17 @@ void FbTransaction::StartTransaction()
         throw FbError(QStringLiteral("A transação já está ativa."));
     fbapi::Status st;
     // Concurrency, read-write, as by default; a change another program holds
-    // uncommitted is waited for the database's lock timeout, not for ever.
+    // uncommitted is waited for a second, not for ever (see FbQuery::ExecSQL).
     handle_ = fbapi::Guard(database_->Encoding(), [&] {
         IXpbBuilder* tpb = fbapi::Util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
         try {
             tpb->insertTag(&st, isc_tpb_concurrency);
             tpb->insertTag(&st, isc_tpb_write);
             if (database_->LockTimeout() > 0) {
+                // One second at a time: FbQuery runs the statement again
+                // until the database's whole lock timeout has passed.
                 tpb->insertTag(&st, isc_tpb_wait);
-                tpb->insertInt(&st, isc_tpb_lock_timeout, database_->LockTimeout());
+                tpb->insertInt(&st, isc_tpb_lock_timeout, 1);
             } else {
                 tpb->insertTag(&st, isc_tpb_nowait);
             }

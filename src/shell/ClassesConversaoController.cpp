@@ -79,6 +79,29 @@ private:
     QElapsedTimer Relogio_;
 };
 
+// While the run lasts, a wait on another program's change says so on the
+// label and keeps the window answering, so that a stop is taken within a
+// second; afterwards the database waits silently again.
+class AvisaEspera {
+public:
+    AvisaEspera(FbDatabase& Banco, Label& lblInfo) : Banco_(Banco)
+    {
+        Banco_.SetLockWaitHandler([&Banco, &lblInfo](const QString& Tabela, int Segundos) {
+            lblInfo.SetCaption(QStringLiteral("Aguardando outro programa liberar a tabela %1 do Quavino (%2 s de %3)...")
+                                   .arg(Tabela)
+                                   .arg(Segundos)
+                                   .arg(Banco.LockTimeout()));
+            ProcessMessages();
+        });
+    }
+    ~AvisaEspera() { Banco_.SetLockWaitHandler({}); }
+    AvisaEspera(const AvisaEspera&) = delete;
+    AvisaEspera& operator=(const AvisaEspera&) = delete;
+
+private:
+    FbDatabase& Banco_;
+};
+
 // The copy runs inside the engine for as long as the file takes to read and
 // write: it is waited for on a helper thread while the window's messages keep
 // being processed. An operator's stop is honoured once the copy has ended
@@ -209,6 +232,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     FRelatorio.Tabelas.reserve(std::size(Tabelas));
     Barra.SetProgress(0);
     Conversao.PIniciaTransacao(Transacao);
+    AvisaEspera Espera(BDDestino, lblInfo);
     try {
         PreparaConversao(MParams, BDOrigem, BDDestino, lblInfo);
         // A table done is committed before the next one starts: each reader

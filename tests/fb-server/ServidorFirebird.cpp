@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -186,5 +187,37 @@ ErpAberto::ErpAberto(const ServidorFirebird& servidor, const QString& arquivo)
     db.SetPassword(servidor.Senha());
     db.Connect();
 }
+
+ErpEmOutroProcesso::ErpEmOutroProcesso(const ServidorFirebird& servidor, const QString& arquivo)
+{
+    isql_.setProcessChannelMode(QProcess::MergedChannels);
+    isql_.start(QString::fromUtf8(kIsql), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                           QStringLiteral("-password"), servidor.Senha(), servidor.Rota(arquivo)});
+    if (!isql_.waitForStarted(10000))
+        throw Falha(QStringLiteral("cannot start %1").arg(QString::fromUtf8(kIsql)));
+    // Attached once it answers a question.
+    isql_.write("SELECT 'ligado' FROM RDB$DATABASE;\n");
+    QByteArray saida;
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!saida.contains("\nligado") && tempo.elapsed() < 20000 && isql_.state() == QProcess::Running) {
+        isql_.waitForReadyRead(200);
+        saida += isql_.readAll();
+    }
+    if (!saida.contains("\nligado"))
+        throw Falha(QStringLiteral("the SQL tool did not attach: ") + QString::fromLocal8Bit(saida));
+}
+
+ErpEmOutroProcesso::~ErpEmOutroProcesso()
+{
+    isql_.write("QUIT;\n");
+    isql_.closeWriteChannel();
+    if (!isql_.waitForFinished(10000)) {
+        isql_.kill();
+        isql_.waitForFinished(5000);
+    }
+}
+
+QString ErpEmOutroProcesso::Programa() { return QFileInfo(QString::fromUtf8(kIsql)).fileName(); }
 
 }  // namespace fbserver

@@ -59,4 +59,20 @@ public:
     platform::FbTransaction transacao{&db};
 };
 
+// The ERP as another program of this machine: the interactive SQL tool,
+// attached through the server and left waiting at its prompt until the
+// object goes.
+class ErpEmOutroProcesso {
+public:
+    ErpEmOutroProcesso(const ServidorFirebird& servidor, const QString& arquivo);
+    ~ErpEmOutroProcesso();
+    ErpEmOutroProcesso(const ErpEmOutroProcesso&) = delete;
+    ErpEmOutroProcesso& operator=(const ErpEmOutroProcesso&) = delete;
+    // The program's name, as the monitoring tables give it.
+    static QString Programa();
+
+private:
+    QProcess isql_;
+};
+
 }  // namespace fbserver
