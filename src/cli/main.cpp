@@ -76,6 +76,7 @@ std::optional<QString> SenhaOrigem(const OpcoesLinhaComando& opcoes)
 
 int main(int argc, char** argv)
 {
+    platform::RouteStopSignals();
     platform::PinLocalTimeZone();
     QCoreApplication app(argc, argv);
     // Progress that nobody reads any more (a closed pipe, "| head") is

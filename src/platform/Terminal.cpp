@@ -1,14 +1,17 @@
 #include "platform/Terminal.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -67,6 +70,10 @@ void IgnoreBrokenPipe()
 #endif
 }
 
+#ifdef Q_OS_WIN
+
+void RouteStopSignals() {}
+
 void CatchInterrupt(void (*handler)(int))
 {
     std::signal(SIGINT, handler);
@@ -78,5 +85,72 @@ void RestoreInterrupt()
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 }
+
+#else
+
+namespace {
+
+std::atomic<void (*)(int)> stopHandler{nullptr};
+std::atomic<bool> routed{false};
+
+sigset_t StopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&set, s);
+    return set;
+}
+
+// Never runs (the signals stay blocked); it only keeps a signal that a
+// parent set to be ignored from being thrown away before sigwait takes it.
+extern "C" void Nothing(int) {}
+
+void Wait()
+{
+    const sigset_t set = StopSignals();
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0)
+            continue;
+        if (void (*handler)(int) = stopHandler.load()) {
+            handler(signal);
+            continue;
+        }
+        // What the signal does by default: the program ends by it.
+        std::signal(signal, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, signal);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        raise(signal);
+    }
+}
+
+}  // namespace
+
+void RouteStopSignals()
+{
+    if (routed.exchange(true))
+        return;
+    const sigset_t set = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    struct sigaction action {};
+    action.sa_handler = Nothing;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(s, &action, nullptr);
+    std::thread(Wait).detach();
+}
+
+void CatchInterrupt(void (*handler)(int))
+{
+    RouteStopSignals();
+    stopHandler = handler;
+}
+
+void RestoreInterrupt() { stopHandler = nullptr; }
+
+#endif
 
 }  // namespace platform

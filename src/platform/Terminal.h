@@ -16,8 +16,17 @@ std::optional<QString> ReadHiddenLine();
 // A write to a closed pipe ("| head") fails instead of ending the process.
 void IgnoreBrokenPipe();
 
-// From here on Ctrl+C and a request to terminate call `handler` (which may
-// only set a flag); RestoreInterrupt puts the defaults back.
+// Ctrl+C, a request to terminate and a closed terminal (SIGINT, SIGTERM,
+// SIGHUP) are taken by one thread of this program, before any other thread
+// exists: the embedded engine's threads never see them (a signal that lands
+// in one of them in the middle of a lock left the engine spinning). Until a
+// handler is set they end the program at once, as by default. Call first
+// thing in main.
+void RouteStopSignals();
+
+// From here on those signals call `handler` (on that thread, not in a
+// signal context: it may do anything thread-safe); RestoreInterrupt puts the
+// default back.
 void CatchInterrupt(void (*handler)(int));
 void RestoreInterrupt();
 
