@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -73,11 +74,38 @@ TEST(Bloqueios, AChangeAnotherProgramHoldsIsWaitedForOnlyAsLongAsTheLockTimeout)
     EXPECT_TRUE(m.contains(QStringLiteral("o limite de espera é de 2 segundos"))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("Feche o Quavino"))) << m.toStdString();
     EXPECT_TRUE(ui.Captions().contains(Esvaziando("CLIENTE"))) << "the label said what the run was doing";
-    EXPECT_TRUE(ui.Captions().contains(
-        QStringLiteral("Aguardando outro programa liberar a tabela CLIENTE do Quavino (1 s de 2)...")))
-        << ui.Captions().join(u'|').toStdString();
+    const QStringList legendas = ui.Captions();
+    EXPECT_TRUE(std::any_of(legendas.begin(), legendas.end(), [](const QString& c) {
+        return c.startsWith(QStringLiteral("Aguardando outro programa liberar a tabela CLIENTE do Quavino (")) &&
+               c.endsWith(QStringLiteral(" de 2)..."));
+    })) << legendas.join(u'|').toStdString();
     erp.transacao.Rollback();
     EXPECT_EQ(l.q.Committed(kClientes), (Linhas{{"00000009", "ANTIGO"}})) << "nothing was emptied";
+}
+
+// The other program commits its change while the run waits: no wait can
+// end that conflict, so the run ends at once rather than at the timeout.
+TEST(Bloqueios, AChangeCommittedDuringTheWaitEndsTheRunAtOnce)
+{
+    Loja l;
+    ErpAlterando erp(l.q.path);
+    l.q.db.SetLockTimeout(60);
+    RecordingUi ui;
+    std::thread confirma([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        erp.transacao.Commit();
+    });
+    QElapsedTimer tempo;
+    tempo.start();
+
+    EXPECT_FALSE(Converte(SoClientes(), l.t, l.q, ui));
+
+    EXPECT_LT(tempo.elapsed(), 15000) << "not the 60 seconds of the lock timeout";
+    confirma.join();
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("ou as confirmou enquanto a conversão esperava por elas")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_EQ(l.q.Committed(kClientes), (Linhas{{"00000009", "MUDANDO"}})) << "the other program's change stays";
 }
 
 // The operator's stop (closing the window, "Sair", Ctrl+C) reaches the run

@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -766,6 +767,52 @@ TEST_F(Janela, ClosingDuringARunAsksThenStopsRollsBackAndCloses)
     EXPECT_TRUE(q.Committed(kCidades).empty()) << "the cities written since the clearing are undone";
 }
 
+// SIGTERM in the middle of a run: stopped, rolled back and closed, with
+// nobody asked.
+TEST_F(Janela, ASignalToEndStopsTheRunRollsBackAndClosesWithoutAsking)
+{
+    InsereCidades(50);
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    w->chkCopiaSeguranca->setChecked(false);
+    int linhas = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (++linhas == 5)
+            w->EncerraPorSinal();
+    });
+    relogio.start(0);
+    d.mensagens.clear();
+    w->btnConverter->click();
+    relogio.stop();
+
+    EXPECT_TRUE(d.perguntas.isEmpty()) << d.perguntas.join(u'\n').toStdString();
+    EXPECT_EQ(d.mensagens,
+              QStringList{"E: Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo operador."});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->ibdQuavino.Connected());
+    EXPECT_TRUE(q.Committed(kCidades).empty()) << "the cities written since the clearing are undone";
+}
+
+// The window program itself, idle with its window up: SIGTERM ends it.
+TEST(JanelaProcesso, EndsOnSigterm)
+{
+    QTemporaryDir casa;
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("HOME"), casa.path());
+    ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.path());
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral(TELMORA_JANELA), {});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_FALSE(p.waitForFinished(1500)) << "the window stays up by itself";
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    EXPECT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
 TEST_F(Janela, ClosingDuringARunCanBeDeclined)
 {
     InsereCidades(20);
@@ -784,8 +831,7 @@ TEST_F(Janela, ClosingDuringARunCanBeDeclined)
 }
 
 // Closing while the safety copy is being made: the window kept answering,
-// the stop takes effect once the copy is whole, nothing was emptied, and the
-// copy is named in the report.
+// the copy is cut short and nothing of it is left, and nothing was emptied.
 TEST_F(Janela, ClosingDuringTheCopyStopsBeforeAnythingIsEmptied)
 {
     InsereCidades(3);
@@ -808,9 +854,10 @@ TEST_F(Janela, ClosingDuringTheCopyStopsBeforeAnythingIsEmptied)
               QStringList{"E: Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo operador."});
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}})) << "nothing emptied";
-    ASSERT_EQ(d.relatorios.size(), 1u);
-    EXPECT_TRUE(d.relatorios[0].Tabelas.empty());
-    EXPECT_TRUE(QFileInfo::exists(d.relatorios[0].Copia)) << d.relatorios[0].Copia.toStdString();
+    EXPECT_TRUE(d.relatorios.empty()) << "no table started, no copy made: nothing to report";
+    const QStringList copias =
+        QFileInfo(q.path).absoluteDir().entryList({QStringLiteral("*-copia-*")}, QDir::Files);
+    EXPECT_TRUE(copias.isEmpty()) << copias.join(u' ').toStdString();
 }
 
 TEST(Capturas, TheScreenshotCommandDrawsTheWindowStartedMidRunAndDone)

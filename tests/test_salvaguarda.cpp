@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <csignal>
 #include <map>
 #include <set>
 
@@ -589,4 +592,135 @@ TEST(Relatorio, TheCsvCarriesNoFormulaAndSaysItIsUtf8)
         << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;'+1;'-2\n"))) << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;'\tX;ok\n"))) << csv.toStdString();
+}
+
+namespace {
+
+int EstadoBackup(const QuavinoDb& q)
+{
+    return q.Committed(QStringLiteral("SELECT MON$BACKUP_STATE FROM MON$DATABASE"))[0][0].toInt();
+}
+
+}  // namespace
+
+// A copy killed half-way (kill -9, a power cut) leaves the file in physical
+// backup mode with its partial backup beside it: the next run puts the file
+// back, says so, and converts.
+TEST(CopiaSeguranca, AFileACutOffCopyLeftInBackupModeIsPutBackByTheNextRun)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("ALTER DATABASE BEGIN BACKUP;"
+                           "INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Gravada no modo');"));
+    ASSERT_EQ(EstadoBackup(q), 1);
+    const QString parcial =
+        QFileInfo(q.path).absoluteDir().filePath(QStringLiteral("QUAVINO-copia-20261215-101010.FB.nbk"));
+    {
+        QFile f(parcial);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'p'));
+    }
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Fabricantes = true;
+
+    EXPECT_TRUE(Converte(Parametros(s), t, q, ui)) << ui.Messages().join(u'\n').toStdString();
+
+    ASSERT_EQ(ui.Messages().size(), 2) << ui.Messages().join(u'\n').toStdString();
+    EXPECT_TRUE(ui.Messages()[0].startsWith(QStringLiteral("I: Uma cópia de segurança anterior do Quavino foi "
+                                                           "interrompida no meio")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(parcial));
+    EXPECT_EQ(ui.Messages()[1], kSucesso);
+    EXPECT_FALSE(QFileInfo::exists(parcial));
+    EXPECT_FALSE(QFileInfo::exists(q.path + QStringLiteral(".delta")));
+    q.db.Disconnect();
+    EXPECT_EQ(EstadoBackup(q), 0);
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC FROM CADFABR")), (std::vector<QStringList>{{"00001"}}));
+}
+
+// Somebody else's backup in progress is not this tool's to end.
+TEST(CopiaSeguranca, AnotherProgramsBackupModeStopsTheRunAndSaysHowToEndIt)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"
+                           "ALTER DATABASE BEGIN BACKUP;"));
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Fabricantes = true;
+
+    EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
+
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("O Quavino %1 está em modo de cópia física").arg(q.path)))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("nbackup -N %1").arg(q.path)));
+    q.db.Disconnect();
+    EXPECT_EQ(EstadoBackup(q), 1) << "left as it was";
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC FROM CADFABR")), (std::vector<QStringList>{{"00009"}}));
+    q.Apply(QStringLiteral("ALTER DATABASE END BACKUP;"));
+}
+
+// Ctrl+C, a request to terminate or a closed terminal during the copy of a
+// file of some size: the process ends within seconds, nothing emptied, no
+// copy or backup state left behind.
+TEST(CopiaSeguranca, AStopDuringTheCopyEndsTheProcessAtOnceAndLeavesNothing)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
+    QuavinoDb q;
+    // About 80 MB of rows that do not compress: the copy takes a while.
+    QStringList pedacos;
+    for (int i = 0; i < 50; ++i)
+        pedacos << QStringLiteral("UUID_TO_CHAR(GEN_UUID())");
+    q.Apply(QStringLiteral("CREATE TABLE LASTRO (T VARCHAR(2000));"
+                           "COMMIT;"
+                           "INSERT INTO LASTRO (T) SELECT FIRST 40000 %1 FROM RDB$TYPES A CROSS JOIN RDB$TYPES B;")
+                .arg(pedacos.join(QStringLiteral(" || "))) +
+            QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"));
+    q.db.Disconnect();
+    for (int sinal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sinal);
+        QProcess p;
+        p.start(QStringLiteral(TELMORA_CLI),
+                {"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes"});
+        ASSERT_TRUE(p.waitForStarted());
+        QString saida;
+        QElapsedTimer tempo;
+        tempo.start();
+        while (!saida.contains(QStringLiteral("Fazendo a cópia de segurança")) && tempo.elapsed() < 20000) {
+            p.waitForReadyRead(50);
+            saida += QString::fromUtf8(p.readAllStandardOutput());
+        }
+        ASSERT_TRUE(saida.contains(QStringLiteral("Fazendo a cópia de segurança"))) << saida.toStdString();
+        ::kill(static_cast<pid_t>(p.processId()), sinal);
+        tempo.restart();
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the process hangs";
+        EXPECT_LT(tempo.elapsed(), 5000);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Conversão interrompida")));
+        EXPECT_TRUE(Copias(q).isEmpty()) << Copias(q).join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(q.path + QStringLiteral(".delta")));
+        EXPECT_EQ(EstadoBackup(q), 0);
+        EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC FROM CADFABR")), (std::vector<QStringList>{{"00009"}}));
+    }
+}
+
+// A second conversion on a file this one holds: the operator is told another
+// program has it open, not that a server does.
+TEST(LinhaDeComando, AFileAnotherConversionHoldsIsSaidToBeOpenInAnotherProgram)
+{
+    TelmoraDb t;
+    QuavinoDb q;  // this process holds the file, as a conversion under way does
+    ASSERT_TRUE(q.db.Connected());
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "cidades", "--no-copy",
+                         "--server", "127.0.0.1/1", "--connect-timeout", "3"});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("O arquivo %1 está aberto por outro programa desta máquina (outra "
+                                              "conversão, o Quavino ou um servidor Firebird)")
+                                   .arg(q.path)))
+        << s.err.toStdString();
 }

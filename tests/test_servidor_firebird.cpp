@@ -113,7 +113,7 @@ TEST(ServidorFirebird, AFileTheServerHoldsOpensThroughItAndAFreeOneEmbedded)
     outro.SetPassword(servidor.Senha());
     outro.SetConnectTimeout(3);
     const QString texto = TextoDoErro(outro);
-    EXPECT_TRUE(texto.contains(QStringLiteral("está aberto por um servidor Firebird desta máquina"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("está aberto por outro programa desta máquina"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("127.0.0.1/1:") + q.path)) << texto.toStdString();
     EXPECT_FALSE(outro.Connected());
 }
@@ -165,7 +165,7 @@ TEST(ServidorFirebird, ThroughTheServerAlwaysWhenAskedEvenIfNobodyHoldsTheFile)
     embutido.SetDatabaseName(q.path);
     embutido.SetLocalServer(QStringLiteral("127.0.0.1/1"));
     embutido.SetConnectTimeout(3);
-    EXPECT_TRUE(TextoDoErro(embutido).contains(QStringLiteral("está aberto por um servidor Firebird")));
+    EXPECT_TRUE(TextoDoErro(embutido).contains(QStringLiteral("está aberto por outro programa desta máquina")));
 }
 
 TEST(ServidorFirebird, AWrongSysdbaPasswordIsRefusedInPlainWordsAndNeverShown)

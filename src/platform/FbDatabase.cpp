@@ -6,7 +6,10 @@
 #include <QRegularExpression>
 #include <ibase.h>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/FbApi.h"
 #include "platform/FbQuery.h"
@@ -130,6 +133,35 @@ bool FbDatabase::LockConflict(const std::exception& e)
     return false;
 }
 
+bool FbDatabase::ConflictStillOpen(const std::exception& e)
+{
+    static const QRegularExpression number(QStringLiteral("concurrent transaction number is (\\d+)"));
+    const QRegularExpressionMatch m = number.match(QString::fromUtf8(e.what()));
+    if (!m.hasMatch() || !Connected())
+        return false;
+    const qint64 wanted = m.captured(1).toLongLong();
+    // The transactions under way now, whatever this transaction's snapshot.
+    const unsigned char items[] = {isc_info_active_transactions, isc_info_end};
+    std::vector<unsigned char> answer(65536);
+    try {
+        fbapi::Status st;
+        fbapi::Guard(encoding_, [&] {
+            attachment_->getInfo(&st, sizeof items, items, static_cast<unsigned>(answer.size()), answer.data());
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+    for (std::size_t p = 0; p + 3 <= answer.size() && answer[p] == isc_info_active_transactions;) {
+        const unsigned length = answer[p + 1] | (unsigned(answer[p + 2]) << 8);
+        if (p + 3 + length > answer.size())
+            break;
+        if (isc_portable_integer(answer.data() + p + 3, static_cast<short>(length)) == wanted)
+            return true;
+        p += 3 + length;
+    }
+    return false;
+}
+
 bool FbDatabase::Cancelled(const std::exception& e)
 {
     const auto* error = dynamic_cast<const FbError*>(&e);
@@ -203,10 +235,14 @@ void FbDatabase::Connect()
             } catch (const FbError& viaServer) {
                 if (viaServer.Has(isc_login))
                     throw;  // it answered: only the password is wrong
+                // Who holds it cannot be told from here: another conversion
+                // or the ERP's own engine hold it as a server does.
                 throw viaServer.WithMessage(
-                    QStringLiteral("O arquivo %1 está aberto por um servidor Firebird desta máquina, e a conexão por "
-                                   "meio dele (%2) falhou. Verifique se esse servidor é o %3 (na janela, a "
-                                   "configuração Servidor da seção [Destino]; na linha de comando, --server).\n%4")
+                    QStringLiteral("O arquivo %1 está aberto por outro programa desta máquina (outra conversão, o "
+                                   "Quavino ou um servidor Firebird), e a conexão por meio de um servidor Firebird "
+                                   "(%2) falhou. Se for outra conversão ou o Quavino, feche-o e tente de novo; se for "
+                                   "um servidor Firebird, verifique se ele é o %3 (na janela, a configuração Servidor "
+                                   "da seção [Destino]; na linha de comando, --server).\n%4")
                         .arg(name_, throughServer, LocalServer(), viaServer.Message()));
             }
         }
@@ -436,9 +472,11 @@ FbDatabase::Location FbDatabase::Locate(const QString& name)
 
 namespace {
 
-// Runs one action of the service manager to its end.
+// Runs one action of the service manager to its end, or until `stop`
+// answers true: the service is then let go of, which ends the action on the
+// engine's side, and CopyStopped is raised.
 void RunService(const QString& server, const QString& user, const QString& password,
-                const std::function<void(fbapi::Status&, IXpbBuilder*)>& action)
+                const std::function<void(fbapi::Status&, IXpbBuilder*)>& action, const std::function<bool()>& stop)
 {
     fbapi::Status st;
     fbapi::Guard(TextEncoding::Utf8, [&] {
@@ -462,10 +500,22 @@ void RunService(const QString& server, const QString& user, const QString& passw
                 start->dispose();
                 throw;
             }
-            // The action runs on the engine's side; asking for its output
-            // until there is none waits for its end and raises its error.
-            const unsigned char ask[] = {isc_info_svc_line};
+            // The action runs on the engine's side. Whether it still runs is
+            // asked without waiting, so that a stop can come in between;
+            // then asking for its output until there is none raises its error.
             unsigned char answer[1024];
+            if (stop) {
+                const unsigned char running[] = {isc_info_svc_running};
+                for (;;) {
+                    if (stop())
+                        throw CopyStopped();
+                    service->query(&st, 0, nullptr, sizeof running, running, sizeof answer, answer);
+                    if (answer[0] != isc_info_svc_running || (answer[1] | answer[2] | answer[3] | answer[4]) == 0)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+            const unsigned char ask[] = {isc_info_svc_line};
             for (;;) {
                 service->query(&st, 0, nullptr, sizeof ask, ask, sizeof answer, answer);
                 if (answer[0] != isc_info_svc_line)
@@ -494,7 +544,7 @@ void RunService(const QString& server, const QString& user, const QString& passw
 
 }  // namespace
 
-QString FbDatabase::CopyTo(const QString& copyPath) const
+QString FbDatabase::CopyTo(const QString& copyPath, const std::function<bool()>& stop) const
 {
     // A local file held by a server of this machine is copied by that server;
     // its paths are this machine's, so the copy is finished as for any local
@@ -514,14 +564,14 @@ QString FbDatabase::CopyTo(const QString& copyPath) const
             b->insertString(&st, isc_spb_dbname, database.constData());
             b->insertString(&st, isc_spb_nbk_file, backup.constData());
             b->insertInt(&st, isc_spb_nbk_level, 0);
-        });
+        }, stop);
         if (!localFile)
             return backupFile;
         RunService(where.server, user_, password_, [&](fbapi::Status& st, IXpbBuilder* b) {
             b->insertTag(&st, isc_action_svc_nrest);
             b->insertString(&st, isc_spb_dbname, copy.constData());
             b->insertString(&st, isc_spb_nbk_file, backup.constData());
-        });
+        }, stop);
     } catch (...) {
         removeLocal(backupFile);
         removeLocal(copyPath);

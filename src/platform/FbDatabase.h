@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 #include "platform/TextCodec.h"
 
@@ -20,6 +21,12 @@ class ITransaction;
 }  // namespace Firebird
 
 namespace platform {
+
+// The safety copy was stopped before it was whole (nothing of it is left).
+class CopyStopped : public std::runtime_error {
+public:
+    CopyStopped() : std::runtime_error("A cópia de segurança foi interrompida.") {}
+};
 
 class FbQuery;
 class FbStatement;
@@ -83,6 +90,10 @@ public:
     // Whether the error is another transaction's change standing in the way
     // (waited for in vain, or committed meanwhile).
     static bool LockConflict(const std::exception& e);
+    // Whether the transaction the conflict names ("concurrent transaction
+    // number is N") is still under way: its change is still uncommitted, and
+    // waiting for it may end well. False when the error names none.
+    bool ConflictStillOpen(const std::exception& e);
     // Whether the error is an operation cancelled by CancelOperation.
     static bool Cancelled(const std::exception& e);
     // Makes the operation running on this attachment (a statement waiting on
@@ -132,7 +143,9 @@ public:
     // database there. The copy holds the committed data of the moment the
     // backup began. Returns the file left; raises FbError, removing what a
     // failed local copy left half-made.
-    QString CopyTo(const QString& copyPath) const;
+    // `stop`, asked ten times a second, ends the copy early: the engine lets
+    // go of the file, what was written is removed and CopyStopped is raised.
+    QString CopyTo(const QString& copyPath, const std::function<bool()>& stop = {}) const;
 
     // Creates a new, empty database file in dialect 1 with the given default
     // character set. Used by the tools and tests that build Quavino files.

@@ -141,25 +141,23 @@ FbError FbQuery::Explained(const FbError& e) const
 
 void FbQuery::ExecSQL()
 {
-    // A statement that met another transaction's uncommitted change waited a
-    // second and was undone whole: it runs again until the lock timeout has
-    // passed, the handler hearing of each second. A conflict that comes at
-    // once (the change was committed meanwhile) is not waited for again.
-    QElapsedTimer waited, attempt;
+    // A statement that met another transaction's uncommitted change waited up
+    // to a second and was undone whole: it runs again until the lock timeout
+    // has passed, the handler hearing of each wait. A change that was
+    // committed meanwhile is a conflict no wait will end.
+    QElapsedTimer waited;
     waited.start();
     for (;;) {
-        attempt.start();
         try {
             ExecuteStatement();
             return;
         } catch (const FbError& e) {
-            if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e) || attempt.elapsed() < 500)
+            if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e) || !database_->ConflictStillOpen(e))
                 throw Explained(e);
-            const int seconds = static_cast<int>(waited.elapsed() / 1000);
-            if (seconds >= database_->LockTimeout())
+            if (waited.elapsed() >= 1000LL * database_->LockTimeout())
                 throw Explained(e);
             if (const auto& handler = database_->LockWaitHandlerInUse())
-                handler(TableOf(sql_), seconds);
+                handler(TableOf(sql_), static_cast<int>((waited.elapsed() + 999) / 1000));
         }
     }
 }

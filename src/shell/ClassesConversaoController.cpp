@@ -1,7 +1,10 @@
 #include "shell/ClassesConversaoController.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <algorithm>
 #include <atomic>
@@ -104,16 +107,15 @@ private:
 
 // The copy runs inside the engine for as long as the file takes to read and
 // write: it is waited for on a helper thread while the window's messages keep
-// being processed. An operator's stop is honoured once the copy has ended
-// (the engine cannot be interrupted in the middle of it); `Feita` names the
-// copy even then.
+// being processed. An operator's stop ends the copy within a moment, with
+// nothing of it left, and then the run.
 void CopiaSemTravar(const FbDatabase& BDDestino, const QString& Copia, QString& Feita)
 {
     std::exception_ptr Falha, Parada;
-    std::atomic<bool> Pronta{false};
+    std::atomic<bool> Pronta{false}, Parar{false};
     std::thread Copiadora([&] {
         try {
-            Feita = BDDestino.CopyTo(Copia);
+            Feita = BDDestino.CopyTo(Copia, [&] { return Parar.load(); });
         } catch (...) {
             Falha = std::current_exception();
         }
@@ -125,14 +127,16 @@ void CopiaSemTravar(const FbDatabase& BDDestino, const QString& Copia, QString& 
         } catch (...) {
             if (!Parada)
                 Parada = std::current_exception();
+            Parar = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     Copiadora.join();
-    if (Falha)
-        std::rethrow_exception(Falha);
+    // A copy that ended whole before the stop was seen stays, and is named.
     if (Parada)
         std::rethrow_exception(Parada);
+    if (Falha)
+        std::rethrow_exception(Falha);
 }
 
 }  // namespace
@@ -150,6 +154,58 @@ QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDa
          ++n)
         Nome = Base + u'-' + QString::number(n) + Extensao;
     return Nome;
+}
+
+QStringList TClassesConversaoController::CopiasIncompletas(const QString& Arquivo)
+{
+    const FbDatabase::Location Onde = FbDatabase::Locate(Arquivo);
+    const QFileInfo Info(Onde.path);
+    if (!Onde.server.isEmpty() && Onde.server != u"localhost:")
+        return {};  // another machine's folder
+    const QRegularExpression Nome(
+        QStringLiteral("^%1-copia-\\d{8}-\\d{6}(-\\d+)?(\\.[^.]*)?\\.nbk$")
+            .arg(QRegularExpression::escape(Info.completeBaseName())));
+    QStringList Achadas;
+    for (const QFileInfo& f : Info.absoluteDir().entryInfoList(QDir::Files))
+        if (Nome.match(f.fileName()).hasMatch())
+            Achadas << f.absoluteFilePath();
+    return Achadas;
+}
+
+void TClassesConversaoController::ConfereModoBackup(FbDatabase& BDDestino)
+{
+    int Estado = 0;
+    {
+        FbQuery q(&BDDestino);
+        q.SetSQL(QStringLiteral("SELECT MON$BACKUP_STATE AS ESTADO FROM MON$DATABASE"));
+        q.Open();
+        Estado = q.FieldText(QStringLiteral("ESTADO")).toInt();
+        q.Close();
+    }
+    if (Estado == 0)
+        return;
+    const QString Arquivo = BDDestino.DatabaseName();
+    const QStringList Incompletas = CopiasIncompletas(Arquivo);
+    if (Incompletas.isEmpty())
+        throw platform::Error(
+            QStringLiteral("O Quavino %1 está em modo de cópia física (backup) iniciado por outro programa (nbackup ou "
+                           "a ferramenta de backup do servidor): enquanto ele durar, tudo o que se grava no banco vai "
+                           "para o arquivo %1.delta. Espere essa cópia terminar; se ela foi abandonada, encerre o modo "
+                           "com \"nbackup -N %1\" (ou ALTER DATABASE END BACKUP) e converta de novo. Nada foi apagado.")
+                .arg(FbDatabase::Locate(Arquivo).path));
+    // Ending the mode merges into the file what was written meanwhile.
+    FbQuery q(&BDDestino);
+    q.SetSQL(QStringLiteral("ALTER DATABASE END BACKUP"));
+    q.ExecSQL();
+    q.SetSQL(QStringLiteral("COMMIT"));
+    q.ExecSQL();
+    for (const QString& Incompleta : Incompletas)
+        QFile::remove(Incompleta);
+    MessageDlg(MessageKind::Information,
+               QStringLiteral("Uma cópia de segurança anterior do Quavino foi interrompida no meio e deixou o banco em "
+                              "modo de cópia física (backup). O modo foi encerrado (o que foi gravado nesse tempo "
+                              "voltou para o banco) e a cópia incompleta foi apagada: %1.")
+                   .arg(Incompletas.join(QStringLiteral(", "))));
 }
 
 void TClassesConversaoController::ConfereUsoEEstoque(const TListaParametros& MParams, SourceConnection& BDOrigem,
@@ -189,6 +245,7 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
                                           [&](const Tabela& t) { return MParams.Valor(*t.Chave) == u"S"; });
     if (!AlgumaTabela)
         return;
+    ConfereModoBackup(BDDestino);
     ConfereUsoEEstoque(MParams, BDOrigem, BDDestino, lblInfo);
     if (!FFazCopia)
         return;

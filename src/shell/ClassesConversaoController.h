@@ -40,6 +40,8 @@ public:
     // "<name>-copia-<yyyyMMdd-HHmmss>.<extension>", with "-2", "-3", ... when
     // a local file of that name is already there.
     static QString NomeCopia(const QString& Arquivo, const QDateTime& Quando);
+    // The partial backups a cut-off safety copy of `Arquivo` left beside it.
+    static QStringList CopiasIncompletas(const QString& Arquivo);
 
 private:
     using Leitor = void (TClassesConversaoController::*)(platform::SourceConnection&, platform::FbDatabase&,
@@ -80,6 +82,10 @@ private:
     void PreparaConversao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
                           platform::FbDatabase& BDDestino, platform::Label& lblInfo);
 
+    // A Quavino file left in physical backup mode: put back when the copy of
+    // a run of ours was cut off half-way (its partial backup beside the file
+    // is the proof); otherwise the run stops and says how to end that mode.
+    void ConfereModoBackup(platform::FbDatabase& BDDestino);
     // Stops the run, before anything is emptied, when the operator does not
     // agree to what it found: other programs on the file, earlier opening stock.
     void ConfereUsoEEstoque(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,

@@ -4,6 +4,7 @@
 
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
+#include "platform/Terminal.h"
 #include "shell/Estilo.h"
 #include "shell/TelaPrincipal.h"
 
@@ -27,10 +28,26 @@ public:
     }
 };
 
+// Runs on the thread that takes the stop signals: the window hears of it on
+// its own thread.
+extern "C" void AoSinal(int)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (FPrincipal)
+                FPrincipal->EncerraPorSinal();
+            else
+                QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    platform::RouteStopSignals();
     platform::PinLocalTimeZone();
     TAplicacao Aplicacao(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConversorTelmora"));
@@ -45,5 +62,11 @@ int main(int argc, char** argv)
         QMessageBox::critical(FPrincipal, QStringLiteral("Erro"), platform::ErrorText(e));
     }
     FPrincipal->show();
-    return Aplicacao.exec();
+    platform::CatchInterrupt(AoSinal);
+    const int Saida = Aplicacao.exec();
+    platform::RestoreInterrupt();
+    // Ended by a signal the window may still be there: it lets go of the
+    // Quavino file (rolling back) before the program ends.
+    delete FPrincipal;
+    return Saida;
 }

@@ -400,6 +400,17 @@ void TFPrincipal::btnSairClick()
     close();
 }
 
+void TFPrincipal::EncerraPorSinal()
+{
+    FFecharAoTerminar = true;
+    FInterromper = FEmConversao;
+    // Every event loop ends, those of the modal boxes too, and any box opened
+    // from here on returns at once: nothing waits for an operator.
+    QCoreApplication::exit(0);
+    if (!FEmConversao && !FConectando)
+        close();
+}
+
 void TFPrincipal::closeEvent(QCloseEvent* Evento)
 {
     if (FConectando) {

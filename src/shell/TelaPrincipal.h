@@ -87,6 +87,10 @@ public slots:
     void btnAbrirBancoDestinoClick() { btnAbrirClick(); }
     void btnConverterClick();
     void btnSairClick();
+    // The system asks the program to end (SIGTERM, a closed session): as when
+    // the operator confirms closing during a run, without the question. A run
+    // stops at its next row and rolls back; open boxes give way at once.
+    void EncerraPorSinal();
 
 protected:
     void closeEvent(QCloseEvent* Evento) override;
