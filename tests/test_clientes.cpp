@@ -445,6 +445,8 @@ TEST(Clientes, ALetterAWin1252FileCannotHoldEndsTheRunSayingWhichOne)
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Cannot transliterate character"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("O caractere 'Ł' (U+0141) do valor da coluna CLIENTE.NOME")))
+        << ui.Messages()[0].toStdString();
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("TBL_CLIENTE, registro 2 de 2, CLIENTE = '2'")))
         << ui.Messages()[0].toStdString();
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());

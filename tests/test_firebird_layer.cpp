@@ -492,12 +492,69 @@ TEST_P(Encoding, AccentedTextRoundTrips)
 TEST_P(Encoding, LetterOutsideWindows1252IsRefused)
 {
     QuavinoDb q{QString::fromLatin1(GetParam())};
-    EXPECT_THROW(InsertCity(q.db, QStringLiteral("00001"), QStringLiteral("ŁÓDŹ")), FbError);
+    for (const QString& sql : {QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES (:C, :N)"),
+                               QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00001', 'ŁÓDŹ')")}) {
+        SCOPED_TRACE(sql.toStdString());
+        FbQuery insert(&q.db);
+        insert.SetSQL(sql);
+        if (sql.contains(u':')) {
+            insert.SetParamText(QStringLiteral("C"), QStringLiteral("00001"));
+            insert.SetParamText(QStringLiteral("N"), QStringLiteral("ŁÓDŹ"));
+        }
+        try {
+            insert.ExecSQL();
+            ADD_FAILURE() << "stored";
+        } catch (const FbError& e) {
+            // Which character, and which column, not only that one was refused.
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("O caractere 'Ł' (U+0141) do valor da coluna CIDADES.CIDADE "
+                                                            "não existe no conjunto de caracteres WIN1252 do Quavino: "
+                                                            "'ŁÓDŹ'")))
+                << e.Message().toStdString();
+        }
+    }
     q.transaction.Commit();
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CIDADE FROM CIDADES")).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(CharacterSets, Encoding, testing::Values("WIN1252", "NONE"));
+
+// A value longer than its column: the database says so for the row; the
+// message also names the column, its width and the value's length, however
+// the statement carried the value.
+TEST(Queries, AValueTooLongNamesItsColumn)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00001', 'UM', 'MG');"));
+    const struct {
+        const char* nome;
+        const char* sql;
+        const char* parametro;  // bound as text with the value "MGX", if any
+    } casos[] = {
+        {"literal in an insert", "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00002', 'A, (B)', 'MGX')",
+         nullptr},
+        {"parameter in an insert", "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00002', 'B', :UF)", "UF"},
+        {"qualified column in an update",
+         "UPDATE CIDADES SET cidades.CIDADE = 'x=y', cidades.ESTADO = 'MGX' WHERE CODCIDADE = '00001'", nullptr},
+        {"dialect 1 double-quoted text", "UPDATE CIDADES SET ESTADO = \"MGX\" WHERE CODCIDADE = '00001'", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FbQuery q1(&q.db);
+        q1.SetSQL(QString::fromUtf8(c.sql));
+        if (c.parametro)
+            q1.SetParamText(QString::fromLatin1(c.parametro), QStringLiteral("MGX"));
+        try {
+            q1.ExecSQL();
+            ADD_FAILURE() << "stored";
+        } catch (const FbError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("string right truncation"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().endsWith(
+                QStringLiteral("\nA coluna CIDADES.ESTADO guarda 2 caracteres, e o valor tem 3: 'MGX'")))
+                << e.Message().toStdString();
+        }
+    }
+    q.transaction.Rollback();
+}
 
 TEST(Connection, MissingFileRaisesTheDatabaseMessage)
 {

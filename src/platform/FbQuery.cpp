@@ -11,6 +11,8 @@
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
 #include "platform/LiteralLifting.h"
+#include "platform/StatementColumns.h"
+#include "platform/TextCodec.h"
 #include "platform/StatementTrace.h"
 
 namespace platform {
@@ -125,8 +127,92 @@ QString TableOf(const QString& sql)
 
 }  // namespace
 
+namespace {
+
+struct ColumnKind {
+    int width = 0;      // characters; 0 for a column that is no text
+    QString charset;    // its character set, as Firebird names it
+};
+
+// The text columns of a table: their widths and character sets.
+QHash<QString, ColumnKind> TextColumns(FbDatabase* database, const QString& table)
+{
+    QHash<QString, ColumnKind> columns;
+    FbQuery q(database);
+    q.SetSQL(QStringLiteral(
+        "SELECT TRIM(RF.RDB$FIELD_NAME) AS COLUNA, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) AS LARGURA, "
+        "TRIM(CS.RDB$CHARACTER_SET_NAME) AS CONJUNTO FROM RDB$RELATION_FIELDS RF "
+        "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+        "WHERE RF.RDB$RELATION_NAME = :TABELA AND F.RDB$FIELD_TYPE IN (14, 37)"));
+    q.SetParamText(QStringLiteral("TABELA"), table);
+    for (q.Open(); !q.Eof(); q.Next())
+        columns.insert(q.FieldText(QStringLiteral("COLUNA")).toUpper(),
+                       {q.FieldText(QStringLiteral("LARGURA")).toInt(), q.FieldText(QStringLiteral("CONJUNTO"))});
+    q.Close();
+    return columns;
+}
+
+// The first character of `text` a column of that character set cannot hold.
+std::optional<QChar> Unstorable(const QString& text, const QString& charset, TextEncoding attachment)
+{
+    const QString set = charset.toUpper();
+    const bool win1252 = set == u"WIN1252" || ((set == u"NONE" || set.isEmpty()) && attachment == TextEncoding::Win1252);
+    for (const QChar c : text) {
+        if (win1252) {
+            try {
+                EncodeText(QString(c), TextEncoding::Win1252);
+            } catch (const FbError&) {
+                return c;
+            }
+        } else if ((set == u"ISO8859_1" || set == u"ASCII") && c.unicode() > (set == u"ASCII" ? 0x7F : 0xFF)) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 FbError FbQuery::Explained(const FbError& e) const
 {
+    if (e.Has(isc_string_truncation) || e.Has(isc_trunc_limits) || e.Has(isc_transliteration_failed)) {
+        // The database names the row's trouble but not its column: found by
+        // putting each value against its column.
+        try {
+            const auto target = ColumnsOf(sql_, params_);
+            if (!target)
+                return e;
+            const QHash<QString, ColumnKind> kinds = TextColumns(database_, target->table);
+            for (const auto& [column, text] : target->texts) {
+                const auto kind = kinds.constFind(column);
+                if (kind == kinds.constEnd())
+                    continue;
+                if (!e.Has(isc_transliteration_failed) && text.size() > kind->width)
+                    return e.WithMessage(e.Message() +
+                                         QStringLiteral("\nA coluna %1.%2 guarda %3 caracteres, e o valor tem %4: '%5'")
+                                             .arg(target->table, column)
+                                             .arg(kind->width)
+                                             .arg(text.size())
+                                             .arg(text));
+                if (e.Has(isc_transliteration_failed))
+                    if (const auto c = Unstorable(text, kind->charset, database_->Encoding()))
+                        return e.WithMessage(
+                            e.Message() +
+                            QStringLiteral("\nO caractere '%1' (U+%2) do valor da coluna %3.%4 não existe no conjunto "
+                                           "de caracteres %5 do Quavino: '%6'")
+                                .arg(*c)
+                                .arg(c->unicode(), 4, 16, QLatin1Char('0'))
+                                .arg(target->table, column,
+                                     kind->charset.isEmpty() || kind->charset == u"NONE" ? QStringLiteral("WIN1252")
+                                                                                          : kind->charset,
+                                     text));
+            }
+        } catch (const std::exception&) {
+            // The explanation is a help; the database's own words stand.
+        }
+        return e;
+    }
     if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e))
         return e;
     const QString table = TableOf(sql_);

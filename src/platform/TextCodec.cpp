@@ -1,6 +1,8 @@
 #include "platform/TextCodec.h"
 
 #include "platform/Caracteres.h"
+#include <ibase.h>
+
 #include "platform/FbError.h"
 
 namespace platform {
@@ -44,10 +46,12 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding)
             const uint code = text[i].isHighSurrogate() && i + 1 < text.size()
                                   ? QChar::surrogateToUcs4(text[i], text[i + 1])
                                   : text[i].unicode();
+            // Told with the code the server gives the same refusal.
             throw FbError(QStringLiteral("O caractere U+%1 não pode ser gravado no banco de dados "
                                          "(conjunto de caracteres WIN1252): %2")
                               .arg(code, 4, 16, QLatin1Char('0'))
-                              .arg(FirstCharacters(text, 60)));
+                              .arg(FirstCharacters(text, 60)),
+                          isc_transliteration_failed, {isc_transliteration_failed});
         }
         p[i] = static_cast<char>(b);
     }

@@ -1,0 +1,166 @@
+#include "platform/StatementColumns.h"
+
+#include <QRegularExpression>
+
+namespace platform {
+namespace {
+
+// The index just past a quoted text that starts at `i`.
+qsizetype PastQuote(const QString& s, qsizetype i)
+{
+    const QChar q = s[i];
+    for (++i; i < s.size(); ++i)
+        if (s[i] == q) {
+            if (i + 1 < s.size() && s[i + 1] == q)
+                ++i;  // a doubled quote stays inside
+            else
+                return i + 1;
+        }
+    return s.size();
+}
+
+// The index of the parenthesis that closes the one before `from`; -1 if none.
+qsizetype Closing(const QString& s, qsizetype from)
+{
+    int depth = 1;
+    for (qsizetype i = from; i < s.size();) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"') {
+            i = PastQuote(s, i);
+            continue;
+        }
+        if (c == u'(')
+            ++depth;
+        else if (c == u')' && --depth == 0)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+// The pieces between the commas that are outside quotes and parentheses.
+QStringList SplitTopLevel(const QString& s)
+{
+    QStringList parts;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"') {
+            i = PastQuote(s, i);
+            continue;
+        }
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (c == u',' && depth == 0) {
+            parts << s.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+        ++i;
+    }
+    parts << s.mid(start).trimmed();
+    return parts;
+}
+
+// Where a top-level keyword begins (outside quotes and parentheses); -1.
+qsizetype TopLevelWord(const QString& s, const QString& word)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"') {
+            i = PastQuote(s, i);
+            continue;
+        }
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (depth == 0 && (i == 0 || s[i - 1].isSpace()) &&
+                 QStringView(s).mid(i).startsWith(word, Qt::CaseInsensitive) &&
+                 (i + word.size() == s.size() || s[i + word.size()].isSpace()))
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+QString ColumnName(QString c)
+{
+    c = c.trimmed();
+    if (const qsizetype dot = c.lastIndexOf(u'.'); dot >= 0)
+        c = c.mid(dot + 1);
+    c.remove(u'"');
+    return c.toUpper();
+}
+
+// The text a value expression stands for, when it is one.
+std::optional<QString> TextOf(const QString& expression, const QHash<QString, ParamValue>& params)
+{
+    const QString e = expression.trimmed();
+    if (e.size() >= 2 && (e.front() == u'\'' || e.front() == u'"') && e.back() == e.front() &&
+        PastQuote(e, 0) == e.size()) {
+        QString inner = e.mid(1, e.size() - 2);
+        inner.replace(QString(2, e.front()), QString(e.front()));
+        return inner;
+    }
+    static const QRegularExpression parameter(QStringLiteral("^:([A-Za-z0-9_$]+)$"));
+    if (const auto m = parameter.match(e); m.hasMatch()) {
+        const auto it = params.constFind(m.captured(1).toUpper());
+        if (it != params.constEnd() && it->kind == ParamKind::Text)
+            return it->text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<StatementColumns> ColumnsOf(const QString& sql, const QHash<QString, ParamValue>& params)
+{
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?([A-Za-z0-9_$]+)\"?\\s*\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression values(QStringLiteral("^\\s*VALUES\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s+\"?([A-Za-z0-9_$]+)\"?\\s+SET\\s+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    StatementColumns result;
+    QStringList columns, expressions;
+    if (const auto m = insert.match(sql); m.hasMatch()) {
+        result.table = m.captured(1).toUpper();
+        const qsizetype close = Closing(sql, m.capturedEnd());
+        if (close < 0)
+            return std::nullopt;
+        columns = SplitTopLevel(sql.mid(m.capturedEnd(), close - m.capturedEnd()));
+        const QString rest = sql.mid(close + 1);
+        const auto v = values.match(rest);
+        if (!v.hasMatch())
+            return std::nullopt;
+        const qsizetype end = Closing(rest, v.capturedEnd());
+        if (end < 0)
+            return std::nullopt;
+        expressions = SplitTopLevel(rest.mid(v.capturedEnd(), end - v.capturedEnd()));
+    } else if (const auto u = update.match(sql); u.hasMatch()) {
+        result.table = u.captured(1).toUpper();
+        QString assignments = sql.mid(u.capturedEnd());
+        if (const qsizetype where = TopLevelWord(assignments, QStringLiteral("WHERE")); where >= 0)
+            assignments.truncate(where);
+        for (const QString& a : SplitTopLevel(assignments)) {
+            const qsizetype equals = a.indexOf(u'=');
+            if (equals < 0)
+                return std::nullopt;
+            columns << a.left(equals);
+            expressions << a.mid(equals + 1);
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (columns.size() != expressions.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (const auto text = TextOf(expressions[i], params))
+            result.texts.emplace_back(ColumnName(columns[i]), *text);
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Which column each value of an INSERT or UPDATE goes to, read back from the
+// statement's text: what lets an error the database gives for a whole row
+// (a value too long, a character the column cannot hold) name the column.
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/FbStatement.h"
+
+namespace platform {
+
+struct StatementColumns {
+    QString table;  // upper case
+    // Each column (upper case, without a qualifier) with its value's text
+    // where the statement holds it (a text literal, or a named parameter
+    // bound as text); columns given by any other expression are left out.
+    std::vector<std::pair<QString, QString>> texts;
+};
+
+// Nothing for a statement that is no INSERT ... VALUES or UPDATE ... SET.
+std::optional<StatementColumns> ColumnsOf(const QString& sql, const QHash<QString, ParamValue>& params);
+
+}  // namespace platform
