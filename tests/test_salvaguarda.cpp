@@ -592,6 +592,18 @@ TEST(Relatorio, TheCsvCarriesNoFormulaAndSaysItIsUtf8)
         << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;'+1;'-2\n"))) << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;'\tX;ok\n"))) << csv.toStdString();
+
+    // The window's "Salvar CSV..." goes through the same writer: the run's own
+    // files are refused there too, and stay as they were.
+    r.Quavino = arquivo;
+    const QString recusa = r.GravaCsv(arquivo);
+    EXPECT_TRUE(recusa.startsWith(QStringLiteral("O relatório não pode ser gravado em %1: esse arquivo é o banco "
+                                                 "Quavino")
+                                      .arg(arquivo)))
+        << recusa.toStdString();
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
 }
 
 namespace {
@@ -688,16 +700,11 @@ TEST(CopiaSeguranca, AStopDuringTheCopyEndsTheProcessAtOnceAndLeavesNothing)
         p.start(QStringLiteral(TELMORA_CLI),
                 {"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes"});
         ASSERT_TRUE(p.waitForStarted());
-        QString saida;
-        QElapsedTimer tempo;
-        tempo.start();
-        while (!saida.contains(QStringLiteral("Fazendo a cópia de segurança")) && tempo.elapsed() < 20000) {
-            p.waitForReadyRead(50);
-            saida += QString::fromUtf8(p.readAllStandardOutput());
-        }
+        const QString saida = LeSaidaAte(p, QStringLiteral("Fazendo a cópia de segurança"));
         ASSERT_TRUE(saida.contains(QStringLiteral("Fazendo a cópia de segurança"))) << saida.toStdString();
         ::kill(static_cast<pid_t>(p.processId()), sinal);
-        tempo.restart();
+        QElapsedTimer tempo;
+        tempo.start();
         ASSERT_TRUE(p.waitForFinished(30000)) << "the process hangs";
         EXPECT_LT(tempo.elapsed(), 5000);
         EXPECT_EQ(p.exitCode(), 1);

@@ -365,17 +365,12 @@ TEST(ServidorFirebird, TheCommandLineNeitherWaitsForEverOnTheErpsChangeNorIgnore
     QProcess p;
     p.start(QStringLiteral(TELMORA_CLI), comum);  // the lock timeout of 30 s by default
     ASSERT_TRUE(p.waitForStarted());
-    QElapsedTimer tempo;
-    tempo.start();
     // Ctrl+C once the run is waiting on the ERP's change.
-    QString saida;
-    while (!saida.contains(QStringLiteral("Esvaziando CLIENTE")) && tempo.elapsed() < 20000) {
-        p.waitForReadyRead(200);
-        saida += QString::fromUtf8(p.readAllStandardOutput());
-    }
+    const QString saida = LeSaidaAte(p, QStringLiteral("Esvaziando CLIENTE"));
     ASSERT_TRUE(saida.contains(QStringLiteral("Esvaziando CLIENTE"))) << saida.toStdString();
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-    tempo.restart();
+    QElapsedTimer tempo;
+    tempo.start();
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_LT(tempo.elapsed(), 5000) << "the stop cut the 30 s wait short";
     EXPECT_EQ(p.exitCode(), 1);

@@ -19,10 +19,13 @@ qsizetype PastQuote(const QString& s, qsizetype i)
     return s.size();
 }
 
-// The index of the parenthesis that closes the one before `from`; -1 if none.
-qsizetype Closing(const QString& s, qsizetype from)
+// Walks `s` from `from`, skipping quoted texts, and calls `visit` with each
+// other character's index and the depth of parentheses it stands at (an
+// opening one counted before, a closing one after). Stops when `visit` says so.
+template <class Visit>
+void WalkOutsideQuotes(const QString& s, qsizetype from, Visit visit)
 {
-    int depth = 1;
+    int depth = 0;
     for (qsizetype i = from; i < s.size();) {
         const QChar c = s[i];
         if (c == u'\'' || c == u'"') {
@@ -31,60 +34,53 @@ qsizetype Closing(const QString& s, qsizetype from)
         }
         if (c == u'(')
             ++depth;
-        else if (c == u')' && --depth == 0)
-            return i;
+        if (visit(i, depth))
+            return;
+        if (c == u')')
+            --depth;
         ++i;
     }
-    return -1;
+}
+
+// The index of the parenthesis that closes the one before `from`; -1 if none.
+qsizetype Closing(const QString& s, qsizetype from)
+{
+    qsizetype found = -1;
+    WalkOutsideQuotes(s, from, [&](qsizetype i, int depth) {
+        if (s[i] == u')' && depth == 0)
+            found = i;
+        return found >= 0;
+    });
+    return found;
 }
 
 // The pieces between the commas that are outside quotes and parentheses.
 QStringList SplitTopLevel(const QString& s)
 {
     QStringList parts;
-    int depth = 0;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < s.size();) {
-        const QChar c = s[i];
-        if (c == u'\'' || c == u'"') {
-            i = PastQuote(s, i);
-            continue;
-        }
-        if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        else if (c == u',' && depth == 0) {
+    WalkOutsideQuotes(s, 0, [&](qsizetype i, int depth) {
+        if (s[i] == u',' && depth == 0) {
             parts << s.mid(start, i - start).trimmed();
             start = i + 1;
         }
-        ++i;
-    }
+        return false;
+    });
     parts << s.mid(start).trimmed();
     return parts;
 }
 
-// Where a top-level keyword begins (outside quotes and parentheses); -1.
+// Where a keyword outside quotes and parentheses begins; -1 if nowhere.
 qsizetype TopLevelWord(const QString& s, const QString& word)
 {
-    int depth = 0;
-    for (qsizetype i = 0; i < s.size();) {
-        const QChar c = s[i];
-        if (c == u'\'' || c == u'"') {
-            i = PastQuote(s, i);
-            continue;
-        }
-        if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        else if (depth == 0 && (i == 0 || s[i - 1].isSpace()) &&
-                 QStringView(s).mid(i).startsWith(word, Qt::CaseInsensitive) &&
-                 (i + word.size() == s.size() || s[i + word.size()].isSpace()))
-            return i;
-        ++i;
-    }
-    return -1;
+    qsizetype found = -1;
+    WalkOutsideQuotes(s, 0, [&](qsizetype i, int depth) {
+        if (depth == 0 && (i == 0 || s[i - 1].isSpace()) && QStringView(s).mid(i).startsWith(word, Qt::CaseInsensitive) &&
+            (i + word.size() == s.size() || s[i + word.size()].isSpace()))
+            found = i;
+        return found >= 0;
+    });
+    return found;
 }
 
 QString ColumnName(QString c)

@@ -1,5 +1,6 @@
 #include "support/Fixtures.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <arpa/inet.h>
@@ -279,6 +280,18 @@ Saida Cli(const QStringList& argumentos)
     p.start(QStringLiteral(TELMORA_CLI), argumentos);
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString LeSaidaAte(QProcess& programa, const QString& texto, int milissegundos)
+{
+    QString saida;
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!saida.contains(texto) && tempo.elapsed() < milissegundos) {
+        programa.waitForReadyRead(50);
+        saida += QString::fromUtf8(programa.readAllStandardOutput());
+    }
+    return saida;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // Test fixtures: a fresh Quavino-shaped Firebird file per test, a
 // Telmora-shaped SQLite source read through ODBC, and a recorder standing in
 // for the window.
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -235,5 +236,9 @@ struct Saida {
     QString err;
 };
 Saida Cli(const QStringList& argumentos);
+
+// Reads a running program's standard output until it holds `texto` or the
+// time runs out; what was read.
+QString LeSaidaAte(QProcess& programa, const QString& texto, int milissegundos = 20000);
 
 }  // namespace testsupport
