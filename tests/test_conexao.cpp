@@ -120,7 +120,8 @@ TEST(Configuracao, ReadFromTheSettingsFileWithDefaultsForWhatIsMissingOrWrong)
     QFile arquivo(pasta.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.write("[Origem]\nDriver=ODBC Driver 18 for SQL Server\nTempoLimiteLogin=abc\nVersaoTDS=7.4\nTempoLimiteLeitura=45\n"
-                  "[Destino]\nTempoLimiteConexao=3\nServidor= localhost/3051 \nSempreServidor=true\n");
+                  "[Destino]\nTempoLimiteConexao=3\nServidor= localhost/3051 \nSempreServidor=true\n"
+                  "TempoLimiteBloqueio=-4\nCopiaSeguranca=false\n");
     arquivo.close();
 
     const TConfiguracaoOrigem lida = LeConfiguracaoOrigem();
@@ -128,10 +129,12 @@ TEST(Configuracao, ReadFromTheSettingsFileWithDefaultsForWhatIsMissingOrWrong)
     EXPECT_EQ(lida.TempoLimiteLogin, ConfiguracaoOrigemPadrao().TempoLimiteLogin) << "not a number: the default";
     EXPECT_EQ(lida.VersaoTDS, "7.4");
     EXPECT_EQ(lida.TempoLimiteLeitura, 45);
-    EXPECT_EQ(LeTempoLimiteConexaoDestino(), 3);
-    const TServidorDestino servidor = LeServidorDestino();
-    EXPECT_EQ(servidor.Servidor, "localhost/3051");
-    EXPECT_TRUE(servidor.Sempre);
+    const TConfiguracaoDestino destino = LeConfiguracaoDestino();
+    EXPECT_EQ(destino.TempoLimiteConexao, 3);
+    EXPECT_EQ(destino.Servidor, "localhost/3051");
+    EXPECT_TRUE(destino.SempreServidor);
+    EXPECT_EQ(destino.TempoLimiteBloqueio, TConfiguracaoDestino().TempoLimiteBloqueio) << "below 0: the default";
+    EXPECT_FALSE(destino.CopiaSeguranca);
 }
 
 }  // namespace

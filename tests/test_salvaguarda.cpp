@@ -731,3 +731,31 @@ TEST(LinhaDeComando, AFileAnotherConversionHoldsIsSaidToBeOpenInAnotherProgram)
                                    .arg(q.path)))
         << s.err.toStdString();
 }
+
+// The command line reads the window's settings file; its options win.
+TEST(LinhaDeComando, TheSettingsFileOfTheWindowSetsTheDefaultsAndOptionsOverrideIt)
+{
+    QTemporaryDir configuracao;
+    qputenv("XDG_CONFIG_HOME", configuracao.path().toUtf8());  // each test runs in a process of its own
+    QDir().mkpath(configuracao.filePath(QStringLiteral("Telmora")));
+    QFile ini(configuracao.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Destino]\nCopiaSeguranca=false\nServidor=127.0.0.1/1\nTempoLimiteConexao=2\n");
+    ini.close();
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
+    QuavinoDb q;
+
+    // Held by this process: the file goes to the settings' server, which does not answer.
+    Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes"});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("127.0.0.1/1:") + q.path)) << s.err.toStdString();
+    s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes", "--server",
+             "127.0.0.1/2"});
+    EXPECT_TRUE(s.err.contains(QStringLiteral("127.0.0.1/2:") + q.path)) << s.err.toStdString();
+
+    q.db.Disconnect();
+    s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(Copias(q).isEmpty()) << "the settings say no copy";
+}

@@ -32,9 +32,16 @@ void MarcaTabelas(TSelecaoTabelas& s, const QString& lista)
 
 }  // namespace
 
-OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
+OpcoesLinhaComando LeOpcoes(const QStringList& argumentos, const TConfiguracaoOrigem& Origem,
+                            const TConfiguracaoDestino& Destino)
 {
     OpcoesLinhaComando o;
+    o.ConfiguracaoOrigem = Origem;
+    o.ConfiguracaoDestino = Destino;
+    int& TempoLogin = o.ConfiguracaoOrigem.TempoLimiteLogin;
+    int& TempoLeitura = o.ConfiguracaoOrigem.TempoLimiteLeitura;
+    int& TempoConexao = o.ConfiguracaoDestino.TempoLimiteConexao;
+    int& TempoBloqueio = o.ConfiguracaoDestino.TempoLimiteBloqueio;
     bool temTabelas = false;
     for (qsizetype i = 1; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
@@ -50,8 +57,8 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
         } else if (a == u"--target") {
             o.Destino = valor();
         } else if (a == u"--server") {
-            o.ServidorLocal = valor().trimmed();
-            if (o.ServidorLocal.isEmpty() || o.ServidorLocal.contains(u':'))
+            o.ConfiguracaoDestino.Servidor = valor().trimmed();
+            if (o.ConfiguracaoDestino.Servidor.isEmpty() || o.ConfiguracaoDestino.Servidor.contains(u':'))
                 Falha(QStringLiteral("--server precisa de um servidor (host, ou host/porta)"));
         } else if (a == u"--tables") {
             MarcaTabelas(o.Selecao, valor());
@@ -61,7 +68,7 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
         } else if (a == u"--check") {
             o.SoVerifica = true;
         } else if (a == u"--no-copy") {
-            o.CopiaSeguranca = false;
+            o.ConfiguracaoDestino.CopiaSeguranca = false;
         } else if (a == u"--even-if-in-use") {
             o.MesmoEmUso = true;
         } else if (a == u"--replace-opening-stock") {
@@ -74,23 +81,23 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos)
             o.PerguntaSenha = true;
         } else if (a == u"--connect-timeout") {
             bool ok = false;
-            o.TempoConexaoDestino = valor().toInt(&ok);
-            if (!ok || o.TempoConexaoDestino < 1)
+            TempoConexao = valor().toInt(&ok);
+            if (!ok || TempoConexao < 1)
                 Falha(QStringLiteral("--connect-timeout precisa de um número de segundos"));
         } else if (a == u"--lock-timeout") {
             bool ok = false;
-            o.TempoBloqueio = valor().toInt(&ok);
-            if (!ok || o.TempoBloqueio < 0)
+            TempoBloqueio = valor().toInt(&ok);
+            if (!ok || TempoBloqueio < 0)
                 Falha(QStringLiteral("--lock-timeout precisa de um número de segundos (0: não espera)"));
         } else if (a == u"--read-timeout") {
             bool ok = false;
-            o.TempoLeitura = valor().toInt(&ok);
-            if (!ok || o.TempoLeitura < 0)
+            TempoLeitura = valor().toInt(&ok);
+            if (!ok || TempoLeitura < 0)
                 Falha(QStringLiteral("--read-timeout precisa de um número de segundos (0: sem limite)"));
         } else if (a == u"--login-timeout") {
             bool ok = false;
-            o.TempoLogin = valor().toInt(&ok);
-            if (!ok || o.TempoLogin < 1)
+            TempoLogin = valor().toInt(&ok);
+            if (!ok || TempoLogin < 1)
                 Falha(QStringLiteral("--login-timeout precisa de um número de segundos"));
         } else {
             Falha(QStringLiteral("opção desconhecida: %1").arg(a));
@@ -145,6 +152,8 @@ QString TextoAjuda()
         "  --connect-timeout <s>  segundos de espera por um servidor Firebird (host:caminho) ao abrir o Quavino (padrão 10)\n"
         "  --help                 mostra esta ajuda\n"
         "\n"
+        "Os padrões acima valem quando o arquivo de configurações da janela (ConversorTelmora.ini, seções [Origem]\n"
+        "e [Destino]) não diz outro; as opções valem sobre ele. Servidor, SempreServidor e CopiaSeguranca vêm de lá.\n"
         "Sem --password-file nem --ask-password, a senha do TELMORA vem da variável TELMORA_SOURCE_PASSWORD, se houver.\n"
         "Uma senha escrita em --source (PWD=) fica visível a todos os usuários da máquina (ps): evite.\n"
         "A senha do SYSDBA do Quavino vem da variável ISC_PASSWORD (padrão masterkey); nunca da linha de comando.\n"

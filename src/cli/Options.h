@@ -4,26 +4,23 @@
 #include <QStringList>
 #include <optional>
 
-#include "platform/FbDatabase.h"
-#include "platform/SourceConnection.h"
+#include "shell/ConexaoOrigem.h"
 #include "shell/ListaParametros.h"
 
 struct OpcoesLinhaComando {
     QString Origem;   // ODBC connection string of the Telmora database
     QString Destino;  // Quavino .FB file (or host:path)
-    // --server: the Firebird server of this machine a local file goes through
-    // when a running server holds it (empty: localhost).
-    QString ServidorLocal;
+    // The settings file's, which the options below override.
+    TConfiguracaoOrigem ConfiguracaoOrigem;
+    // --server (and the rest of the Quavino settings: timeouts, the copy):
+    // the Firebird server of this machine a local file goes through when a
+    // running server holds it (empty: localhost).
+    TConfiguracaoDestino ConfiguracaoDestino;
     TSelecaoTabelas Selecao;
-    int TempoLogin = 15;
-    int TempoLeitura = platform::SourceConnection::kDefaultReadTimeout;
-    int TempoConexaoDestino = platform::FbDatabase::kDefaultConnectTimeout;
-    int TempoBloqueio = platform::FbDatabase::kDefaultLockTimeout;
     QString ArquivoSenha;       // --password-file: the Telmora password is its first line
     bool PerguntaSenha = false;  // --ask-password: asked on the terminal, not echoed
     bool Ajuda = false;
     bool SoVerifica = false;     // --check: only the structure check, nothing written
-    bool CopiaSeguranca = true;  // --no-copy turns the safety copy off
     QString ArquivoRelatorio;    // --report: the run's report as CSV
     bool MesmoEmUso = false;           // --even-if-in-use: convert although other programs use the file
     bool SubstituiEstoque = false;     // --replace-opening-stock: replace an earlier run's opening stock
@@ -37,6 +34,8 @@ inline constexpr int FalhaPreparo = 2;     // options or connections
 inline constexpr int ComRessalvas = 3;     // converted, but rows were refused or failures passed over
 }  // namespace Saida
 
-// Throws std::invalid_argument with a message for the operator.
-OpcoesLinhaComando LeOpcoes(const QStringList& argumentos);
+// The options over the settings file's values (the window's own settings);
+// throws std::invalid_argument with a message for the operator.
+OpcoesLinhaComando LeOpcoes(const QStringList& argumentos, const TConfiguracaoOrigem& Origem = {},
+                            const TConfiguracaoDestino& Destino = {});
 QString TextoAjuda();

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     platform::IgnoreBrokenPipe();
     OpcoesLinhaComando opcoes;
     try {
-        opcoes = LeOpcoes(QCoreApplication::arguments());
+        opcoes = LeOpcoes(QCoreApplication::arguments(), LeConfiguracaoOrigem(), LeConfiguracaoDestino());
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "telmora-converter: %s\n\n%s", e.what(), TextoAjuda().toUtf8().constData());
         return kFalhaPreparo;
@@ -125,8 +125,8 @@ int main(int argc, char** argv)
 
     platform::SourceConnection origem;
     origem.SetConnectionString(conexaoOrigem);
-    origem.SetLoginTimeout(opcoes.TempoLogin);
-    origem.SetReadTimeout(opcoes.TempoLeitura);
+    origem.SetLoginTimeout(opcoes.ConfiguracaoOrigem.TempoLimiteLogin);
+    origem.SetReadTimeout(opcoes.ConfiguracaoOrigem.TempoLimiteLeitura);
     try {
         origem.OpenWithDeadline(false);
     } catch (const std::exception& e) {
@@ -145,9 +145,11 @@ int main(int argc, char** argv)
     platform::FbTransaction transacao(&destino);
     destino.SetDefaultTransaction(&transacao);
     destino.SetDatabaseName(opcoes.Destino);
-    destino.SetLocalServer(opcoes.ServidorLocal);
-    destino.SetConnectTimeout(opcoes.TempoConexaoDestino);
-    destino.SetLockTimeout(opcoes.TempoBloqueio);
+    const TConfiguracaoDestino& configuracao = opcoes.ConfiguracaoDestino;
+    destino.SetLocalServer(configuracao.Servidor);
+    destino.SetAlwaysThroughServer(configuracao.SempreServidor);
+    destino.SetConnectTimeout(configuracao.TempoLimiteConexao);
+    destino.SetLockTimeout(configuracao.TempoLimiteBloqueio);
     try {
         destino.Connect();
         if (!destino.TestConnected())
@@ -185,7 +187,7 @@ int main(int argc, char** argv)
 
     bool convertido = false;
     TClassesConversaoController controlador;
-    controlador.SetCopiaSeguranca(opcoes.CopiaSeguranca);
+    controlador.SetCopiaSeguranca(configuracao.CopiaSeguranca);
     controlador.SetMesmoEmUso(opcoes.MesmoEmUso);
     controlador.SetSubstituiEstoqueInicial(opcoes.SubstituiEstoque);
     ui.CapturaInterrupcao();

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "platform/FbDatabase.h"
@@ -26,56 +27,48 @@ TConfiguracaoOrigem ConfiguracaoOrigemPadrao()
     return c;
 }
 
-int LeTempoLimiteConexaoDestino()
+namespace {
+
+std::unique_ptr<QSettings> ArquivoConfiguracao()
 {
-    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
-                      QStringLiteral("ConversorTelmora"));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
+                                       QStringLiteral("ConversorTelmora"));
+}
+
+// A whole number of seconds from the file, when it is one and at least `minimo`.
+void LeSegundos(const QSettings& s, const char* Chave, int minimo, int& Destino)
+{
     bool numero = false;
-    const int tempo = s.value(QStringLiteral("Destino/TempoLimiteConexao")).toInt(&numero);
-    return numero && tempo > 0 ? tempo : platform::FbDatabase::kDefaultConnectTimeout;
+    const int valor = s.value(QLatin1StringView(Chave)).toInt(&numero);
+    if (numero && valor >= minimo)
+        Destino = valor;
 }
 
-int LeTempoLimiteBloqueioDestino()
-{
-    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
-                      QStringLiteral("ConversorTelmora"));
-    bool numero = false;
-    const int tempo = s.value(QStringLiteral("Destino/TempoLimiteBloqueio")).toInt(&numero);
-    return numero && tempo >= 0 ? tempo : platform::FbDatabase::kDefaultLockTimeout;
-}
+}  // namespace
 
-bool LeCopiaSegurancaDestino()
+TConfiguracaoDestino LeConfiguracaoDestino()
 {
-    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
-                      QStringLiteral("ConversorTelmora"));
-    return s.value(QStringLiteral("Destino/CopiaSeguranca"), true).toBool();
-}
-
-TServidorDestino LeServidorDestino()
-{
-    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
-                      QStringLiteral("ConversorTelmora"));
-    TServidorDestino d;
+    const auto arquivo = ArquivoConfiguracao();
+    const QSettings& s = *arquivo;
+    TConfiguracaoDestino d;
+    LeSegundos(s, "Destino/TempoLimiteConexao", 1, d.TempoLimiteConexao);
+    LeSegundos(s, "Destino/TempoLimiteBloqueio", 0, d.TempoLimiteBloqueio);
+    d.CopiaSeguranca = s.value(QStringLiteral("Destino/CopiaSeguranca"), true).toBool();
     d.Servidor = s.value(QStringLiteral("Destino/Servidor")).toString().trimmed();
-    d.Sempre = s.value(QStringLiteral("Destino/SempreServidor"), false).toBool();
+    d.SempreServidor = s.value(QStringLiteral("Destino/SempreServidor"), false).toBool();
     return d;
 }
 
 TConfiguracaoOrigem LeConfiguracaoOrigem()
 {
     TConfiguracaoOrigem c = ConfiguracaoOrigemPadrao();
-    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
-                      QStringLiteral("ConversorTelmora"));
+    const auto arquivo = ArquivoConfiguracao();
+    const QSettings& s = *arquivo;
     const QString driver = s.value(QStringLiteral("Origem/Driver")).toString().trimmed();
     if (!driver.isEmpty())
         c.Driver = driver;
-    bool numero = false;
-    const int tempo = s.value(QStringLiteral("Origem/TempoLimiteLogin")).toInt(&numero);
-    if (numero && tempo > 0)
-        c.TempoLimiteLogin = tempo;
-    const int leitura = s.value(QStringLiteral("Origem/TempoLimiteLeitura")).toInt(&numero);
-    if (numero && leitura >= 0)
-        c.TempoLimiteLeitura = leitura;
+    LeSegundos(s, "Origem/TempoLimiteLogin", 1, c.TempoLimiteLogin);
+    LeSegundos(s, "Origem/TempoLimiteLeitura", 0, c.TempoLimiteLeitura);
     const QString versao = s.value(QStringLiteral("Origem/VersaoTDS")).toString().trimmed();
     if (!versao.isEmpty())
         c.VersaoTDS = versao;

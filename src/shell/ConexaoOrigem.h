@@ -4,6 +4,9 @@
 // typed, and the settings that choose the driver and the login timeout.
 #include <QString>
 
+#include "platform/FbDatabase.h"
+#include "platform/SourceConnection.h"
+
 // What the connection group of the window holds.
 struct TDadosConexao {
     QString Host;
@@ -13,14 +16,19 @@ struct TDadosConexao {
     bool UsuarioWindows = true;  // integrated login; user and password are ignored
 };
 
-// Settings of the Telmora connection, read from the tool's settings file
-// (section [Origem]: Driver, TempoLimiteLogin, TempoLimiteLeitura, VersaoTDS) with a default per platform.
+// The tool's settings file, read by the window and the command line alike
+// (the command line's options override it): ConversorTelmora.ini in the
+// user's configuration folder. What it does not set, or sets to something
+// that is no value, takes the defaults below, one set for both front ends.
+
+// Settings of the Telmora connection (section [Origem]: Driver,
+// TempoLimiteLogin, TempoLimiteLeitura, VersaoTDS), the driver by platform.
 struct TConfiguracaoOrigem {
     QString Driver;
-    int TempoLimiteLogin = 10;  // seconds
+    int TempoLimiteLogin = 15;  // seconds
     // Seconds the server may stay silent in the middle of a table before the
     // run ends with a rollback (0: wait for ever).
-    int TempoLimiteLeitura = 300;
+    int TempoLimiteLeitura = platform::SourceConnection::kDefaultReadTimeout;
     // The TDS protocol version FreeTDS speaks. Left to itself FreeTDS 1.3
     // tries one version after another and ignores the login timeout against a
     // server that does not answer; 7.1 is what the SQL Server OLE DB provider
@@ -31,29 +39,24 @@ struct TConfiguracaoOrigem {
 TConfiguracaoOrigem ConfiguracaoOrigemPadrao();
 TConfiguracaoOrigem LeConfiguracaoOrigem();
 
-// Seconds the window waits for a Firebird server to answer when it opens the
-// Quavino file (section [Destino], key TempoLimiteConexao), 10 by default.
-int LeTempoLimiteConexaoDestino();
-
-// Seconds a statement of the run waits for a change another program holds
-// uncommitted before the run gives up (section [Destino], key
-// TempoLimiteBloqueio), 30 by default; 0 does not wait.
-int LeTempoLimiteBloqueioDestino();
-
-// The Firebird server of this machine the Quavino file goes through (section
-// [Destino]): Servidor names it ("localhost" when empty; "host/porta" for
-// another port) and is used when a running server holds the chosen file;
-// with SempreServidor=true the file always goes through it, held or not.
-struct TServidorDestino {
+// Settings of the Quavino file (section [Destino]).
+struct TConfiguracaoDestino {
+    // Seconds to wait for a Firebird server to answer the attach (TempoLimiteConexao).
+    int TempoLimiteConexao = platform::FbDatabase::kDefaultConnectTimeout;
+    // Seconds a statement of the run waits for a change another program holds
+    // uncommitted before the run gives up (TempoLimiteBloqueio); 0 does not wait.
+    int TempoLimiteBloqueio = platform::FbDatabase::kDefaultLockTimeout;
+    // Whether a run makes a safety copy of the file first (CopiaSeguranca):
+    // the window's check box starts from it, the command line follows it
+    // unless --no-copy.
+    bool CopiaSeguranca = true;
+    // The Firebird server of this machine the file goes through when a
+    // running server holds it (Servidor: "localhost" when empty, "host/porta"
+    // for another port); with SempreServidor=true always, held or not.
     QString Servidor;
-    bool Sempre = false;
+    bool SempreServidor = false;
 };
-TServidorDestino LeServidorDestino();
-
-// Whether "Converter" makes a safety copy of the Quavino file first (section
-// [Destino], key CopiaSeguranca): the window's check box starts from it; on
-// unless the file says false.
-bool LeCopiaSegurancaDestino();
+TConfiguracaoDestino LeConfiguracaoDestino();
 
 // A value quoted the ODBC way when it needs it (it holds ";", "{", "}" or "="
 // or blanks at an end): in braces, every "}" doubled, so that nothing in it

@@ -81,11 +81,12 @@ TFPrincipal::TFPrincipal(TDialogos* Dialogos, const TConfiguracaoOrigem& Configu
     ibdQuavino.SetPassword(platform::FbDatabase::DefaultPassword());
     adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
     adcOrigem.SetReadTimeout(FConfiguracao.TempoLimiteLeitura);
-    ibdQuavino.SetConnectTimeout(LeTempoLimiteConexaoDestino());
-    ibdQuavino.SetLockTimeout(LeTempoLimiteBloqueioDestino());
-    const TServidorDestino Servidor = LeServidorDestino();
-    ibdQuavino.SetLocalServer(Servidor.Servidor);
-    ibdQuavino.SetAlwaysThroughServer(Servidor.Sempre);
+    const TConfiguracaoDestino Destino = LeConfiguracaoDestino();
+    ibdQuavino.SetConnectTimeout(Destino.TempoLimiteConexao);
+    ibdQuavino.SetLockTimeout(Destino.TempoLimiteBloqueio);
+    ibdQuavino.SetLocalServer(Destino.Servidor);
+    ibdQuavino.SetAlwaysThroughServer(Destino.SempreServidor);
+    FCopiaSegurancaPadrao = Destino.CopiaSeguranca;
     platform::SetApp(this);
     MontaTela();
     FormCreate();
@@ -190,7 +191,7 @@ void TFPrincipal::FormCreate()
     DesabilitaBotoes();
     btnSair->setEnabled(true);
     RbtUserWindows->setChecked(true);
-    chkCopiaSeguranca->setChecked(LeCopiaSegurancaDestino());
+    chkCopiaSeguranca->setChecked(FCopiaSegurancaPadrao);
 }
 
 void TFPrincipal::HabilitaBotoes()

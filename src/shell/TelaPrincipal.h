@@ -118,4 +118,5 @@ private:
     bool FEmConversao = false;
     bool FInterromper = false;
     bool FFecharAoTerminar = false;
+    bool FCopiaSegurancaPadrao = true;  // the settings file's CopiaSeguranca
 };
