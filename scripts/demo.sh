@@ -11,7 +11,7 @@ cmake --build build -j"$(nproc)" --target telmora-converter telmora-sample Conve
 
 mkdir -p sample
 rm -f sample/QUAVINO-copia-*  # the safety copies of earlier demos
-./build/tools/telmora-sample tests/schema "$PWD/sample/QUAVINO.FB" "$PWD/sample/telmora.db" 16
+./build/tools/telmora-sample schema "$PWD/sample/QUAVINO.FB" "$PWD/sample/telmora.db" 16
 ./build/src/telmora-converter \
   --source "Driver=SQLite3;Database=$PWD/sample/telmora.db;StepAPI=1;" \
   --target "$PWD/sample/QUAVINO.FB" \

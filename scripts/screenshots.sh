@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$(nproc)" --target telmora-screenshots
 mkdir -p build/fb-lock
-FIREBIRD_LOCK="$PWD/build/fb-lock" ./build/tools/telmora-screenshots tests/schema docs
+FIREBIRD_LOCK="$PWD/build/fb-lock" ./build/tools/telmora-screenshots schema docs

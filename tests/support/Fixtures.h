@@ -30,7 +30,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace testsupport {
 
-QString SchemaText(const QString& file);  // a file of tests/schema
+QString SchemaText(const QString& file);  // a file of schema
 
 // Runs a test with other regional settings and puts the previous ones back.
 class RegionalScope {
@@ -100,7 +100,7 @@ public:
     std::function<void(platform::MessageKind, const QString&)> onMessage;
 };
 
-// A fresh Quavino file built from tests/schema/quavino.sql, attached with its
+// A fresh Quavino file built from schema/quavino.sql, attached with its
 // default transaction as the window attaches it.
 class QuavinoDb {
 public:
@@ -126,7 +126,7 @@ private:
     QTemporaryDir dir_;
 };
 
-// A Telmora-shaped SQLite file (tests/schema/telmora.sql) and an open ODBC
+// A Telmora-shaped SQLite file (schema/telmora.sql) and an open ODBC
 // connection to it.
 class TelmoraDb {
 public:

@@ -1,5 +1,6 @@
--- A Telmora-shaped source for the tests: the TBL_ tables and columns the
--- readers select, as SQLite tables read through the SQLite3 ODBC driver.
+-- A Telmora-shaped source for the demo, the sample tools, the benchmarks and
+-- the tests: the TBL_ tables and columns the readers select, as SQLite tables
+-- read through the SQLite3 ODBC driver.
 CREATE TABLE TBL_CIDADE (
   CIDADE     VARCHAR(10),
   DESCRICAO  VARCHAR(60)

@@ -1,6 +1,7 @@
-/* A Quavino-shaped database for the tests (SQL dialect 1). It holds the
-   tables, columns and triggers the converters write or name, with the widths
-   their setters cut to. The tests create a fresh file from it for each test. */
+/* A Quavino-shaped database (SQL dialect 1) for the demo, the sample tools,
+   the benchmarks and the tests. It holds the tables, columns and triggers the
+   converters write or name, with the widths their setters cut to. The tests
+   create a fresh file from it for each test. */
 
 CREATE TABLE CIDADES (
   CODCIDADE     VARCHAR(5) NOT NULL,
