@@ -684,13 +684,14 @@ TEST(CopiaSeguranca, AStopDuringTheCopyEndsTheProcessAtOnceAndLeavesNothing)
     TelmoraDb t;
     t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
     QuavinoDb q;
-    // About 80 MB of rows that do not compress: the copy takes a while.
+    // About 200 MB of rows that do not compress: the copy takes long enough
+    // for the stop to land in it on a fast disk too.
     QStringList pedacos;
     for (int i = 0; i < 50; ++i)
         pedacos << QStringLiteral("UUID_TO_CHAR(GEN_UUID())");
     q.Apply(QStringLiteral("CREATE TABLE LASTRO (T VARCHAR(2000));"
                            "COMMIT;"
-                           "INSERT INTO LASTRO (T) SELECT FIRST 40000 %1 FROM RDB$TYPES A CROSS JOIN RDB$TYPES B;")
+                           "INSERT INTO LASTRO (T) SELECT FIRST 100000 %1 FROM RDB$TYPES A CROSS JOIN RDB$RELATION_FIELDS B;")
                 .arg(pedacos.join(QStringLiteral(" || "))) +
             QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"));
     q.db.Disconnect();
