@@ -806,7 +806,7 @@ TEST(JanelaProcesso, EndsOnSigterm)
     p.setProcessEnvironment(ambiente);
     p.start(QStringLiteral(TELMORA_JANELA), {});
     ASSERT_TRUE(p.waitForStarted());
-    EXPECT_FALSE(p.waitForFinished(1500)) << "the window stays up by itself";
+    EXPECT_FALSE(p.waitForFinished(3000)) << "the window stays up by itself";
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
     EXPECT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
