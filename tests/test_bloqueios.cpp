@@ -158,3 +158,40 @@ TEST(Bloqueios, AStopCutsAWaitOnAnotherProgramsLockShort)
     EXPECT_TRUE(Converte(SoClientes(), l.t, l.q, depois)) << depois.Messages().join(u'\n').toStdString();
     EXPECT_EQ(l.q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CLIENTE")), (Linhas{{"1"}}));
 }
+
+// The manufacturers' clearing shows a failure and goes on (a table that
+// cannot be emptied keeps its rows); an operator's stop that comes while it
+// waits on another program's change is no such failure: it ends the run.
+TEST(Bloqueios, AStopWhileAShowAndGoOnClearingWaitsEndsTheRun)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"));
+    platform::FbDatabase erp;
+    platform::FbTransaction transacao(&erp);
+    erp.SetDefaultTransaction(&transacao);
+    erp.SetDatabaseName(q.path);
+    erp.Connect();
+    platform::FbQuery alteracao(&erp);
+    alteracao.SetSQL(QStringLiteral("UPDATE CADFABR SET DESCRICAO = 'MUDANDO' WHERE CODFABRIC = '00009'"));
+    alteracao.ExecSQL();
+    q.db.SetLockTimeout(90);
+    RecordingUi ui;
+    QElapsedTimer tempo;
+    ui.onPump = [&] {
+        if (tempo.elapsed() > 1500)
+            throw platform::RunStopped();
+    };
+    tempo.start();
+    TSelecaoTabelas s;
+    s.Fabricantes = true;
+
+    EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
+
+    EXPECT_LT(tempo.elapsed(), 10000);
+    EXPECT_EQ(ui.Messages(), QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")})
+        << "not the clearing's own box, nor a run that went on";
+    transacao.Rollback();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC, DESCRICAO FROM CADFABR")), (Linhas{{"00009", "Velha"}}));
+}

@@ -41,8 +41,8 @@ void TConversao::PLimpaTabela(const QString& NomeTabela)
         QLimpa.SetSQL(QStringLiteral("COMMIT"));
         QLimpa.ExecSQL();
     } catch (const std::exception& e) {
-        if (FbDatabase::ConnectionLost(e))
-            throw;  // a lost Quavino ends the run; see ExecutaOuAvisa
+        if (EncerraConversao(e))
+            throw;
         ErroGravacao = true;
         const QString Texto = QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha +
                               platform::ErrorText(e) + kQuebraLinha +
@@ -83,7 +83,7 @@ void TConversao::TrocaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao, 
         }
         PConfirmaTransacao(Transacao);
     } catch (const std::exception& e) {
-        if (FbDatabase::ConnectionLost(e))
+        if (EncerraConversao(e))
             throw;
         relatorio::Aviso(TextoErro + platform::ErrorText(e));
         platform::MessageDlg(platform::MessageKind::Warning, TextoErro + platform::ErrorText(e));
@@ -111,16 +111,19 @@ void TConversao::ExecutaEConfirma(const QString& Comando, const QString& Confirm
     QAuxiliar->ExecSQL();
 }
 
+bool TConversao::EncerraConversao(const std::exception& e)
+{
+    return FbDatabase::ConnectionLost(e) || FbDatabase::Cancelled(e) ||
+           dynamic_cast<const platform::RunStopped*>(&e) != nullptr;
+}
+
 void TConversao::ExecutaOuAvisa(const QString& Sql, const QString& Aviso)
 {
     try {
         QDestino->SetSQL(Sql);
         QDestino->ExecSQL();
     } catch (const std::exception& e) {
-        // A lost Quavino is not this row's fault: passing it over would go on
-        // refusing every row that follows, and the run could end as a success
-        // with reservations. It ends the run.
-        if (FbDatabase::ConnectionLost(e))
+        if (EncerraConversao(e))
             throw;
         relatorio::Recusa(platform::ErrorText(e));
         platform::MessageDlg(platform::MessageKind::Error, Aviso + platform::ErrorText(e));

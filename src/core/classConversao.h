@@ -111,6 +111,11 @@ public:
     void PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString& CodProduto, double Estoque,
                               double PrecoCusto, double PrecoMedio);
 
+    // What no failure shown and passed over may swallow: a lost Quavino (it
+    // would refuse every row that follows), and the operator's stop taken
+    // while a statement waited (at a lock wait, or the statement cancelled).
+    static bool EncerraConversao(const std::exception& e);
+
 protected:
     // What every converter's LimpaTabela makes (and the product's serial
     // switch): the statement, then the commit statement, both on QAuxiliar. A

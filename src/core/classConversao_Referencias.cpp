@@ -253,8 +253,8 @@ QString TConversao::BuscaOuCriaComCommit(const CadastroComCommit& Cadastro, cons
             QAuxiliar->ExecSQL();
         }
     } catch (const std::exception& e) {
-        if (FbDatabase::ConnectionLost(e))
-            throw;  // a lost Quavino ends the run; see ExecutaOuAvisa
+        if (EncerraConversao(e))
+            throw;
         relatorio::Aviso(Cadastro.Aviso + kQuebraLinha + platform::ErrorText(e));
         platform::MessageDlg(platform::MessageKind::Warning, Cadastro.Aviso + kQuebraLinha + platform::ErrorText(e));
     }
@@ -359,8 +359,8 @@ QString TConversao::FUnidade(const QString& VFUNID)
         }
         Lembrancas().Unidades.insert(Unidade);
     } catch (const std::exception& e) {
-        if (FbDatabase::ConnectionLost(e))
-            throw;  // a lost Quavino ends the run; see ExecutaOuAvisa
+        if (EncerraConversao(e))
+            throw;
         relatorio::Aviso(QStringLiteral("Erro ao converter Unidade '%1': ").arg(Unidade) + platform::ErrorText(e));
         platform::MessageDlg(platform::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade."));
     }
