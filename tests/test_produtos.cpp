@@ -9,6 +9,7 @@
 
 #include "platform/SourceQuery.h"
 #include "products/CompProd.h"
+#include "products/EstoqueInicial.h"
 #include "products/Produto.h"
 #include "products/ProdutoDetalhe.h"
 #include "products/ProdutosController.h"
@@ -982,6 +983,30 @@ TEST(Produtos, OpeningStockOfAnEarlierRunIsReplacedOnlyWhenTheOperatorSaysSo)
     EXPECT_EQ(q.Committed(kContaIniciais), (Linhas{{"5"}})) << "replaced, not doubled";
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM MVGERAL")), (Linhas{{"7"}}));
     EXPECT_EQ(q.Committed(kProdutos), produtos) << "the stock the products get is the same as on the first run";
+}
+
+// The replacement deletes the earlier movements in batches of codes: every
+// code of every batch, and nothing of another product or another kind.
+TEST(Produtos, ReplacingTheOpeningStockDeletesExactlyThoseMovementsWhateverTheirNumber)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral(
+        "INSERT INTO MVGERAL (CODEMPRESA, TIPOAGENTE, CODIGOAGENTE, CODPROD, CODGRADE, TIPOMOV, QUANTIDADE) "
+        "SELECT FIRST 1203 '00', 'F', '000000', LPAD(ROW_NUMBER() OVER (), 6, '0'), '0000', '04', 1 "
+        "FROM RDB$TYPES A CROSS JOIN RDB$TYPES B;"
+        "INSERT INTO MVGERAL (CODEMPRESA, TIPOAGENTE, CODIGOAGENTE, CODPROD, CODGRADE, TIPOMOV, QUANTIDADE) "
+        "VALUES ('00', 'C', '000123', '000001', '0000', '01', 1);"));
+    TEstoqueInicialAnterior anterior;
+    for (int i = 1; i <= 1203; ++i)
+        if (i != 777)
+            anterior.PorProduto.insert(QStringLiteral("%1").arg(i, 6, 10, QChar(u'0')), 1);
+    ASSERT_EQ(FMovimentosIniciais(q.db).size(), 1203);
+
+    PApagaEstoqueInicialAnterior(q.db, anterior);
+    q.transaction.Commit();
+
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, TIPOMOV FROM MVGERAL ORDER BY CODPROD, TIPOMOV")),
+              (Linhas{{"000001", "01"}, {"000777", "04"}}));
 }
 
 // A clearing that fails half-way leaves all three tables as they were: a

@@ -107,6 +107,15 @@ public:
     void DesativaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao);
     void AtivaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao);
 
+    // The fixed form of the opening-stock movement: company, agent type and
+    // agent, grid and movement type. A later run finds its movements by it.
+    struct MovimentoInicial {
+        static inline const QString Empresa = QStringLiteral("00");
+        static inline const QString TipoAgente = QStringLiteral("F");
+        static inline const QString Agente = QStringLiteral("000000");
+        static inline const QString Grade = QStringLiteral("0000");
+        static inline const QString TipoMov = QStringLiteral("04");
+    };
     // Writes the opening stock of a product as one movement row in MVGERAL.
     void PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString& CodProduto, double Estoque,
                               double PrecoCusto, double PrecoMedio);

@@ -391,10 +391,12 @@ void TConversao::PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString
     const QString DT_Movimento = DataComPontos(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today()));
 
     FbQuery qryGravaDados(Banco);
-    qryGravaDados.SetSQL(kInsereMovimento + QStringLiteral("'00', 'F', '000000', ") + LiteralTexto(Documento) +
-                         QStringLiteral(", ") + LiteralTexto(CodProduto) + QStringLiteral(", '0000', ") +
-                         LiteralTexto(DT_Movimento) + QStringLiteral(", '04', ") + LiteralNumero(Estoque) +
-                         QStringLiteral(", ") + LiteralNumero(PrecoCusto) + QStringLiteral(", ") +
-                         LiteralNumero(PrecoMedio) + u')');
+    const QString Separa = QStringLiteral(", ");
+    qryGravaDados.SetSQL(kInsereMovimento + LiteralTexto(MovimentoInicial::Empresa) + Separa +
+                         LiteralTexto(MovimentoInicial::TipoAgente) + Separa + LiteralTexto(MovimentoInicial::Agente) +
+                         Separa + LiteralTexto(Documento) + Separa + LiteralTexto(CodProduto) + Separa +
+                         LiteralTexto(MovimentoInicial::Grade) + Separa + LiteralTexto(DT_Movimento) + Separa +
+                         LiteralTexto(MovimentoInicial::TipoMov) + Separa + LiteralNumero(Estoque) + Separa +
+                         LiteralNumero(PrecoCusto) + Separa + LiteralNumero(PrecoMedio) + u')');
     qryGravaDados.ExecSQL();
 }

@@ -1,7 +1,9 @@
 #include "products/EstoqueInicial.h"
 
-#include <QSet>
+#include <QStringList>
+#include <algorithm>
 
+#include "core/classConversao.h"
 #include "platform/FbQuery.h"
 #include "platform/SourceQuery.h"
 #include "products/Produto.h"
@@ -10,14 +12,26 @@ using namespace platform;
 
 namespace {
 
-// The fixed form PGravaEstoqueProduto writes.
+// The fixed form PGravaEstoqueProduto writes, bound by LigaFormaFixa.
 const QString kFormaFixa = QStringLiteral(
-    "CODEMPRESA = '00' AND TIPOAGENTE = 'F' AND CODIGOAGENTE = '000000' AND CODGRADE = '0000' AND TIPOMOV = '04'");
+    "CODEMPRESA = :EMPRESA AND TIPOAGENTE = :TIPOAGENTE AND CODIGOAGENTE = :AGENTE AND CODGRADE = :GRADE "
+    "AND TIPOMOV = :TIPOMOV");
 const QString kContaPorProduto =
     QStringLiteral("SELECT CODPROD, COUNT(*) AS N FROM MVGERAL WHERE ") + kFormaFixa + QStringLiteral(" GROUP BY CODPROD");
-const QString kApagaDoProduto =
-    QStringLiteral("DELETE FROM MVGERAL WHERE ") + kFormaFixa + QStringLiteral(" AND CODPROD = :CODPROD");
 const QString kCodigosOrigem = QStringLiteral("SELECT PRODUTO_ESTOCADO FROM TBL_PRODUTO_ESTOCADO");
+// Codes per deletion: a statement per product would read MVGERAL once for
+// each of them.
+constexpr qsizetype kCodigosPorExclusao = 500;
+
+void LigaFormaFixa(FbQuery& q)
+{
+    using M = TConversao::MovimentoInicial;
+    q.SetParamText(QStringLiteral("EMPRESA"), M::Empresa);
+    q.SetParamText(QStringLiteral("TIPOAGENTE"), M::TipoAgente);
+    q.SetParamText(QStringLiteral("AGENTE"), M::Agente);
+    q.SetParamText(QStringLiteral("GRADE"), M::Grade);
+    q.SetParamText(QStringLiteral("TIPOMOV"), M::TipoMov);
+}
 
 }  // namespace
 
@@ -34,6 +48,7 @@ QHash<QString, int> FMovimentosIniciais(FbDatabase& BDDestino)
     QHash<QString, int> Existentes;
     FbQuery q(&BDDestino);
     q.SetSQL(kContaPorProduto);
+    LigaFormaFixa(q);
     q.Open();
     for (; !q.Eof(); q.Next())
         Existentes.insert(q.FieldText(QStringLiteral("CODPROD")), q.FieldText(QStringLiteral("N")).toInt());
@@ -69,10 +84,18 @@ QString TextoEstoqueInicialAnterior(const TEstoqueInicialAnterior& Anterior)
 
 void PApagaEstoqueInicialAnterior(FbDatabase& BDDestino, const TEstoqueInicialAnterior& Anterior)
 {
+    const QStringList Codigos = Anterior.PorProduto.keys();
     FbQuery q(&BDDestino);
-    q.SetSQL(kApagaDoProduto);
-    for (auto it = Anterior.PorProduto.cbegin(); it != Anterior.PorProduto.cend(); ++it) {
-        q.SetParamText(QStringLiteral("CODPROD"), it.key());
+    for (qsizetype Inicio = 0; Inicio < Codigos.size(); Inicio += kCodigosPorExclusao) {
+        const qsizetype Quantos = std::min(kCodigosPorExclusao, Codigos.size() - Inicio);
+        QStringList Parametros;
+        for (qsizetype i = 0; i < Quantos; ++i)
+            Parametros << QStringLiteral(":P%1").arg(i);
+        q.SetSQL(QStringLiteral("DELETE FROM MVGERAL WHERE ") + kFormaFixa + QStringLiteral(" AND CODPROD IN (") +
+                 Parametros.join(QStringLiteral(", ")) + u')');
+        LigaFormaFixa(q);
+        for (qsizetype i = 0; i < Quantos; ++i)
+            q.SetParamText(QStringLiteral("P%1").arg(i), Codigos[Inicio + i]);
         q.ExecSQL();
     }
 }
