@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 
+#include "core/NomeCopia.h"
 #include "platform/FbDatabase.h"
 #include "platform/SourceQuery.h"
 
@@ -146,12 +146,6 @@ QString TRelatorioConversao::GravaCsv(const QString& Arquivo) const
 
 namespace {
 
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity kCaixaNomes = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kCaixaNomes = Qt::CaseSensitive;
-#endif
-
 // The file a path names, links resolved; for a file not there yet, its
 // folder's real path and its name.
 QString CaminhoReal(const QString& Caminho)
@@ -172,7 +166,7 @@ QString TRelatorioConversao::ArquivoProibido(const QString& Arquivo, const QStri
     // "localhost:/x.FB" is this machine's /x.FB.
     const QString Banco = platform::FbDatabase::Locate(Quavino).path;
     const auto Mesmo = [&](const QString& Outro) {
-        return !Outro.isEmpty() && CaminhoReal(Outro).compare(Relatorio, kCaixaNomes) == 0;
+        return !Outro.isEmpty() && CaminhoReal(Outro).compare(Relatorio, kCaixaNomesArquivo) == 0;
     };
     const auto Recusa = [&](const QString& Oque) {
         return QStringLiteral("O relatório não pode ser gravado em %1: esse arquivo é %2, e seria apagado. Escolha "
@@ -187,12 +181,8 @@ QString TRelatorioConversao::ArquivoProibido(const QString& Arquivo, const QStri
     // The safety copies are named after the Quavino file, beside it.
     if (!Banco.isEmpty()) {
         const QFileInfo InfoBanco(CaminhoReal(Banco)), InfoRelatorio(Relatorio);
-        const QRegularExpression Copia(
-            QStringLiteral("^%1-copia-\\d{8}-\\d{6}(-\\d+)?(\\.[^.]*)?(\\.nbk)?$")
-                .arg(QRegularExpression::escape(InfoBanco.completeBaseName())),
-            kCaixaNomes == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
-        if (InfoBanco.absolutePath().compare(InfoRelatorio.absolutePath(), kCaixaNomes) == 0 &&
-            Copia.match(InfoRelatorio.fileName()).hasMatch())
+        if (InfoBanco.absolutePath().compare(InfoRelatorio.absolutePath(), kCaixaNomesArquivo) == 0 &&
+            PadraoCopias(InfoBanco.completeBaseName(), false).match(InfoRelatorio.fileName()).hasMatch())
             return Recusa(QStringLiteral("uma cópia de segurança do banco Quavino"));
     }
     return QString();

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStorageInfo>
 #include <algorithm>
 #include <atomic>
@@ -17,6 +16,7 @@
 #include "catalogue/FabricantesController.h"
 #include "catalogue/FamiliasController.h"
 #include "catalogue/GruposProdutosController.h"
+#include "core/NomeCopia.h"
 #include "core/classConversao.h"
 #include "partners/ClientesController.h"
 #include "partners/FornecedoresController.h"
@@ -147,8 +147,7 @@ QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDa
     const QFileInfo Info(Onde.path);
     const QString Pasta = Onde.path.left(Onde.path.size() - Info.fileName().size());
     const QString Extensao = Info.suffix().isEmpty() ? QString() : u'.' + Info.suffix();
-    const QString Base = Pasta + Info.completeBaseName() + QStringLiteral("-copia-") +
-                         Quando.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString Base = Pasta + Info.completeBaseName() + MarcaCopia(Quando);
     QString Nome = Base + Extensao;
     for (int n = 2; Onde.server.isEmpty() && (QFileInfo::exists(Nome) || QFileInfo::exists(Nome + QStringLiteral(".nbk")));
          ++n)
@@ -162,9 +161,7 @@ QStringList TClassesConversaoController::CopiasIncompletas(const QString& Arquiv
     const QFileInfo Info(Onde.path);
     if (!Onde.server.isEmpty() && Onde.server != u"localhost:")
         return {};  // another machine's folder
-    const QRegularExpression Nome(
-        QStringLiteral("^%1-copia-\\d{8}-\\d{6}(-\\d+)?(\\.[^.]*)?\\.nbk$")
-            .arg(QRegularExpression::escape(Info.completeBaseName())));
+    const QRegularExpression Nome = PadraoCopias(Info.completeBaseName(), true);
     QStringList Achadas;
     for (const QFileInfo& f : Info.absoluteDir().entryInfoList(QDir::Files))
         if (Nome.match(f.fileName()).hasMatch())

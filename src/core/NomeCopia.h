@@ -1,0 +1,23 @@
+#pragma once
+// How the safety copies of a Quavino file are named: beside it,
+// "<name>-copia-<yyyyMMdd-HHmmss>[-n].<extension>", with ".nbk" after it
+// while the engine's backup is being made. One place for the run that names
+// them, the repair that looks for a cut-off one and the report that must
+// never be written over one.
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QString>
+
+// What follows the file's name in the name of its copy made at `Quando`.
+QString MarcaCopia(const QDateTime& Quando);
+
+// The names of the copies of a file whose name without its extension is
+// `NomeBase`: whole or half-made, or (SoIncompletas) only the half-made ones.
+// Letter case counts where the system's file names make it count.
+QRegularExpression PadraoCopias(const QString& NomeBase, bool SoIncompletas);
+
+#ifdef Q_OS_WIN
+inline constexpr Qt::CaseSensitivity kCaixaNomesArquivo = Qt::CaseInsensitive;
+#else
+inline constexpr Qt::CaseSensitivity kCaixaNomesArquivo = Qt::CaseSensitive;
+#endif
