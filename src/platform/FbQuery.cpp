@@ -125,10 +125,6 @@ QString TableOf(const QString& sql)
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
-}  // namespace
-
-namespace {
-
 struct ColumnKind {
     int width = 0;      // characters; 0 for a column that is no text
     QString charset;    // its character set, as Firebird names it
@@ -159,15 +155,9 @@ std::optional<QChar> Unstorable(const QString& text, const QString& charset, Tex
     const QString set = charset.toUpper();
     const bool win1252 = set == u"WIN1252" || ((set == u"NONE" || set.isEmpty()) && attachment == TextEncoding::Win1252);
     for (const QChar c : text) {
-        if (win1252) {
-            try {
-                EncodeText(QString(c), TextEncoding::Win1252);
-            } catch (const FbError&) {
-                return c;
-            }
-        } else if ((set == u"ISO8859_1" || set == u"ASCII") && c.unicode() > (set == u"ASCII" ? 0x7F : 0xFF)) {
+        if (win1252 ? !HasWin1252Form(c)
+                    : (set == u"ISO8859_1" || set == u"ASCII") && c.unicode() > (set == u"ASCII" ? 0x7F : 0xFF))
             return c;
-        }
     }
     return std::nullopt;
 }

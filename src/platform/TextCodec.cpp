@@ -1,8 +1,8 @@
 #include "platform/TextCodec.h"
 
-#include "platform/Caracteres.h"
 #include <ibase.h>
 
+#include "platform/Caracteres.h"
 #include "platform/FbError.h"
 
 namespace platform {
@@ -32,6 +32,8 @@ int Win1252Byte(char16_t c)
 }
 
 }  // namespace
+
+bool HasWin1252Form(QChar c) { return Win1252Byte(c.unicode()) >= 0; }
 
 QByteArray EncodeText(const QString& text, TextEncoding encoding)
 {

@@ -11,6 +11,8 @@ namespace platform {
 
 enum class TextEncoding { Utf8, Win1252 };
 
+// Whether Windows-1252 has the character.
+bool HasWin1252Form(QChar c);
 // Throws FbError when a character has no Windows-1252 form (never writes '?').
 QByteArray EncodeText(const QString& text, TextEncoding encoding);
 QString DecodeText(const char* data, qsizetype size, TextEncoding encoding);
