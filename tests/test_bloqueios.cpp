@@ -23,17 +23,19 @@ TListaParametros SoClientes()
     return Parametros(s);
 }
 
-// The ERP of the shop, in the middle of changing a customer: a second
-// attachment with an update it has not committed.
+// The ERP of the shop, in the middle of a change (a customer's, unless told
+// otherwise): a second attachment with an update it has not committed.
 class ErpAlterando {
 public:
-    explicit ErpAlterando(const QString& arquivo)
+    explicit ErpAlterando(const QString& arquivo,
+                          const QString& alteracao = QStringLiteral(
+                              "UPDATE CLIENTE SET NOME = 'MUDANDO' WHERE CODCLIENTE = '00000009'"))
     {
         db.SetDefaultTransaction(&transacao);
         db.SetDatabaseName(arquivo);
         db.Connect();
         platform::FbQuery q(&db);
-        q.SetSQL(QStringLiteral("UPDATE CLIENTE SET NOME = 'MUDANDO' WHERE CODCLIENTE = '00000009'"));
+        q.SetSQL(alteracao);
         q.ExecSQL();
     }
     platform::FbDatabase db;
@@ -168,14 +170,7 @@ TEST(Bloqueios, AStopWhileAShowAndGoOnClearingWaitsEndsTheRun)
     t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}});
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"));
-    platform::FbDatabase erp;
-    platform::FbTransaction transacao(&erp);
-    erp.SetDefaultTransaction(&transacao);
-    erp.SetDatabaseName(q.path);
-    erp.Connect();
-    platform::FbQuery alteracao(&erp);
-    alteracao.SetSQL(QStringLiteral("UPDATE CADFABR SET DESCRICAO = 'MUDANDO' WHERE CODFABRIC = '00009'"));
-    alteracao.ExecSQL();
+    ErpAlterando erp(q.path, QStringLiteral("UPDATE CADFABR SET DESCRICAO = 'MUDANDO' WHERE CODFABRIC = '00009'"));
     q.db.SetLockTimeout(90);
     RecordingUi ui;
     QElapsedTimer tempo;
@@ -192,6 +187,6 @@ TEST(Bloqueios, AStopWhileAShowAndGoOnClearingWaitsEndsTheRun)
     EXPECT_LT(tempo.elapsed(), 10000);
     EXPECT_EQ(ui.Messages(), QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")})
         << "not the clearing's own box, nor a run that went on";
-    transacao.Rollback();
+    erp.transacao.Rollback();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC, DESCRICAO FROM CADFABR")), (Linhas{{"00009", "Velha"}}));
 }

@@ -36,6 +36,6 @@ inline constexpr int ComRessalvas = 3;     // converted, but rows were refused o
 
 // The options over the settings file's values (the window's own settings);
 // throws std::invalid_argument with a message for the operator.
-OpcoesLinhaComando LeOpcoes(const QStringList& argumentos, const TConfiguracaoOrigem& Origem = {},
-                            const TConfiguracaoDestino& Destino = {});
+OpcoesLinhaComando LeOpcoes(const QStringList& argumentos, const TConfiguracaoOrigem& Origem,
+                            const TConfiguracaoDestino& Destino);
 QString TextoAjuda();
