@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite,
-# twice: with the statements built as text run by their shape (as the
-# converter runs them), then with every text prepared as it stands, so both
-# must store the same rows. Then builds and runs it once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer (skip that with
-# --no-sanitizers).
+# Installs what is needed, builds everything and runs the whole test suite
+# once, then builds and runs it again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (skip that with --no-sanitizers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +14,6 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 (cd build && ctest -j"$jobs" --output-on-failure)
-(cd build && TELMORA_STATEMENTS_AS_TEXT=1 ctest -j"$jobs" --output-on-failure)
 
 if [ "$sanitizers" = 1 ]; then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTELMORA_SANITIZE=ON

@@ -11,24 +11,14 @@
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
 #include "platform/FbStatement.h"
-#include "platform/LiteralLifting.h"
-#include "core/classConversao.h"
+#include "platform/RowStatement.h"
+#include "platform/RegionalSettings.h"
 #include "support/Fixtures.h"
 
 using namespace platform;
 using testsupport::QuavinoDb;
 
 namespace {
-
-QString TConversaoLiterais(const QStringList& textos)
-{
-    QStringList l;
-    for (const QString& t : textos)
-        l << TConversao::LiteralTexto(t);
-    return l.join(QStringLiteral(", "));
-}
-
-QString TConversaoNumero(double n) { return TConversao::LiteralNumero(n); }
 
 struct ParseCase {
     const char* name;
@@ -314,78 +304,52 @@ TEST(Queries, ParametersOfEveryKindInDialectOne)
     EXPECT_EQ(rows[1], (QStringList{"<null>", "7", "2.25", "01.02.2003"}));
 }
 
-// --- Statements built as text, run by their shape ----------------------------------
+// --- Rows written with bound values -------------------------------------------------
 
-// A lifted value as "kind:value": T text, I integer, N number.
-QString Descreve(const ParamValue& v)
+// A value of a row written two ways: "T:..." a text, "N:..." a number in
+// digits, "" NULL. As a literal it is what a statement with its values
+// written in would hold; bound, it is the typed value the writers bind.
+QString Literal(const QString& v)
 {
-    switch (v.kind) {
-    case ParamKind::Text: return QStringLiteral("T:") + v.text;
-    case ParamKind::Integer: return QStringLiteral("I:%1").arg(v.integer);
-    case ParamKind::Number: return QStringLiteral("N:%1").arg(v.number, 0, 'g', 17);
-    default: return QStringLiteral("?");
-    }
+    if (v.isEmpty())
+        return QStringLiteral("NULL");
+    if (v.startsWith(u"T:"))
+        return u'\'' + v.mid(2).replace(u'\'', QStringLiteral("''")) + u'\'';
+    return v.mid(2);
 }
 
-struct LiftCase {
-    const char* name;
-    const char* sql;
-    const char* shape;  // nullptr: run as it stands
-    std::vector<QString> values;
-};
-
-class Lifting : public testing::TestWithParam<LiftCase> {};
-
-TEST_P(Lifting, ShapeAndValuesAsDialectOneReadsThem)
+ParamValue Bound(const QString& v)
 {
-    const LiftCase& c = GetParam();
-    const auto lifted = LiftLiterals(QString::fromUtf8(c.sql));
-    if (!c.shape) {
-        EXPECT_FALSE(lifted.has_value());
-        return;
-    }
-    ASSERT_TRUE(lifted.has_value());
-    EXPECT_EQ(lifted->shape, QString::fromUtf8(c.shape));
-    std::vector<QString> values;
-    for (std::size_t i = 1; i <= lifted->values.size(); ++i)
-        values.push_back(Descreve(lifted->values.value(QStringLiteral("L%1").arg(i))));
-    EXPECT_EQ(values, c.values);
+    if (v.isEmpty())
+        return NullValue();
+    return v.startsWith(u"T:") ? TextValue(v.mid(2)) : NumeralValue(v.mid(2));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Lifting,
-    testing::Values(
-        LiftCase{"insert", "Insert Into T (T.A, T.B2, C) Values ('it''s', 12.5, -4)",
-                 "Insert Into T (T.A, T.B2, C) Values (:L1, :L2, :L3)", {"T:it's", "N:12.5", "I:-4"}},
-        LiftCase{"update", "Update T Set A = 'x', B = - 0.5, C = null Where K = '007'",
-                 "Update T Set A = :L1, B = :L2, C = null Where K = :L3", {"T:x", "N:-0.5", "T:007"}},
-        LiftCase{"exponent_and_wide", " insert into T values (1.5E-7, 12345678901, 2147483647)",
-                 " insert into T values (:L1, :L2, :L3)", {"N:1.4999999999999999e-07", "N:12345678901", "I:2147483647"}},
-        LiftCase{"binary_minus_stays", "UPDATE T SET A = B - 1", "UPDATE T SET A = B - :L1", {"I:1"}},
-        LiftCase{"quoted_identifier", "INSERT INTO \"T 1\" (\"A'\") VALUES ('--:x')",
-                 "INSERT INTO \"T 1\" (\"A'\") VALUES (:L1)", {"T:--:x"}},
-        LiftCase{"select", "SELECT CODCIDADE FROM CIDADES WHERE CIDADE = 'X'", nullptr, {}},
-        LiftCase{"delete", "Delete from PRODUTO", nullptr, {}},
-        LiftCase{"commit", "Commit;", nullptr, {}},
-        LiftCase{"named_parameters", "INSERT INTO T (A, B) VALUES (:A, 'x')", nullptr, {}},
-        LiftCase{"comment", "INSERT INTO T (A) VALUES ('x') -- why", nullptr, {}},
-        LiftCase{"nothing_to_lift", "UPDATE T SET A = NULL", nullptr, {}},
-        LiftCase{"unfinished_literal", "INSERT INTO T (A) VALUES ('x)", nullptr, {}}),
-    [](const testing::TestParamInfo<LiftCase>& info) { return std::string(info.param.name); });
+const QStringList kColunasTipos = {"ID", "T", "F", "D", "N", "P", "I", "R"};
 
-// Runs each statement on a fresh file and gives back what it stored, or the
-// database's words when it was refused.
-std::vector<QString> ExecutaCada(const std::vector<QString>& comandos, bool porForma)
+// Runs each row on a fresh file, as a literal text or with bound values, and
+// gives back what was stored, or the database's words when it was refused.
+std::vector<QString> GravaCada(const std::vector<QStringList>& linhas, bool vinculados)
 {
     QuavinoDb q;
     q.Apply(QStringLiteral("CREATE TABLE TIPOS (ID INTEGER, T VARCHAR(6), F VARCHAR(1), D DATE, N NUMERIC(15,4), "
                            "P NUMERIC(9,2), I INTEGER, R DOUBLE PRECISION);"));
-    q.db.SetLiftLiterals(porForma);
     std::vector<QString> resultado;
     FbQuery query(&q.db);
-    for (const QString& comando : comandos) {
+    for (const QStringList& linha : linhas) {
         try {
-            query.SetSQL(comando);
+            if (vinculados) {
+                RowValues valores;
+                for (qsizetype i = 0; i < linha.size(); ++i)
+                    valores.Add(kColunasTipos[i], Bound(linha[i]));
+                query.SetStatement(valores.Insert(QStringLiteral("TIPOS")));
+            } else {
+                QStringList literais;
+                for (const QString& v : linha)
+                    literais << Literal(v);
+                query.SetSQL(QStringLiteral("INSERT INTO TIPOS (%1) VALUES (%2)")
+                                 .arg(kColunasTipos.mid(0, linha.size()).join(u", "), literais.join(u", ")));
+            }
             query.ExecSQL();
             resultado.push_back(QStringLiteral("ok"));
         } catch (const std::exception& e) {
@@ -398,48 +362,50 @@ std::vector<QString> ExecutaCada(const std::vector<QString>& comandos, bool porF
     return resultado;
 }
 
-TEST(Lifting, ATextAndItsShapeStoreTheSameRowsAndFailTheSameWay)
+TEST(BoundValues, StoreWhatTheirLiteralsStoreAndFailTheSameWay)
 {
-    std::vector<QString> comandos;
-    const auto insere = [&](int id, const QString& valores) {
-        comandos.push_back(QStringLiteral("INSERT INTO TIPOS (ID, T, F, D, N, P, I, R) VALUES (%1, %2)").arg(id).arg(valores));
-    };
+    const auto linha = [](int id, QStringList valores) { return QStringList{QStringLiteral("N:%1").arg(id)} + valores; };
+    std::vector<QStringList> linhas;
     {
         testsupport::RegionalScope virgula({QStringLiteral("dd/mm/yyyy"), u'/', u','});
-        insere(1, TConversaoLiterais({QStringLiteral("O'Neil"), QStringLiteral("N")}) +
-                      QStringLiteral(", '05.03.2014', ") + TConversaoNumero(12.5) + u',' + TConversaoNumero(-1234.567) +
-                      u',' + TConversaoNumero(7) + u',' + TConversaoNumero(1.5e-7));
+        linhas.push_back(linha(1, {"T:O'Neil", "T:N", "T:05.03.2014", "N:" + platform::FormatGeneral(12.5, u'.'),
+                                   "N:" + platform::FormatGeneral(-1234.567, u'.'), "N:7",
+                                   "N:" + platform::FormatGeneral(1.5e-7, u'.')}));
     }
-    insere(2, QStringLiteral("'\"x\"', '', '29.02.2016', 0.1, 0.005, -2147483648, 1E20"));
-    insere(3, QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL"));
-    insere(4, QStringLiteral("'seven!', 'S', '31.12.9999', 99999999999.9999, 9999999.99, 2147483647, -0.5"));
-    insere(5, QStringLiteral("'overlong', 'S', '01.01.2000', 1, 1, 1, 1"));
-    insere(6, QStringLiteral("'x', 'SIM', '01.01.2000', 1, 1, 1, 1"));
-    insere(7, QStringLiteral("'x', 'S', '31.02.2000', 1, 1, 1, 1"));
-    insere(8, QStringLiteral("'x', 'S', 'amanha', 1, 1, 1, 1"));
-    insere(9, QStringLiteral("'x', 'S', '01.01.2000', 1, 1, 1.5, 1"));
-    insere(10, QStringLiteral("'x', 'S', '01.01.2000', 1, 123456789.5, 1, 1"));
-    insere(11, QStringLiteral("'x', 'S', '01.01.2000', 1, 1, 2147483648, 1"));
-    insere(12, QStringLiteral("'%1', 'S', '01.01.2000', 1, 1, 1, 1").arg(QString(40000, u'x')));
-    comandos.push_back(QStringLiteral("UPDATE TIPOS SET T = 'upd''t', R = -3 WHERE ID = 3"));
-    comandos.push_back(QStringLiteral("UPDATE TIPOS SET D = '1.1.1900', N = -0.0001 WHERE T = 'seven!'"));
+    linhas.push_back(linha(2, {"T:\"x\"", "T:", "T:29.02.2016", "N:0.1", "N:0.005", "N:-2147483648", "N:1E20"}));
+    linhas.push_back(linha(3, {"", "", "", "", "", "", ""}));
+    linhas.push_back(linha(4, {"T:seven!", "T:S", "T:31.12.9999", "N:99999999999.9999", "N:9999999.99", "N:2147483647",
+                               "N:-0.5"}));
+    linhas.push_back(linha(5, {"T:overlong", "T:S", "T:01.01.2000", "N:1", "N:1", "N:1", "N:1"}));
+    linhas.push_back(linha(6, {"T:x", "T:SIM", "T:01.01.2000", "N:1", "N:1", "N:1", "N:1"}));
+    linhas.push_back(linha(7, {"T:x", "T:S", "T:31.02.2000", "N:1", "N:1", "N:1", "N:1"}));
+    linhas.push_back(linha(8, {"T:x", "T:S", "T:amanha", "N:1", "N:1", "N:1", "N:1"}));
+    linhas.push_back(linha(9, {"T:x", "T:S", "T:01.01.2000", "N:1", "N:1", "N:1.5", "N:1"}));
+    linhas.push_back(linha(10, {"T:x", "T:S", "T:01.01.2000", "N:1", "N:123456789.5", "N:1", "N:1"}));
+    linhas.push_back(linha(11, {"T:x", "T:S", "T:01.01.2000", "N:1", "N:1", "N:2147483648", "N:1"}));
+    linhas.push_back(linha(12, {"T:x'); DELETE FROM TIPOS; --", "T:S", "T:1.1.1900", "N:-0.0001", "N:1", "N:1", "N:-3"}));
+    linhas.push_back(linha(13, {"T::V1 ?", "T:'", "T:01.01.2000", "N:1", "N:1", "N:1", "N:1"}));
 
-    const std::vector<QString> comoTexto = ExecutaCada(comandos, false);
-    const std::vector<QString> porForma = ExecutaCada(comandos, true);
-    EXPECT_EQ(porForma, comoTexto);
-    EXPECT_NE(comoTexto[4], QStringLiteral("ok")) << "the overlong text must be refused";
-    EXPECT_NE(comoTexto[11], QStringLiteral("ok")) << "a literal longer than Firebird takes";
-    EXPECT_EQ(comoTexto[0], QStringLiteral("ok"));
+    const std::vector<QString> literais = GravaCada(linhas, false);
+    const std::vector<QString> vinculados = GravaCada(linhas, true);
+    EXPECT_EQ(vinculados, literais);
+    EXPECT_EQ(literais[0], QStringLiteral("ok"));
+    EXPECT_NE(literais[4], QStringLiteral("ok")) << "the overlong text must be refused";
+    EXPECT_NE(literais[11], QStringLiteral("ok")) << "too long for T: refused, not run as two statements";
 }
 
-TEST(Lifting, RowsOfOneShapeArePreparedOnce)
+TEST(BoundValues, RowsWithTheSameColumnsArePreparedOnce)
 {
     QuavinoDb q;
-    q.db.SetLiftLiterals(true);
     FbQuery query(&q.db);
     const long long antes = FbDatabase::StatementsPrepared();
     for (int i = 0; i < 50; ++i) {
-        query.SetSQL(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('%1', 'C''%2')").arg(i, 5, 10, QChar(u'0')).arg(i));
+        RowValues linha;
+        linha.Add(QStringLiteral("CIDADES.CODCIDADE"), TextValue(QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'))));
+        linha.Add(QStringLiteral("CIDADES.CIDADE"), TextValue(QStringLiteral("C'%1").arg(i)));
+        const BoundStatement comando = linha.Insert(QStringLiteral("CIDADES"));
+        EXPECT_FALSE(comando.sql.contains(u'\'')) << "no value in the text: " << comando.sql.toStdString();
+        query.SetStatement(comando);
         query.ExecSQL();
     }
     EXPECT_EQ(FbDatabase::StatementsPrepared() - antes, 1);

@@ -400,7 +400,9 @@ TEST(ProdutoEscrita, AFreshRecordWrites101ColumnsAndEmptyTextNotNull)
     QuavinoDb q;
     P r(&q.db);
     r.SetCodProd(QStringLiteral("1"));
-    EXPECT_EQ(r.MontaInsercao().count(QStringLiteral("Produto.")), 101);
+    const platform::BoundStatement insercao = r.MontaInsercao();
+    EXPECT_EQ(insercao.sql.count(QStringLiteral("Produto.")), 101);
+    EXPECT_EQ(insercao.values.size(), 101);
     r.ExecutaSql();
     r.ExecutaSql();  // cleared: six zeros
     q.transaction.Commit();
@@ -420,12 +422,15 @@ TEST(ProdutoEscrita, FormsOfTextNumbersAndDates)
     r.SetDescricao(QStringLiteral("Caf\u00e9 d'Ouro'); DELETE FROM PRODUTO; --"));
     r.SetPreco(12.5);
     r.SetData_Ult_Ent(QDate(2014, 3, 5));
-    const QString sql = r.MontaInsercao();
-    EXPECT_TRUE(sql.contains(QStringLiteral("12.5"))) << "a point whatever the decimal separator";
+    const platform::BoundStatement insercao = r.MontaInsercao();
+    const QString& sql = insercao.sql;
+    EXPECT_EQ(insercao.values.value(QStringLiteral("PRECO")).kind, platform::ParamKind::Number);
+    EXPECT_EQ(insercao.values.value(QStringLiteral("PRECO")).number, 12.5) << "whatever the decimal separator";
     EXPECT_TRUE(sql.contains(QStringLiteral("Produto.Data_Ult_Ent1")));
-    EXPECT_TRUE(sql.contains(QStringLiteral("'05.03.2014'")));
+    EXPECT_EQ(insercao.values.value(QStringLiteral("DATA_ULT_ENT1")).text, QStringLiteral("05.03.2014"));
     EXPECT_FALSE(sql.contains(QStringLiteral("Data_Ult_Reajuste")));
     EXPECT_FALSE(sql.contains(QStringLiteral("DT_CADASTRO")));
+    EXPECT_FALSE(sql.contains(QStringLiteral("Ouro"))) << "no value in the text";
     r.ExecutaSql();
     q.transaction.Commit();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODPROD, DESCRICAO, PRECO, DATA_ULT_ENT1, DATA_ULT_REAJUSTE FROM PRODUTO")),
@@ -583,7 +588,7 @@ TEST(ProdutoDetalhe, InsertsWithPointsClearsAndUpdates)
     d.SetALIQPIS(1.25);
     d.SetCODPROMOCAO(-3);
     d.SetPIS_CST(QStringLiteral("0'1"));
-    EXPECT_TRUE(d.MontaInsercao().contains(QStringLiteral("1.25")));
+    EXPECT_EQ(d.MontaInsercao().values.value(QStringLiteral("ALIQPIS")).number, 1.25);
     EXPECT_TRUE(d.ExecutaSql());
     EXPECT_EQ(d.CodProd(), "");
     EXPECT_EQ(d.CodCSOSN(), "");

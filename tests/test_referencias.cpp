@@ -199,6 +199,14 @@ TEST_F(Referencias, CitiesWithACollationOfTheirOwnAreAskedOfTheDatabase)
     EXPECT_EQ(c.FCidade(QStringLiteral("Betim"), QStringLiteral("SP")), "00004");
     Confirma();
     EXPECT_EQ(Cidades().size(), 2u);
+    // A state longer than its column equals no row: the look-up finds
+    // nothing, and the new city's insert is refused naming the column.
+    try {
+        c.FCidade(QStringLiteral("Betim"), QStringLiteral("MGX"));
+        FAIL() << "no error";
+    } catch (const FbError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("A coluna CIDADES.ESTADO guarda 2 caracteres"))) << e.what();
+    }
 }
 
 TEST_F(Referencias, UnidadeReportsItsOwnFailureAndTheRunGoesOn)

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/classConversao.h"
+#include "platform/RowStatement.h"
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
 #include "support/Fixtures.h"
@@ -187,15 +188,7 @@ TEST(RegrasDeTexto, UpperCaseAndTrimAsTheDataKnowThem)
     EXPECT_EQ(TConversao::Maiusculo(U("abc xyz áé ß")), U("ABC XYZ áé ß"));
     EXPECT_EQ(TConversao::Apara(U("\x01\t a b \r\n\x1f")), "a b");
     EXPECT_EQ(TConversao::Apara(U("\u00a0a\u00a0")), U("\u00a0a\u00a0")) << "no-break space is above 32";
-    EXPECT_EQ(TConversao::LiteralTexto("O'Brien"), "'O''Brien'");
-    EXPECT_EQ(TConversao::LiteralTexto(""), "''");
-    EXPECT_EQ(TConversao::LiteralTexto("''"), "''''''");
 }
-
-struct CasoNumero {
-    double valor;
-    const char* esperado;
-};
 
 // A character outside the basic plane is two UTF-16 units: every cut, pad and
 // length counts it once and never splits it.
@@ -223,36 +216,57 @@ TEST(Cortes, CountCharactersAsAReaderSeesThem)
         EXPECT_EQ(c.obtido, c.esperado) << c.nome;
 }
 
-TEST(LiteralNumero, GeneralFormWithAPointWhateverTheSettings)
+struct CasoNumero {
+    double valor;
+    const char* escrito;  // as the converter writes it
+    char tipo;            // as dialect 1 reads that: 'I' an integer, 'N' a double
+};
+
+// A number reaches the database as the value dialect 1 reads from the way the
+// converter writes it: the general form with a point (15 significant digits),
+// an integer while it is whole and fits 32 bits, a double otherwise.
+TEST(NumberValue, TheValueOfTheGeneralFormWithAPointWhateverTheSettings)
 {
     const CasoNumero casos[] = {
-        {12, "12"},
-        {2.5, "2.5"},
-        {0, "0"},
-        {-0.0, "0"},
-        {-1500.5, "-1500.5"},
-        {100, "100"},
-        {0.1 + 0.2, "0.3"},
-        {1.0 / 3, "0.333333333333333"},
-        {123456789012345, "123456789012345"},
-        {999999999999999, "999999999999999"},
-        {1e15, "1E15"},
-        {1234567890123456, "1.23456789012346E15"},
-        {1e20, "1E20"},
-        {0.00001, "0.00001"},
-        {0.0000123, "0.0000123"},
-        {0.000001, "1E-6"},
-        {-1.5e-7, "-1.5E-7"},
-        {9.9999999999999999, "10"},
+        {12, "12", 'I'},
+        {2.5, "2.5", 'N'},
+        {0, "0", 'I'},
+        {-0.0, "0", 'I'},
+        {-1500.5, "-1500.5", 'N'},
+        {100, "100", 'I'},
+        {0.1 + 0.2, "0.3", 'N'},
+        {1.0 / 3, "0.333333333333333", 'N'},
+        {2147483647, "2147483647", 'I'},
+        {-2147483648.0, "-2147483648", 'I'},
+        {2147483648.0, "2147483648", 'N'},
+        {123456789012345, "123456789012345", 'N'},
+        {999999999999999, "999999999999999", 'N'},
+        {1e15, "1E15", 'N'},
+        {1234567890123456, "1.23456789012346E15", 'N'},
+        {1e20, "1E20", 'N'},
+        {0.00001, "0.00001", 'N'},
+        {0.0000123, "0.0000123", 'N'},
+        {0.000001, "1E-6", 'N'},
+        {-1.5e-7, "-1.5E-7", 'N'},
+        {9.9999999999999999, "10", 'I'},
     };
     for (const char* separador : {",", "."}) {
         RegionalScope local({QStringLiteral("dd/mm/yyyy"), u'/', QChar::fromLatin1(*separador)});
-        for (const auto& c : casos)
-            EXPECT_EQ(TConversao::LiteralNumero(c.valor), c.esperado) << c.valor << " with " << separador;
+        for (const auto& c : casos) {
+            EXPECT_EQ(platform::FormatGeneral(c.valor, u'.'), c.escrito) << c.valor << " with " << separador;
+            const platform::ParamValue v = platform::NumberValue(c.valor);
+            if (c.tipo == 'I') {
+                EXPECT_EQ(v.kind, platform::ParamKind::Integer) << c.escrito;
+                EXPECT_EQ(v.integer, QString::fromLatin1(c.escrito).toLongLong()) << c.escrito;
+            } else {
+                EXPECT_EQ(v.kind, platform::ParamKind::Number) << c.escrito;
+                EXPECT_EQ(v.number, QString::fromLatin1(c.escrito).toDouble()) << c.escrito;
+            }
+        }
     }
     EXPECT_EQ(platform::FormatGeneral(2.5, u','), "2,5");
-    EXPECT_THROW(TConversao::LiteralNumero(std::numeric_limits<double>::quiet_NaN()), platform::Error);
-    EXPECT_THROW(TConversao::LiteralNumero(std::numeric_limits<double>::infinity()), platform::Error);
+    EXPECT_THROW(platform::NumberValue(std::numeric_limits<double>::quiet_NaN()), platform::Error);
+    EXPECT_THROW(platform::NumberValue(std::numeric_limits<double>::infinity()), platform::Error);
 }
 
 TEST(Configuracoes, DateSerialsCoverTheCalendarOfTheSettings)

@@ -8,10 +8,12 @@ void TFabricante::limpaVariavel()
     FDescricao.clear();
 }
 
-QString TFabricante::montaSQL() const
+platform::BoundStatement TFabricante::montaSQL() const
 {
-    return QStringLiteral("Insert into cadfabr ( cadfabr.codFabric, cadfabr.Descricao) Values (") +
-           LiteralTexto(FCodFabric) + QStringLiteral(",        ") + LiteralTexto(FDescricao) + u')';
+    platform::RowValues linha(2);
+    linha.Add(QStringLiteral("cadfabr.codFabric"), platform::TextValue(FCodFabric));
+    linha.Add(QStringLiteral("cadfabr.Descricao"), platform::TextValue(FDescricao));
+    return linha.Insert(QStringLiteral("cadfabr"));
 }
 
 bool TFabricante::GravaFabr()

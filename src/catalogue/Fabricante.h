@@ -22,7 +22,7 @@ public:
 
 private:
     void limpaVariavel();
-    QString montaSQL() const;
+    platform::BoundStatement montaSQL() const;
 
     QString FCodFabric;
     QString FDescricao;

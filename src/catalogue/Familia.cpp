@@ -8,10 +8,12 @@ void TFamilia::LimpaVariavel()
     FDescricao.clear();
 }
 
-QString TFamilia::MontaSQL() const
+platform::BoundStatement TFamilia::MontaSQL() const
 {
-    return QStringLiteral("INSERT INTO FAMILIA( FAMILIA.CODIGO, FAMILIA.DESCRICAO) VALUES (") +
-           LiteralTexto(FCodFamilia) + u',' + QString(20, u' ') + LiteralTexto(FDescricao) + u')';
+    platform::RowValues linha(2);
+    linha.Add(QStringLiteral("FAMILIA.CODIGO"), platform::TextValue(FCodFamilia));
+    linha.Add(QStringLiteral("FAMILIA.DESCRICAO"), platform::TextValue(FDescricao));
+    return linha.Insert(QStringLiteral("FAMILIA"));
 }
 
 bool TFamilia::GravaFamilia()

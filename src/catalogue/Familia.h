@@ -22,7 +22,7 @@ public:
 
 private:
     void LimpaVariavel();
-    QString MontaSQL() const;
+    platform::BoundStatement MontaSQL() const;
 
     QString FCodFamilia;
     QString FDescricao;

@@ -103,8 +103,13 @@ void TConversao::AtivaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao)
 
 void TConversao::ExecutaEConfirma(const QString& Comando, const QString& Confirmacao)
 {
+    ExecutaEConfirma(platform::BoundStatement{Comando, {}}, Confirmacao);
+}
+
+void TConversao::ExecutaEConfirma(const platform::BoundStatement& Comando, const QString& Confirmacao)
+{
     QAuxiliar->Close();
-    QAuxiliar->SetSQL(Comando);
+    QAuxiliar->SetStatement(Comando);
     QAuxiliar->ExecSQL();
     QAuxiliar->Close();
     QAuxiliar->SetSQL(Confirmacao);
@@ -117,10 +122,10 @@ bool TConversao::EncerraConversao(const std::exception& e)
            dynamic_cast<const platform::RunStopped*>(&e) != nullptr;
 }
 
-void TConversao::ExecutaOuAvisa(const QString& Sql, const QString& Aviso)
+void TConversao::ExecutaOuAvisa(const platform::BoundStatement& Comando, const QString& Aviso)
 {
     try {
-        QDestino->SetSQL(Sql);
+        QDestino->SetStatement(Comando);
         QDestino->ExecSQL();
     } catch (const std::exception& e) {
         if (EncerraConversao(e))

@@ -51,11 +51,6 @@ public:
     // A date text as Firebird reads it in day.month.year: "/" and the
     // operator's date separator become ".".
     static QString DataComPontos(QString Data);
-    // An SQL text literal: single quotes around, every quote inside doubled.
-    static QString LiteralTexto(const QString& Valor);
-    // An SQL numeric literal: general form, 15 significant digits, a point as
-    // decimal mark whatever the operator's decimal separator.
-    static QString LiteralNumero(double Valor);
 
     // --- Value cleaning (pure text functions) --------------------------------
     // Digits of a masked number (CPF, CNPJ, IE); the word ISENTO alone survives.
@@ -130,10 +125,11 @@ protected:
     // switch): the statement, then the commit statement, both on QAuxiliar. A
     // failure is raised, and when the statement fails the commit does not run.
     void ExecutaEConfirma(const QString& Comando, const QString& Confirmacao);
-    // Runs a statement built from text on QDestino; a refusal is shown in an
-    // error box (Aviso + the database's message) and passed over. Firebird
-    // undoes only the refused statement, so the run's transaction stays usable.
-    void ExecutaOuAvisa(const QString& Sql, const QString& Aviso);
+    void ExecutaEConfirma(const platform::BoundStatement& Comando, const QString& Confirmacao);
+    // Runs a row's statement on QDestino; a refusal is shown in an error box
+    // (Aviso + the database's message) and passed over. Firebird undoes only
+    // the refused statement, so the run's transaction stays usable.
+    void ExecutaOuAvisa(const platform::BoundStatement& Comando, const QString& Aviso);
 
     std::unique_ptr<platform::FbQuery> QDestino;
     std::unique_ptr<platform::FbQuery> QAuxiliar;

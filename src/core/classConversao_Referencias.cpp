@@ -18,15 +18,21 @@ namespace {
 // Telmora writes Belo Horizonte as "BHTE" in old records.
 const QString kBeloHorizonteAbreviado = QStringLiteral("BHTE");
 
-const QString kInsereMovimento = QStringLiteral(
-    "INSERT INTO MVGERAL (CODEMPRESA, TIPOAGENTE, CODIGOAGENTE, DOCUMENTO, CODPROD, CODGRADE, DT_MOVIMENTO, "
-    "TIPOMOV, QUANTIDADE, PRECOCUSTO, PRECOMEDIO) VALUES (");
 
 }  // namespace
 
 std::optional<QString> TConversao::AchaCodigo(const QString& ColunaCodigo, bool NuloNaoConta)
 {
-    QAuxiliar->Open();
+    try {
+        QAuxiliar->Open();
+    } catch (const std::exception& e) {
+        // A text longer than its column equals no row of it, but the
+        // database refuses to bind it rather than compare: nothing is found.
+        if (!FbDatabase::TextTooLong(e))
+            throw;
+        QAuxiliar->Close();
+        return std::nullopt;
+    }
     if (QAuxiliar->Eof() || (NuloNaoConta && QAuxiliar->FieldIsNull(ColunaCodigo)))
         return std::nullopt;
     return QAuxiliar->FieldText(ColunaCodigo);
@@ -191,8 +197,9 @@ QString TConversao::BuscaOuCriaCidade(const QString& Cidade, const QString& Esta
                 return it.value();
     } else {
         QAuxiliar->Close();
-        QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = ") + LiteralTexto(Nome) +
-                          QStringLiteral(" AND ESTADO = ") + LiteralTexto(Uf));
+        QAuxiliar->SetSQL(QStringLiteral("SELECT CODCIDADE FROM CIDADES WHERE CIDADE = :CIDADE AND ESTADO = :ESTADO"));
+        QAuxiliar->SetParamText(QStringLiteral("CIDADE"), Nome);
+        QAuxiliar->SetParamText(QStringLiteral("ESTADO"), Uf);
         if (auto Codigo = AchaCodigo(QStringLiteral("CODCIDADE")))
             return *Codigo;
         if (Cidade == kBeloHorizonteAbreviado) {
@@ -282,7 +289,8 @@ QString TConversao::BuscaPorNome(const QString& Tabela, const QString& ColunaCod
 {
     QAuxiliar->Close();
     QAuxiliar->SetSQL(QStringLiteral("SELECT ") + ColunaCodigo + QStringLiteral(" FROM ") + Tabela +
-                      QStringLiteral(" WHERE ") + ColunaNome + QStringLiteral(" = ") + LiteralTexto(Nome));
+                      QStringLiteral(" WHERE ") + ColunaNome + QStringLiteral(" = :NOME"));
+    QAuxiliar->SetParamText(QStringLiteral("NOME"), Nome);
     if (auto Codigo = AchaCodigo(ColunaCodigo))
         return *Codigo;
     const QString Novo = ProximoCodigo(Tabela, ColunaCodigo, Largura);
@@ -370,7 +378,8 @@ QString TConversao::FUnidade(const QString& VFUNID)
 QString TConversao::FRetornaCodClasFis(const QString& ClasFis)
 {
     QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("SELECT CODCLASFIS FROM CLASFISC WHERE CODIGONCM = ") + LiteralTexto(ClasFis));
+    QAuxiliar->SetSQL(QStringLiteral("SELECT CODCLASFIS FROM CLASFISC WHERE CODIGONCM = :CODIGONCM"));
+    QAuxiliar->SetParamText(QStringLiteral("CODIGONCM"), ClasFis);
     if (auto Codigo = AchaCodigo(QStringLiteral("CODCLASFIS")))
         return *Codigo;
     const QString Novo = ProximoCodigo(QStringLiteral("CLASFISC"), QStringLiteral("CODCLASFIS"), 4);
@@ -390,13 +399,21 @@ void TConversao::PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString
     const QString Documento = FRemoveCaracter(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today()));
     const QString DT_Movimento = DataComPontos(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today()));
 
+    using platform::NumberValue;
+    using platform::TextValue;
+    platform::RowValues Movimento(11);
+    Movimento.Add(QStringLiteral("CODEMPRESA"), TextValue(MovimentoInicial::Empresa));
+    Movimento.Add(QStringLiteral("TIPOAGENTE"), TextValue(MovimentoInicial::TipoAgente));
+    Movimento.Add(QStringLiteral("CODIGOAGENTE"), TextValue(MovimentoInicial::Agente));
+    Movimento.Add(QStringLiteral("DOCUMENTO"), TextValue(Documento));
+    Movimento.Add(QStringLiteral("CODPROD"), TextValue(CodProduto));
+    Movimento.Add(QStringLiteral("CODGRADE"), TextValue(MovimentoInicial::Grade));
+    Movimento.Add(QStringLiteral("DT_MOVIMENTO"), TextValue(DT_Movimento));
+    Movimento.Add(QStringLiteral("TIPOMOV"), TextValue(MovimentoInicial::TipoMov));
+    Movimento.Add(QStringLiteral("QUANTIDADE"), NumberValue(Estoque));
+    Movimento.Add(QStringLiteral("PRECOCUSTO"), NumberValue(PrecoCusto));
+    Movimento.Add(QStringLiteral("PRECOMEDIO"), NumberValue(PrecoMedio));
     FbQuery qryGravaDados(Banco);
-    const QString Separa = QStringLiteral(", ");
-    qryGravaDados.SetSQL(kInsereMovimento + LiteralTexto(MovimentoInicial::Empresa) + Separa +
-                         LiteralTexto(MovimentoInicial::TipoAgente) + Separa + LiteralTexto(MovimentoInicial::Agente) +
-                         Separa + LiteralTexto(Documento) + Separa + LiteralTexto(CodProduto) + Separa +
-                         LiteralTexto(MovimentoInicial::Grade) + Separa + LiteralTexto(DT_Movimento) + Separa +
-                         LiteralTexto(MovimentoInicial::TipoMov) + Separa + LiteralNumero(Estoque) + Separa +
-                         LiteralNumero(PrecoCusto) + Separa + LiteralNumero(PrecoMedio) + u')');
+    qryGravaDados.SetStatement(Movimento.Insert(QStringLiteral("MVGERAL")));
     qryGravaDados.ExecSQL();
 }

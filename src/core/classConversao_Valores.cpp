@@ -63,21 +63,6 @@ QString TConversao::DataComPontos(QString Data)
     return Data;
 }
 
-QString TConversao::LiteralTexto(const QString& Valor)
-{
-    QString r = Valor;
-    r.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + r + u'\'';
-}
-
-QString TConversao::LiteralNumero(double Valor)
-{
-    // Written straight with a point: the same text the operator's settings
-    // would give after their comma is turned into a point, and never anything
-    // else whatever separator those settings hold.
-    return platform::FormatGeneral(Valor, u'.');
-}
-
 QString TConversao::TiraMascara(const QString& Valor)
 {
     const QString Texto = Maiusculo(Valor);

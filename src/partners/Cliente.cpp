@@ -151,15 +151,15 @@ const Coluna kDatas[] = {
     {"DT_ValCad", &TConverteCliente::DT_ValCad},
 };
 
-// Fixed flags are double-quoted: in dialect 1 that is a text literal.
-const QString kNao = QStringLiteral("\"N\"");
+// The fixed flags: "N" for every customer.
+const platform::ParamValue kNao = platform::TextValue(QStringLiteral("N"));
 
 QString Qualificada(const char* Nome) { return QStringLiteral("cliente.") + QString::fromLatin1(Nome); }
 
-QString Literal(const TConverteCliente& c, const Coluna& col)
+platform::ParamValue Valor(const TConverteCliente& c, const Coluna& col)
 {
     const QString v = (c.*col.Valor)();
-    return col.forma == Forma::Numeral ? v : TConversao::LiteralTexto(v);
+    return col.forma == Forma::Numeral ? platform::NumeralValue(v) : platform::TextValue(v);
 }
 
 }  // namespace
@@ -226,50 +226,45 @@ void TConverteCliente::LimpaVariavel()
 
 bool TConverteCliente::ExecutaSql(int Acao)
 {
-    QDestino->SetSQL(Acao == kAtualiza ? AtualizaCliente() : MontaSqlInsere());
+    QDestino->SetStatement(Acao == kAtualiza ? AtualizaCliente() : MontaSqlInsere());
     QDestino->ExecSQL();
     LimpaVariavel();
     return true;
 }
 
-QString TConverteCliente::MontaSqlInsere() const
+platform::BoundStatement TConverteCliente::MontaSqlInsere() const
 {
-    QStringList colunas, valores;
-    for (const Coluna& c : kColunas) {
-        colunas << Qualificada(c.Nome);
-        valores << Literal(*this, c);
-    }
+    platform::RowValues linha(std::size(kColunas) + std::size(kDatas) + 4);
+    for (const Coluna& c : kColunas)
+        linha.Add(Qualificada(c.Nome), Valor(*this, c));
     for (const Coluna& c : kDatas) {
         if ((this->*c.Valor)().isEmpty())
             continue;
-        colunas << Qualificada(c.Nome);
-        valores << Literal(*this, c);
+        linha.Add(Qualificada(c.Nome), Valor(*this, c));
     }
-    colunas << Qualificada("Ativo") << Qualificada("CliBloqueado") << Qualificada("maladiretaeletr")
-            << Qualificada("protestarcliente");
-    valores << LiteralTexto(FAtivo) << LiteralTexto(FCliBloqueado) << kNao << kNao;
-    return QStringLiteral("Insert into Cliente (") + colunas.join(QStringLiteral(", ")) +
-           QStringLiteral(") Values (") + valores.join(QStringLiteral(", ")) + u')';
+    linha.Add(Qualificada("Ativo"), platform::TextValue(FAtivo));
+    linha.Add(Qualificada("CliBloqueado"), platform::TextValue(FCliBloqueado));
+    linha.Add(Qualificada("maladiretaeletr"), kNao);
+    linha.Add(Qualificada("protestarcliente"), kNao);
+    return linha.Insert(QStringLiteral("Cliente"));
 }
 
-QString TConverteCliente::AtualizaCliente() const
+platform::BoundStatement TConverteCliente::AtualizaCliente() const
 {
-    QStringList atribuicoes;
+    platform::RowValues linha(std::size(kColunas) + std::size(kDatas) + 4);
     for (const Coluna& c : kColunas) {
         if (c.Valor == &TConverteCliente::CodCliente)
             continue;  // the key: only in the condition
-        atribuicoes << Qualificada(c.Nome) + QStringLiteral(" = ") + Literal(*this, c);
+        linha.Add(Qualificada(c.Nome), Valor(*this, c));
     }
     for (const Coluna& c : kDatas) {
         const QString v = (this->*c.Valor)();
-        atribuicoes << Qualificada(c.Nome) + QStringLiteral(" = ") +
-                           (v.isEmpty() ? QStringLiteral("NULL") : LiteralTexto(v));
+        linha.Add(Qualificada(c.Nome), v.isEmpty() ? platform::NullValue() : platform::TextValue(v));
     }
-    atribuicoes << Qualificada("Ativo") + QStringLiteral(" = ") + LiteralTexto(FAtivo);
+    linha.Add(Qualificada("Ativo"), platform::TextValue(FAtivo));
     for (const char* flag : {"CliBloqueado", "maladiretaeletr", "protestarcliente"})
-        atribuicoes << Qualificada(flag) + QStringLiteral(" = ") + kNao;
-    return QStringLiteral("Update Cliente set ") + atribuicoes.join(QStringLiteral(", ")) +
-           QStringLiteral(" where cliente.codcliente = ") + LiteralTexto(FCodCliente);
+        linha.Add(Qualificada(flag), kNao);
+    return linha.Update(QStringLiteral("Cliente"), Qualificada("codcliente"), platform::TextValue(FCodCliente));
 }
 
 void TConverteCliente::LimpaTabela()
@@ -280,8 +275,10 @@ void TConverteCliente::LimpaTabela()
 void TConverteCliente::GravaNCliente(int Quant)
 {
     QDestino->Close();
-    QDestino->SetSQL(QStringLiteral("Insert into ncliente (ncliente.codempresa, ncliente.numeroclientes) Values (\"00\", ") +
-                     QString::number(Quant) + u')');
+    platform::RowValues linha(2);
+    linha.Add(QStringLiteral("ncliente.codempresa"), platform::TextValue(QStringLiteral("00")));
+    linha.Add(QStringLiteral("ncliente.numeroclientes"), platform::NumeralValue(QString::number(Quant)));
+    QDestino->SetStatement(linha.Insert(QStringLiteral("ncliente")));
     QDestino->ExecSQL();
 }
 

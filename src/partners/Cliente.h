@@ -6,6 +6,8 @@
 #include <QString>
 
 #include "core/classConversao.h"
+#include "platform/RegionalSettings.h"
+#include "platform/RowStatement.h"
 
 class TConverteCliente : public TConversao {
 public:
@@ -21,7 +23,7 @@ public:
     bool ExecutaSql(int Acao);
     // The update of the current record; every date column named (NULL when
     // empty), the customer code only in the condition.
-    QString AtualizaCliente() const;
+    platform::BoundStatement AtualizaCliente() const;
     // Empties CLIENTE and commits the run's transaction; raises on failure.
     void LimpaTabela();
     // Writes the customer count of company "00" into NCLIENTE.
@@ -168,10 +170,10 @@ public:
     void SetCodMunicipio(const QString& Value);
 
     // The credit limit as the statements write it: a numeral with a point.
-    QString LimiteCreditoNumeral() const { return LiteralNumero(FLimiteCredito); }
+    QString LimiteCreditoNumeral() const { return platform::FormatGeneral(FLimiteCredito, u'.'); }
 
 private:
-    QString MontaSqlInsere() const;
+    platform::BoundStatement MontaSqlInsere() const;
 
     QString FCodCliente, FCodFornec, FNome, FContato, FNomeFantasia;
     QString FEndereco, FEnderecoEntr, FEnderecoCob, FBairro, FBairroEntr, FBairroCob;

@@ -106,20 +106,17 @@ void TConverteFornece::LimpaVariavel()
     SetTipoFornece(QString());
 }
 
-QString TConverteFornece::MontaSql() const
+platform::BoundStatement TConverteFornece::MontaSql() const
 {
-    QStringList colunas, valores;
-    for (const Coluna& c : kColunas) {
-        colunas << QStringLiteral("fornece.") + QString::fromLatin1(c.Nome);
-        valores << LiteralTexto((this->*c.Valor)());
-    }
-    return QStringLiteral("Insert Into fornece (") + colunas.join(QStringLiteral(", ")) +
-           QStringLiteral(") Values (") + valores.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    platform::RowValues linha(std::size(kColunas));
+    for (const Coluna& c : kColunas)
+        linha.Add(QStringLiteral("fornece.") + QString::fromLatin1(c.Nome), platform::TextValue((this->*c.Valor)()));
+    return linha.Insert(QStringLiteral("fornece"));
 }
 
 void TConverteFornece::GravaFornecedor()
 {
-    QDestino->SetSQL(MontaSql());
+    QDestino->SetStatement(MontaSql());
     QDestino->ExecSQL();
     LimpaVariavel();
 }

@@ -16,7 +16,7 @@ public:
     // Empties FORNECE and commits the run's transaction; raises on failure.
     void LimpaTabela();
     // The insert of the current record: 28 columns, every value a text literal.
-    QString MontaSql() const;
+    platform::BoundStatement MontaSql() const;
 
     QString CodFornec() const { return FCodFornec; }
     QString CodCliente() const { return FCodCliente; }

@@ -63,7 +63,7 @@ std::atomic<long long> preparedCounter{0};
 }  // namespace
 
 FbDatabase::FbDatabase()
-    : password_(DefaultPassword()), liftLiterals_(qEnvironmentVariable("TELMORA_STATEMENTS_AS_TEXT") != u"1")
+    : password_(DefaultPassword())
 {
 }
 
@@ -120,6 +120,12 @@ bool FbDatabase::ConnectionLost(const std::exception& e)
         if (error->Has(code))
             return true;
     return false;
+}
+
+bool FbDatabase::TextTooLong(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const FbError*>(&e);
+    return error && error->Has(isc_string_truncation);
 }
 
 bool FbDatabase::LockConflict(const std::exception& e)

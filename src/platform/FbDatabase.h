@@ -96,6 +96,8 @@ public:
     bool ConflictStillOpen(const std::exception& e);
     // Whether the error is an operation cancelled by CancelOperation.
     static bool Cancelled(const std::exception& e);
+    // A text value was longer than the column it goes to or is compared with.
+    static bool TextTooLong(const std::exception& e);
     // Makes the operation running on this attachment (a statement waiting on
     // a lock, a long deletion) fail at once with "operation was cancelled".
     // Safe to call from another thread; nothing happens when idle.
@@ -151,13 +153,6 @@ public:
     // character set. Used by the tools and tests that build Quavino files.
     static void CreateDatabase(const QString& path, const QString& characterSet);
 
-    // Statements built as text (INSERT and UPDATE with their values written in)
-    // run on one prepared statement per shape, their literals bound as
-    // values (see LiteralLifting.h). On unless the environment variable
-    // TELMORA_STATEMENTS_AS_TEXT is 1, which prepares every text as it stands;
-    // the tests run both ways.
-    void SetLiftLiterals(bool lift) { liftLiterals_ = lift; }
-    bool LiftLiterals() const { return liftLiterals_; }
     // How many statements the databases of this process have prepared: what
     // the benchmarks count per converted row.
     static long long StatementsPrepared();
@@ -212,7 +207,6 @@ private:
     QHash<QString, std::shared_ptr<FbStatement>> statements_;
     quint64 useCounter_ = 0;
     QSet<FbQuery*> queries_;
-    bool liftLiterals_;
     quint64 transactionsEnded_ = 0;
 };
 

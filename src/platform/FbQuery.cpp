@@ -10,7 +10,6 @@
 #include "platform/FbApi.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
-#include "platform/LiteralLifting.h"
 #include "platform/StatementColumns.h"
 #include "platform/TextCodec.h"
 #include "platform/StatementTrace.h"
@@ -35,6 +34,12 @@ void FbQuery::SetSQL(const QString& sql)
     CloseCursor();
     sql_ = sql;
     params_.clear();
+}
+
+void FbQuery::SetStatement(const BoundStatement& statement)
+{
+    SetSQL(statement.sql);
+    params_ = statement.values;
 }
 
 void FbQuery::SetParamText(const QString& name, const QString& value)
@@ -88,21 +93,7 @@ FbStatement* FbQuery::Prepare()
 {
     if (!database_)
         throw FbError(QStringLiteral("A consulta não está ligada a um banco de dados."));
-    lifted_ = false;
     NotifyStatement(StatementSide::Target, sql_);
-    // A text with its values written in runs on the statement of its shape;
-    // a shape the database will not prepare runs as the text it was.
-    if (params_.isEmpty() && database_->LiftLiterals())
-        if (const std::optional<LiftedStatement> lifted = LiftLiterals(sql_)) {
-            try {
-                FbStatement* statement = database_->AcquireStatement(lifted->shape, ownStatement_);
-                statement->Bind(lifted->values);
-                lifted_ = true;
-                return statement;
-            } catch (const FbError&) {
-                ownStatement_.reset();
-            }
-        }
     FbStatement* statement = database_->AcquireStatement(sql_, ownStatement_);
     for (auto it = params_.cbegin(); it != params_.cend(); ++it) {
         const auto& names = statement->ParamNames();
@@ -162,10 +153,30 @@ std::optional<QChar> Unstorable(const QString& text, const QString& charset, Tex
     return std::nullopt;
 }
 
+// A value bound to a statement that its column cannot take is reported
+// behind two lines of the statement layer ("Dynamic SQL Error", "SQL error
+// code = -303") that tell the operator nothing: the words start at the
+// database's own reason, as they do for the same value written in the text.
+FbError WithoutStatementLayer(const FbError& e)
+{
+    static const QString layer = QStringLiteral("Dynamic SQL Error\n-SQL error code = -303\n-");
+    return e.Message().startsWith(layer) ? e.WithMessage(e.Message().mid(layer.size())) : e;
+}
+
+// The engine's count of a bound text's length is not always the text's own
+// (26 characters were once "actual 24"); the line that names the column
+// gives the length in characters, so the engine's line goes.
+QString WithoutEngineLength(const QString& message)
+{
+    static const QRegularExpression length(QStringLiteral("\n-expected length \\d+, actual \\d+"));
+    return QString(message).remove(length);
+}
+
 }  // namespace
 
-FbError FbQuery::Explained(const FbError& e) const
+FbError FbQuery::Explained(const FbError& raw) const
 {
+    const FbError e = WithoutStatementLayer(raw);
     if (e.Has(isc_string_truncation) || e.Has(isc_trunc_limits) || e.Has(isc_transliteration_failed)) {
         // The database names the row's trouble but not its column: found by
         // putting each value against its column.
@@ -179,7 +190,7 @@ FbError FbQuery::Explained(const FbError& e) const
                 if (kind == kinds.constEnd())
                     continue;
                 if (!e.Has(isc_transliteration_failed) && text.size() > kind->width)
-                    return e.WithMessage(e.Message() +
+                    return e.WithMessage(WithoutEngineLength(e.Message()) +
                                          QStringLiteral("\nA coluna %1.%2 guarda %3 caracteres, e o valor tem %4: '%5'")
                                              .arg(target->table, column)
                                              .arg(kind->width)
@@ -247,21 +258,6 @@ void FbQuery::ExecuteStatement()
     Firebird::ITransaction* transaction = database_->EnsureTransaction();
     try {
         Run(statement, transaction);
-    } catch (const FbError& e) {
-        ownStatement_.reset();
-        // Only a value the shape refused is worth the text's own try; a wait
-        // that ran out, a stop or a lost connection would just happen again.
-        if (!lifted_ || FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e) || FbDatabase::ConnectionLost(e))
-            throw;
-        // Refused by its shape: the statement is undone whole, so the text
-        // itself runs now and what it does, or the words it is refused
-        // with, are the text's own.
-        lifted_ = false;
-        std::unique_ptr<FbStatement> own;
-        FbStatement* text = database_->AcquireStatement(sql_, own);
-        text->Bind(params_);
-        Run(text, transaction);
-        return;
     } catch (...) {
         ownStatement_.reset();
         throw;

@@ -14,6 +14,7 @@
 
 #include "platform/FbError.h"
 #include "platform/FbStatement.h"
+#include "platform/RowStatement.h"
 
 namespace Firebird {
 class IResultSet;
@@ -34,6 +35,8 @@ public:
     void SetSQL(const QString& sql);
     const QString& SQL() const { return sql_; }
 
+    // The statement's text and every value it binds, replacing any bound before.
+    void SetStatement(const BoundStatement& statement);
     void SetParamText(const QString& name, const QString& value);
     void SetParamInteger(const QString& name, qint64 value);
     void SetParamNumber(const QString& name, double value);
@@ -60,8 +63,7 @@ private:
     friend class FbDatabase;
     void CloseCursor();
     bool RunsAsTransactionControl(FbStatement* statement);
-    // The statement for the text: the prepared statement of its shape when
-    // its values are written in (see LiteralLifting.h), else the text's own.
+    // The prepared statement for the text, with the values bound.
     FbStatement* Prepare();
     void Run(FbStatement* statement, Firebird::ITransaction* transaction);
     void ExecuteStatement();
@@ -78,7 +80,6 @@ private:
     Firebird::IResultSet* cursor_ = nullptr;
     bool eof_ = true;
     bool eofAfterOpen_ = false;
-    bool lifted_ = false;  // the prepared statement is the text's shape
 };
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "products/CompProd.h"
 
-#include <QStringList>
 
 TConverteCompProd::TConverteCompProd(platform::FbDatabase* cBanco) : TConversao(cBanco) { LimpaVariavel(); }
 
@@ -19,23 +18,27 @@ void TConverteCompProd::LimpaVariavel()
     SetPrecoCusto(0);
 }
 
-QString TConverteCompProd::MontaSql() const
+platform::BoundStatement TConverteCompProd::MontaSql() const
 {
-    return QStringLiteral(" Insert Into compprod (compprod.codprod, compprod.codempresa, compprod.codgrade, "
-                          "compprod.estoque, compprod.estoqueDisponivel, compprod.estminimo, compprod.estmaximo, "
-                          "compprod.precomedio, compprod.precocusto, compprod.preconf) ") +
-           QStringLiteral("Values ( ") +
-           QStringList{LiteralTexto(FCodProd), LiteralTexto(FCodEmpresa), LiteralTexto(FCodGrade),
-                       LiteralNumero(FEstoque), LiteralNumero(FEstoqueDisp), LiteralNumero(FEstMinimo),
-                       LiteralNumero(FEstMaximo), LiteralNumero(FPrecoMedio), LiteralNumero(FPrecoCusto),
-                       LiteralNumero(FPrecoNF)}
-               .join(QStringLiteral(", ")) +
-           QStringLiteral(") ");
+    using platform::NumberValue;
+    using platform::TextValue;
+    platform::RowValues linha(10);
+    linha.Add(QStringLiteral("compprod.codprod"), TextValue(FCodProd));
+    linha.Add(QStringLiteral("compprod.codempresa"), TextValue(FCodEmpresa));
+    linha.Add(QStringLiteral("compprod.codgrade"), TextValue(FCodGrade));
+    linha.Add(QStringLiteral("compprod.estoque"), NumberValue(FEstoque));
+    linha.Add(QStringLiteral("compprod.estoqueDisponivel"), NumberValue(FEstoqueDisp));
+    linha.Add(QStringLiteral("compprod.estminimo"), NumberValue(FEstMinimo));
+    linha.Add(QStringLiteral("compprod.estmaximo"), NumberValue(FEstMaximo));
+    linha.Add(QStringLiteral("compprod.precomedio"), NumberValue(FPrecoMedio));
+    linha.Add(QStringLiteral("compprod.precocusto"), NumberValue(FPrecoCusto));
+    linha.Add(QStringLiteral("compprod.preconf"), NumberValue(FPrecoNF));
+    return linha.Insert(QStringLiteral("compprod"));
 }
 
 bool TConverteCompProd::ExecutaSql()
 {
-    QDestino->SetSQL(MontaSql());
+    QDestino->SetStatement(MontaSql());
     QDestino->ExecSQL();
     return true;
 }

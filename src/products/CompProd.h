@@ -42,7 +42,7 @@ public:
     void setPrecoNf(double Value) { FPrecoNF = Value; }
 
 private:
-    QString MontaSql() const;
+    platform::BoundStatement MontaSql() const;
 
     QString FCodProd, FCodEmpresa, FCodGrade;
     double FEstoque = 0, FEstMaximo = 0, FEstMinimo = 0, FPrecoCusto = 0, FPrecoMedio = 0, FEstoqueDisp = 0;

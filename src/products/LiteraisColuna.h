@@ -1,37 +1,38 @@
 #pragma once
-// A record's property as it goes into a statement built from text, for the
-// column tables of the product writers: texts as quoted literals, numbers
-// with a point, integers in digits, dates as 'dd.mm.yyyy'. Each is a plain
-// function of the record, named by the property's read.
+// A record's property as a bound value, for the column tables of the product
+// writers: texts as texts, numbers as the converter writes them, integers as
+// integers, dates as 'dd.mm.yyyy' texts (which the database reads into its
+// date columns as it read the literal). Each is a plain function of the
+// record, named by the property's read.
 #include <QDate>
 #include <QString>
 
-#include "core/classConversao.h"
+#include "platform/RowStatement.h"
 
 namespace literais {
 
 template <class Registro, QString (Registro::*Get)() const>
-QString Texto(const Registro& r)
+platform::ParamValue Texto(const Registro& r)
 {
-    return TConversao::LiteralTexto((r.*Get)());
+    return platform::TextValue((r.*Get)());
 }
 
 template <class Registro, double (Registro::*Get)() const>
-QString Numero(const Registro& r)
+platform::ParamValue Numero(const Registro& r)
 {
-    return TConversao::LiteralNumero((r.*Get)());
+    return platform::NumberValue((r.*Get)());
 }
 
 template <class Registro, int (Registro::*Get)() const>
-QString Inteiro(const Registro& r)
+platform::ParamValue Inteiro(const Registro& r)
 {
-    return QString::number((r.*Get)());
+    return platform::NumeralValue(QString::number((r.*Get)()));
 }
 
 template <class Registro, QDate (Registro::*Get)() const>
-QString Data(const Registro& r)
+platform::ParamValue Data(const Registro& r)
 {
-    return TConversao::LiteralTexto((r.*Get)().toString(QStringLiteral("dd.MM.yyyy")));
+    return platform::TextValue((r.*Get)().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 }  // namespace literais

@@ -10,8 +10,8 @@
 namespace {
 
 using P = TConverteProduto;
-// A column's value as it goes into the statement text.
-using Literal = QString (*)(const P&);
+// A column's value as it is bound.
+using Literal = platform::ParamValue (*)(const P&);
 
 template <QString (P::*Get)() const>
 constexpr Literal Texto = &literais::Texto<P, Get>;
@@ -180,17 +180,15 @@ const Coluna& ColunaDe(const char* Nome)
     throw std::logic_error(std::string("PRODUTO has no column ") + Nome);
 }
 
-QString Atualizacao(const P& p, const char* const* Nomes, std::size_t Quantos)
+platform::BoundStatement Atualizacao(const P& p, const char* const* Nomes, std::size_t Quantos)
 {
-    QStringList atribuicoes;
+    platform::RowValues linha(static_cast<qsizetype>(Quantos));
     for (std::size_t i = 0; i < Quantos; ++i) {
         const Coluna& c = ColunaDe(Nomes[i]);
         const bool nulo = c.NuloSemValor && !c.Informada(p);
-        atribuicoes << QStringLiteral("Produto.") + QString::fromLatin1(Nomes[i]) + QStringLiteral(" = ") +
-                           (nulo ? QStringLiteral("null") : c.Valor(p));
+        linha.Add(QStringLiteral("Produto.") + QString::fromLatin1(Nomes[i]), nulo ? platform::NullValue() : c.Valor(p));
     }
-    return QStringLiteral("Update Produto Set ") + atribuicoes.join(QStringLiteral(", ")) +
-           QStringLiteral(" Where Produto.CODPROD = ") + TConversao::LiteralTexto(p.CodProd());
+    return linha.Update(QStringLiteral("Produto"), QStringLiteral("Produto.CODPROD"), platform::TextValue(p.CodProd()));
 }
 
 QString Corta(const QString& Valor, int N) { return TConversao::Primeiros(Valor, N); }
@@ -212,32 +210,30 @@ TConverteProduto::TConverteProduto(platform::FbDatabase* cBanco) : TConversao(cB
 
 QDate TConverteProduto::SemData() { return QDate(1900, 1, 1); }
 
-QString TConverteProduto::MontaInsercao() const
+platform::BoundStatement TConverteProduto::MontaInsercao() const
 {
-    QStringList colunas, valores;
+    platform::RowValues linha(std::size(kColunas));
     for (const Coluna& c : kColunas) {
         if (c.Informada && !c.Informada(*this))
             continue;
-        colunas << QStringLiteral("Produto.") + QString::fromLatin1(c.Nome);
-        valores << c.Valor(*this);
+        linha.Add(QStringLiteral("Produto.") + QString::fromLatin1(c.Nome), c.Valor(*this));
     }
-    return QStringLiteral("Insert Into Produto (") + colunas.join(QStringLiteral(", ")) +
-           QStringLiteral(") Values (") + valores.join(QStringLiteral(", ")) + u')';
+    return linha.Insert(QStringLiteral("Produto"));
 }
 
-QString TConverteProduto::MontaAtualizacao() const
+platform::BoundStatement TConverteProduto::MontaAtualizacao() const
 {
     return Atualizacao(*this, kAtualizacao, std::size(kAtualizacao));
 }
 
-QString TConverteProduto::MontaAtualizacaoPreco() const
+platform::BoundStatement TConverteProduto::MontaAtualizacaoPreco() const
 {
     return Atualizacao(*this, kAtualizacaoPreco, std::size(kAtualizacaoPreco));
 }
 
 bool TConverteProduto::ExecutaSql()
 {
-    QDestino->SetSQL(MontaInsercao());
+    QDestino->SetStatement(MontaInsercao());
     QDestino->ExecSQL();
     LimpaVariavel();
     return true;
@@ -245,7 +241,7 @@ bool TConverteProduto::ExecutaSql()
 
 bool TConverteProduto::AtualizaProduto()
 {
-    QDestino->SetSQL(MontaAtualizacao());
+    QDestino->SetStatement(MontaAtualizacao());
     QDestino->ExecSQL();
     LimpaVariavel();
     return true;
@@ -253,7 +249,7 @@ bool TConverteProduto::AtualizaProduto()
 
 bool TConverteProduto::AtualizaProdutoPreco()
 {
-    QDestino->SetSQL(MontaAtualizacaoPreco());
+    QDestino->SetStatement(MontaAtualizacaoPreco());
     QDestino->ExecSQL();
     LimpaVariavel();
     return true;
@@ -261,7 +257,8 @@ bool TConverteProduto::AtualizaProdutoPreco()
 
 void TConverteProduto::AtivaControleSerie(const QString& Status)
 {
-    ExecutaEConfirma(QStringLiteral("Update PARAFAT Set CONTROLESERIE = ") + LiteralTexto(Primeiros(Status, 1)),
+    ExecutaEConfirma(platform::BoundStatement{QStringLiteral("Update PARAFAT Set CONTROLESERIE = :CONTROLESERIE"),
+                                              {{QStringLiteral("CONTROLESERIE"), platform::TextValue(Primeiros(Status, 1))}}},
                      QStringLiteral("Commit;"));
 }
 

@@ -39,9 +39,9 @@ public:
     static QString CodigoProduto(const QString& Value);
 
     // The statements ExecutaSql, AtualizaProduto and AtualizaProdutoPreco run.
-    QString MontaInsercao() const;
-    QString MontaAtualizacao() const;
-    QString MontaAtualizacaoPreco() const;
+    platform::BoundStatement MontaInsercao() const;
+    platform::BoundStatement MontaAtualizacao() const;
+    platform::BoundStatement MontaAtualizacaoPreco() const;
 
     // --- Properties (reads) ----------------------------------------------------
     QDate Data_Ult_Ent() const { return FData_Ult_Ent; }

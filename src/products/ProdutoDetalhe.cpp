@@ -8,7 +8,7 @@
 namespace {
 
 using D = TConverteProdutoDetalhe;
-using Literal = QString (*)(const D&);
+using Literal = platform::ParamValue (*)(const D&);
 
 template <QString (D::*Get)() const>
 constexpr Literal Texto = &literais::Texto<D, Get>;
@@ -76,30 +76,27 @@ void TConverteProdutoDetalhe::LimpaTabela()
     ExecutaEConfirma(ComandoLimpeza(), QStringLiteral("Commit;"));
 }
 
-QString TConverteProdutoDetalhe::MontaInsercao() const
+platform::BoundStatement TConverteProdutoDetalhe::MontaInsercao() const
 {
-    QStringList colunas, valores;
-    for (const Coluna& c : kColunas) {
-        colunas << QString::fromLatin1(c.Nome);
-        valores << c.Valor(*this);
-    }
-    return QStringLiteral(" Insert Into ProdutoDetalhe (") + colunas.join(u',') + QStringLiteral(")  Values (") +
-           valores.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    platform::RowValues linha(std::size(kColunas));
+    for (const Coluna& c : kColunas)
+        linha.Add(QString::fromLatin1(c.Nome), c.Valor(*this));
+    return linha.Insert(QStringLiteral("ProdutoDetalhe"));
 }
 
-QString TConverteProdutoDetalhe::MontaAtualizacao() const
+platform::BoundStatement TConverteProdutoDetalhe::MontaAtualizacao() const
 {
-    QStringList atribuicoes;
+    platform::RowValues linha(std::size(kColunas));
     for (const Coluna& c : kColunas)
         if (&c != &kColunas[0])
-            atribuicoes << QStringLiteral("ProdutoDetalhe.") + QString::fromLatin1(c.Nome) + u'=' + c.Valor(*this);
-    return QStringLiteral(" Update ProdutoDetalhe SET ") + atribuicoes.join(QStringLiteral(", ")) +
-           QStringLiteral(" Where ProdutoDetalhe.CODPROD = ") + LiteralTexto(FCODPROD);
+            linha.Add(QStringLiteral("ProdutoDetalhe.") + QString::fromLatin1(c.Nome), c.Valor(*this));
+    return linha.Update(QStringLiteral("ProdutoDetalhe"), QStringLiteral("ProdutoDetalhe.CODPROD"),
+                        platform::TextValue(FCODPROD));
 }
 
 bool TConverteProdutoDetalhe::ExecutaSql()
 {
-    QDestino->SetSQL(MontaInsercao());
+    QDestino->SetStatement(MontaInsercao());
     QDestino->ExecSQL();
     LimpaVariavel();
     return true;
@@ -107,7 +104,7 @@ bool TConverteProdutoDetalhe::ExecutaSql()
 
 bool TConverteProdutoDetalhe::AtualizaProdutoDetalhe()
 {
-    QDestino->SetSQL(MontaAtualizacao());
+    QDestino->SetStatement(MontaAtualizacao());
     QDestino->ExecSQL();
     LimpaVariavel();
     return true;

@@ -21,8 +21,8 @@ public:
     // Updates the row of CodProd with the other 19 columns, then clears.
     bool AtualizaProdutoDetalhe();
 
-    QString MontaInsercao() const;
-    QString MontaAtualizacao() const;
+    platform::BoundStatement MontaInsercao() const;
+    platform::BoundStatement MontaAtualizacao() const;
 
     QString CodProd() const { return FCODPROD; }
     QString ControleReceituario() const { return FCONTROLERECEITUARIO; }

@@ -1,0 +1,51 @@
+#pragma once
+// A row's INSERT or UPDATE with its values bound: the column names go into
+// the statement's text, the values never do. Each value is typed as
+// Firebird's dialect 1 types the literal written the same way (a text as
+// text, a whole number within 32 bits as an integer, any other number as a
+// double, NULL), so the database converts it into its column exactly as it
+// would convert that literal. Rows with the same columns give the same text,
+// and so run on one prepared statement.
+#include <QHash>
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "platform/FbStatement.h"
+
+namespace platform {
+
+struct BoundStatement {
+    QString sql;
+    QHash<QString, ParamValue> values;  // by parameter name (upper case, no colon)
+};
+
+ParamValue TextValue(const QString& text);
+ParamValue NullValue();
+// A number written in digits ("-12", "0.5", "1E20"), as dialect 1 reads it:
+// with a point or an exponent a double; a whole number an integer while it
+// fits 32 bits, a double beyond.
+ParamValue NumeralValue(const QString& digits);
+// A double as the converter writes numbers (the general format with a point,
+// at most 15 significant digits), read as NumeralValue reads it.
+ParamValue NumberValue(double value);
+
+class RowValues {
+public:
+    explicit RowValues(qsizetype columns = 0) { columns_.reserve(static_cast<std::size_t>(columns)); }
+
+    // `column` as the statement names it ("cliente.Nome"); its parameter is
+    // the name without the qualifier, in upper case.
+    void Add(const QString& column, ParamValue value);
+    bool IsEmpty() const { return columns_.empty(); }
+
+    // INSERT INTO table (a, b) VALUES (:A, :B)
+    BoundStatement Insert(const QString& table) const;
+    // UPDATE table SET a = :A, b = :B WHERE key = :CHAVE_KEY
+    BoundStatement Update(const QString& table, const QString& keyColumn, const ParamValue& key) const;
+
+private:
+    std::vector<std::pair<QString, ParamValue>> columns_;
+};
+
+}  // namespace platform
