@@ -41,14 +41,13 @@ void TConversao::PLimpaTabela(const QString& NomeTabela)
         QLimpa.SetSQL(QStringLiteral("COMMIT"));
         QLimpa.ExecSQL();
     } catch (const std::exception& e) {
-        if (EncerraConversao(e))
-            throw;
-        ErroGravacao = true;
-        const QString Texto = QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha +
-                              platform::ErrorText(e) + kQuebraLinha +
-                              QStringLiteral("Verifique se a tabela está em Transação.");
-        relatorio::Aviso(Texto);
-        platform::MessageDlg(platform::MessageKind::Error, Texto);
+        if (!EncerraConversao(e))
+            ErroGravacao = true;
+        MostraEPassa(e, platform::MessageKind::Error,
+                     QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha, Registro::Aviso,
+                     QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha +
+                         platform::ErrorText(e) + kQuebraLinha +
+                         QStringLiteral("Verifique se a tabela está em Transação."));
     }
 }
 
@@ -83,10 +82,7 @@ void TConversao::TrocaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao, 
         }
         PConfirmaTransacao(Transacao);
     } catch (const std::exception& e) {
-        if (EncerraConversao(e))
-            throw;
-        relatorio::Aviso(TextoErro + platform::ErrorText(e));
-        platform::MessageDlg(platform::MessageKind::Warning, TextoErro + platform::ErrorText(e));
+        MostraEPassa(e, platform::MessageKind::Warning, TextoErro);
         PCancelaTransacao(Transacao);
     }
 }
@@ -128,9 +124,19 @@ void TConversao::ExecutaOuAvisa(const platform::BoundStatement& Comando, const Q
         QDestino->SetStatement(Comando);
         QDestino->ExecSQL();
     } catch (const std::exception& e) {
-        if (EncerraConversao(e))
-            throw;
-        relatorio::Recusa(platform::ErrorText(e));
-        platform::MessageDlg(platform::MessageKind::Error, Aviso + platform::ErrorText(e));
+        MostraEPassa(e, platform::MessageKind::Error, Aviso, Registro::Recusa);
     }
+}
+
+void TConversao::MostraEPassa(const std::exception& e, platform::MessageKind Tipo, const QString& Texto,
+                              Registro Como, const QString& Caixa)
+{
+    if (EncerraConversao(e))
+        throw;
+    const QString Palavras = Texto + platform::ErrorText(e);
+    if (Como == Registro::Recusa)
+        relatorio::Recusa(Palavras);
+    else
+        relatorio::Aviso(Palavras);
+    platform::MessageDlg(Tipo, Caixa.isEmpty() ? Palavras : Caixa);
 }

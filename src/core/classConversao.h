@@ -14,6 +14,7 @@
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
 #include "platform/FbTransaction.h"
+#include "platform/Ui.h"
 
 // Line break inside the texts of message boxes.
 inline constexpr char16_t kQuebraLinha = u'\n';
@@ -119,6 +120,17 @@ public:
     // would refuse every row that follows), and the operator's stop taken
     // while a statement waited (at a lock wait, or the statement cancelled).
     static bool EncerraConversao(const std::exception& e);
+
+    // How a failure that is shown and passed over goes into the report: as a
+    // refused row of the table (a row's own statement), or as a warning.
+    enum class Registro { Aviso, Recusa };
+    // The one way a step shows a failure and goes on: what EncerraConversao
+    // names is raised again, never passed over; anything else goes to the
+    // report and to a box of the given kind, both with `Texto` followed by the
+    // reason. `Caixa`, when given, is the box's whole text instead (a message
+    // the operator knows by its fixed words).
+    static void MostraEPassa(const std::exception& e, platform::MessageKind Tipo, const QString& Texto,
+                             Registro Como = Registro::Aviso, const QString& Caixa = QString());
 
 protected:
     // What every converter's LimpaTabela makes (and the product's serial

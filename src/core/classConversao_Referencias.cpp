@@ -260,10 +260,7 @@ QString TConversao::BuscaOuCriaComCommit(const CadastroComCommit& Cadastro, cons
             QAuxiliar->ExecSQL();
         }
     } catch (const std::exception& e) {
-        if (EncerraConversao(e))
-            throw;
-        relatorio::Aviso(Cadastro.Aviso + kQuebraLinha + platform::ErrorText(e));
-        platform::MessageDlg(platform::MessageKind::Warning, Cadastro.Aviso + kQuebraLinha + platform::ErrorText(e));
+        MostraEPassa(e, platform::MessageKind::Warning, Cadastro.Aviso + kQuebraLinha);
     }
     return Resultado;
 }
@@ -367,10 +364,8 @@ QString TConversao::FUnidade(const QString& VFUNID)
         }
         Lembrancas().Unidades.insert(Unidade);
     } catch (const std::exception& e) {
-        if (EncerraConversao(e))
-            throw;
-        relatorio::Aviso(QStringLiteral("Erro ao converter Unidade '%1': ").arg(Unidade) + platform::ErrorText(e));
-        platform::MessageDlg(platform::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade."));
+        MostraEPassa(e, platform::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade '%1': ").arg(Unidade),
+                     Registro::Aviso, QStringLiteral("Erro ao converter Unidade."));
     }
     return Unidade;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/FbApi.h"
 #include "platform/FbDatabase.h"
+#include "platform/FbStatement.h"
 #include "platform/FbTransaction.h"
 #include "platform/StatementColumns.h"
 #include "platform/TextCodec.h"

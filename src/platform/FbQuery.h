@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/FbError.h"
-#include "platform/FbStatement.h"
+#include "platform/ParamValue.h"
 #include "platform/RowStatement.h"
 
 namespace Firebird {
@@ -24,6 +24,7 @@ class ITransaction;
 namespace platform {
 
 class FbDatabase;
+class FbStatement;
 
 class FbQuery {
 public:

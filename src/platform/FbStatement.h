@@ -11,19 +11,10 @@
 #include <vector>
 
 #include "platform/NamedParameters.h"
+#include "platform/ParamValue.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
-
-enum class ParamKind : unsigned char { Null, Text, Integer, Number, Date };
-
-struct ParamValue {
-    ParamKind kind = ParamKind::Null;
-    QString text;
-    qint64 integer = 0;
-    double number = 0;
-    QDateTime when;
-};
 
 class FbStatement {
 public:

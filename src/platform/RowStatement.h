@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FbStatement.h"
+#include "platform/ParamValue.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FbStatement.h"
+#include "platform/ParamValue.h"
 
 namespace platform {
 
