@@ -16,8 +16,8 @@
 #include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
-#include "shell/ClassesConversaoController.h"
-#include "shell/ListaParametros.h"
+#include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/ListaParametros.h"
 
 namespace bench {
 

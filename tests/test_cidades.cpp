@@ -9,7 +9,7 @@
 
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
-#include "shell/ClassesConversaoController.h"
+#include "shell/execucao/ClassesConversaoController.h"
 #include "support/Fixtures.h"
 #include "tds-server/TdsServer.h"
 

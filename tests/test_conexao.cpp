@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/FbError.h"
-#include "shell/ConexaoOrigem.h"
+#include "shell/execucao/ConexaoOrigem.h"
 #include "support/Fixtures.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "core/classConversao.h"
 #include "platform/FbError.h"
-#include "shell/ListaParametros.h"
+#include "shell/execucao/ListaParametros.h"
 #include "support/Fixtures.h"
 
 using namespace platform;

@@ -27,7 +27,7 @@
 
 #include "platform/FbQuery.h"
 #include "platform/StatementTrace.h"
-#include "shell/TelaPrincipal.h"
+#include "shell/janela/TelaPrincipal.h"
 #include "support/Fixtures.h"
 #include "fb-server/ServidorFirebird.h"
 #include "tds-server/TdsServer.h"

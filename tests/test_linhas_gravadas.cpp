@@ -15,7 +15,7 @@
 
 #include "SampleData.h"
 #include "platform/RegionalSettings.h"
-#include "shell/ClassesConversaoController.h"
+#include "shell/execucao/ClassesConversaoController.h"
 #include "support/Fixtures.h"
 #include "support/LojaAmostra.h"
 

@@ -17,8 +17,8 @@
 #include "core/PercorreOrigem.h"
 #include "platform/FbQuery.h"
 #include "platform/StatementTrace.h"
-#include "shell/ClassesConversaoController.h"
-#include "shell/EstruturaExigida.h"
+#include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/EstruturaExigida.h"
 #include "support/Fixtures.h"
 
 using namespace testsupport;

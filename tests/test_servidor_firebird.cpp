@@ -17,7 +17,7 @@
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/StatementTrace.h"
-#include "shell/ClassesConversaoController.h"
+#include "shell/execucao/ClassesConversaoController.h"
 #include "support/Fixtures.h"
 #include "support/LojaAmostra.h"
 

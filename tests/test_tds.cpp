@@ -10,7 +10,7 @@
 #include "SampleData.h"
 #include "platform/FbError.h"
 #include "platform/SourceQuery.h"
-#include "shell/ClassesConversaoController.h"
+#include "shell/execucao/ClassesConversaoController.h"
 #include "support/Fixtures.h"
 #include "support/LojaAmostra.h"
 #include "tds-server/TdsServer.h"

@@ -13,8 +13,8 @@
 
 #include "SampleData.h"
 #include "platform/FbError.h"
-#include "shell/Estilo.h"
-#include "shell/TelaPrincipal.h"
+#include "shell/janela/Estilo.h"
+#include "shell/janela/TelaPrincipal.h"
 
 namespace {
 

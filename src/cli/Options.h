@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "shell/ConexaoOrigem.h"
-#include "shell/ListaParametros.h"
+#include "shell/execucao/ConexaoOrigem.h"
+#include "shell/execucao/ListaParametros.h"
 
 struct OpcoesLinhaComando {
     QString Origem;   // ODBC connection string of the Telmora database

@@ -19,10 +19,10 @@
 #include "platform/SourceConnection.h"
 #include "platform/SourceLogin.h"
 #include "platform/Terminal.h"
-#include "shell/ClassesConversaoController.h"
-#include "shell/ConexaoOrigem.h"
-#include "shell/EstruturaExigida.h"
-#include "shell/ListaParametros.h"
+#include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/ConexaoOrigem.h"
+#include "shell/execucao/EstruturaExigida.h"
+#include "shell/execucao/ListaParametros.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/SourceQuery.h"
 #include "platform/Ui.h"
 #include "products/EstoqueInicial.h"
-#include "shell/ListaParametros.h"
+#include "core/ListaParametros.h"
 
 class TClassPreencheDadosProdutos {
 public:

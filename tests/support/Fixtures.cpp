@@ -13,7 +13,7 @@
 
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
-#include "shell/ClassesConversaoController.h"
+#include "shell/execucao/ClassesConversaoController.h"
 
 namespace testsupport {
 

@@ -21,7 +21,7 @@
 #include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
-#include "shell/ListaParametros.h"
+#include "shell/execucao/ListaParametros.h"
 
 struct sqlite3;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "SampleData.h"
-#include "shell/ClassesConversaoController.h"
+#include "shell/execucao/ClassesConversaoController.h"
 
 namespace testsupport {
 

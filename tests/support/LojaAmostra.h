@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/SourceConnection.h"
-#include "shell/ListaParametros.h"
+#include "shell/execucao/ListaParametros.h"
 #include "support/Fixtures.h"
 
 namespace testsupport {

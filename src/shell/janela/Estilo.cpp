@@ -1,4 +1,4 @@
-#include "shell/Estilo.h"
+#include "shell/janela/Estilo.h"
 
 #include <QApplication>
 #include <QFile>

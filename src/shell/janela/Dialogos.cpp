@@ -1,4 +1,4 @@
-#include "shell/Dialogos.h"
+#include "shell/janela/Dialogos.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

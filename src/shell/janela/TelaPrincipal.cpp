@@ -1,4 +1,4 @@
-#include "shell/TelaPrincipal.h"
+#include "shell/janela/TelaPrincipal.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,8 +13,8 @@
 
 #include "core/classConversao.h"
 #include "platform/FbError.h"
-#include "shell/ClassesConversaoController.h"
-#include "shell/Estilo.h"
+#include "shell/execucao/ClassesConversaoController.h"
+#include "shell/janela/Estilo.h"
 
 using platform::MessageKind;
 

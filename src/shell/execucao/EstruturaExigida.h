@@ -10,7 +10,7 @@
 
 #include "platform/FbDatabase.h"
 #include "platform/SourceConnection.h"
-#include "shell/ListaParametros.h"
+#include "shell/execucao/ListaParametros.h"
 
 struct TTabelaExigida {
     QString Tabela;

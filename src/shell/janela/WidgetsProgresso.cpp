@@ -1,4 +1,4 @@
-#include "shell/WidgetsProgresso.h"
+#include "shell/janela/WidgetsProgresso.h"
 
 TBarra::TBarra(QWidget* Pai) : QProgressBar(Pai)
 {

@@ -5,8 +5,8 @@
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
 #include "platform/Terminal.h"
-#include "shell/Estilo.h"
-#include "shell/TelaPrincipal.h"
+#include "shell/janela/Estilo.h"
+#include "shell/janela/TelaPrincipal.h"
 
 TFPrincipal* FPrincipal = nullptr;
 

@@ -1,4 +1,4 @@
-#include "shell/EstruturaExigida.h"
+#include "shell/execucao/EstruturaExigida.h"
 
 #include <QHash>
 #include <algorithm>

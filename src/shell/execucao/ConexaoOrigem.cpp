@@ -1,4 +1,4 @@
-#include "shell/ConexaoOrigem.h"
+#include "shell/execucao/ConexaoOrigem.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -11,10 +11,10 @@
 #include "platform/FbTransaction.h"
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
-#include "shell/ConexaoOrigem.h"
-#include "shell/Dialogos.h"
-#include "shell/ListaParametros.h"
-#include "shell/WidgetsProgresso.h"
+#include "shell/execucao/ConexaoOrigem.h"
+#include "shell/janela/Dialogos.h"
+#include "shell/execucao/ListaParametros.h"
+#include "shell/janela/WidgetsProgresso.h"
 
 class QCheckBox;
 class QFrame;

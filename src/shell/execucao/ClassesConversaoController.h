@@ -15,7 +15,7 @@
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
 #include "products/EstoqueInicial.h"
-#include "shell/ListaParametros.h"
+#include "shell/execucao/ListaParametros.h"
 
 class TClassesConversaoController {
 public:

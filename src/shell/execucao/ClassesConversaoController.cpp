@@ -1,4 +1,4 @@
-#include "shell/ClassesConversaoController.h"
+#include "shell/execucao/ClassesConversaoController.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,8 +23,8 @@
 #include "products/ProdutosController.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
-#include "shell/ConexaoOrigem.h"
-#include "shell/EstruturaExigida.h"
+#include "shell/execucao/ConexaoOrigem.h"
+#include "shell/execucao/EstruturaExigida.h"
 
 using namespace platform;
 

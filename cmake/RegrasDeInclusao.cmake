@@ -1,0 +1,21 @@
+# Fails when a source file outside src/platform includes a header of
+# Firebird, ODBC or the operating system: those are reached only through the
+# platform library's own classes. Run with -DFONTES=<the src folder>.
+file(GLOB_RECURSE arquivos ${FONTES}/*.h ${FONTES}/*.cpp)
+set(proibidos "firebird/|ibase\\.h|iberror\\.h|sql\\.h|sqlext\\.h|sqltypes\\.h|sqlucode\\.h|windows\\.h|unistd\\.h|signal\\.h|pthread\\.h|fcntl\\.h|dlfcn\\.h|sys/")
+set(faltas "")
+foreach(arquivo IN LISTS arquivos)
+  file(RELATIVE_PATH relativo ${FONTES} ${arquivo})
+  if(relativo MATCHES "^platform/")
+    continue()
+  endif()
+  file(STRINGS ${arquivo} linhas REGEX "^[ \t]*#[ \t]*include[ \t]*<(${proibidos})")
+  foreach(linha IN LISTS linhas)
+    string(STRIP "${linha}" linha)
+    list(APPEND faltas "src/${relativo}: ${linha}")
+  endforeach()
+endforeach()
+if(faltas)
+  list(JOIN faltas "\n  " texto)
+  message(FATAL_ERROR "Only src/platform may include Firebird, ODBC or system headers:\n  ${texto}")
+endif()

@@ -1,0 +1,2 @@
+// Must not build: only the platform library includes operating system headers.
+#include <unistd.h>
