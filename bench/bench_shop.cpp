@@ -40,23 +40,6 @@ constexpr int kProdutos = 100000;
 // How a size's process hands its peak memory to the one that started it.
 constexpr const char* kMarcaPico = "peak-mb ";
 
-struct Etapa {
-    const char* nome;
-    bool TSelecaoTabelas::*tabela;
-    std::vector<const char*> destinos;  // the tables whose rows it writes
-};
-
-const std::vector<Etapa> kEtapas = {
-    {"cities", &TSelecaoTabelas::Cidades, {"CIDADES"}},
-    {"customers", &TSelecaoTabelas::Clientes, {"CLIENTE"}},
-    {"suppliers", &TSelecaoTabelas::Fornecedores, {"FORNECE"}},
-    {"fiscal classes", &TSelecaoTabelas::ClassificacaoFiscal, {"CLASFISC"}},
-    {"manufacturers", &TSelecaoTabelas::Fabricantes, {"CADFABR"}},
-    {"families", &TSelecaoTabelas::Familias, {"FAMILIA"}},
-    {"groups", &TSelecaoTabelas::GruposProdutos, {"GRUPROD"}},
-    {"products", &TSelecaoTabelas::Produtos, {"PRODUTO", "PRODUTODETALHE", "MVGERAL", "COMPPROD", "UNIDADES"}},
-};
-
 // Forgets the process's peak memory so far (Linux: clear_refs 5).
 void ZeraPico()
 {
@@ -148,18 +131,20 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
     sample::AddProducts(telmora, n(kProdutos), 200, 300, 50);
 
     bench::Bancos bancos(telmora, quavino);
-    std::vector<Medida> medidas(kEtapas.size());
+    // The run's own steps, in its order.
+    const std::vector<TTabelaConversao>& etapas = TabelasConversao();
+    std::vector<Medida> medidas(etapas.size());
     long long fonte = 0, preparos = 0;
     ZeraPico();
-    for (std::size_t e = 0; e < kEtapas.size(); ++e) {
+    for (std::size_t e = 0; e < etapas.size(); ++e) {
         TSelecaoTabelas selecao;
-        selecao.*kEtapas[e].tabela = true;
+        selecao.*etapas[e].Marcada = true;
         selecao.ConverteEstoque = true;
         const long long fonteAntes = platform::SourceConnection::StatementsRun();
         const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
         medidas[e].segundos = bench::Converte(bancos, selecao, ui);
         medidas[e].pico = bench::PeakKilobytes() / 1024.0;
-        if (kEtapas[e].tabela == &TSelecaoTabelas::Produtos) {
+        if (etapas[e].Marcada == &TSelecaoTabelas::Produtos) {
             fonte = platform::SourceConnection::StatementsRun() - fonteAntes;
             preparos = platform::FbDatabase::StatementsPrepared() - preparosAntes;
         }
@@ -174,23 +159,24 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
     piso.Connect();
     platform::RunScript(piso, QStringLiteral("ALTER TRIGGER PRODUTO_BI0 INACTIVE; ALTER TRIGGER MVGERAL_BI0 INACTIVE; "
                                              "ALTER TRIGGER MVGERAL_AI0 INACTIVE;"));
-    for (std::size_t e = 0; e < kEtapas.size(); ++e)
-        for (const char* tabela : kEtapas[e].destinos) {
+    for (std::size_t e = 0; e < etapas.size(); ++e)
+        for (const char* tabela : etapas[e].Grava) {
             medidas[e].linhas += bench::Conta(bancos.target, tabela);
             medidas[e].piso += Piso(bancos.target, piso, transacao, tabela);
         }
     bancos.transaction.Commit();
 
     Medida total;
-    for (std::size_t e = 0; e < kEtapas.size(); ++e) {
+    for (std::size_t e = 0; e < etapas.size(); ++e) {
         const Medida& m = medidas[e];
-        std::printf("%6s %-15s %8d %9.2f %10.0f %9.2f %7.1fx %8.1f\n", sufixo.toUtf8().constData(), kEtapas[e].nome,
+        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8.1f\n", sufixo.toUtf8().constData(),
+                    QString::fromUtf8(etapas[e].Nome).leftJustified(21).toUtf8().constData(),
                     m.linhas, m.segundos, m.linhas / m.segundos, m.piso, m.segundos / m.piso, m.pico);
         total.segundos += m.segundos;
         total.piso += m.piso;
         total.linhas += m.linhas;
     }
-    std::printf("%6s %-15s %8d %9.2f %10.0f %9.2f %7.1fx\n", sufixo.toUtf8().constData(), "whole shop", total.linhas,
+    std::printf("%6s %-21s %8d %9.2f %10.0f %9.2f %7.1fx\n", sufixo.toUtf8().constData(), "whole shop", total.linhas,
                 total.segundos, total.linhas / total.segundos, total.piso, total.segundos / total.piso);
     std::printf("%6s per product: %.4f Telmora statements, %.4f Quavino preparations; conversion peak %.1f MB\n\n",
                 sufixo.toUtf8().constData(), double(fonte) / n(kProdutos), double(preparos) / n(kProdutos), pico);
@@ -255,7 +241,7 @@ int main(int argc, char** argv)
         platform::SetApp(nullptr);
         return 0;
     }
-    std::printf("%6s %-15s %8s %9s %10s %9s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s", "floor s",
+    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s", "floor s",
                 "ratio", "peak MB");
     std::fflush(stdout);
     const double pequeno = RodaSozinho(a[1], escala / 10);

@@ -7,9 +7,12 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/TabelasConversao.h"
 #include "support/Fixtures.h"
 #include "tds-server/TdsServer.h"
 
@@ -393,7 +396,9 @@ TEST(LinhaDeComando, InterruptDuringAHangingConnectEndsTheProgram)
 TEST(LinhaDeComando, BadOptionsAndConnectionsExitTwo)
 {
     EXPECT_EQ(Cli({"--tables", "cidades"}).codigo, 2);
-    EXPECT_EQ(Cli({"--source", "x", "--target", "y", "--tables", "CASAS"}).codigo, 2);
+    const Saida casas = Cli({"--source", "x", "--target", "y", "--tables", "cidades, CASAS"});
+    EXPECT_EQ(casas.codigo, 2);
+    EXPECT_TRUE(casas.err.contains(QStringLiteral("tabela desconhecida em --tables: CASAS"))) << casas.err.toStdString();
     const Saida servidorComCaminho =
         Cli({"--source", "x", "--target", "y", "--tables", "cidades", "--server", "localhost:/dados/Q.FB"});
     EXPECT_EQ(servidorComCaminho.codigo, 2);
@@ -408,7 +413,17 @@ TEST(LinhaDeComando, BadOptionsAndConnectionsExitTwo)
         Cli({"--source", t.ConnectionString(), "--target", "/nonexistent/Q.FB", "--tables", "cidades"});
     EXPECT_EQ(semArquivo.codigo, 2);
     EXPECT_TRUE(semArquivo.err.contains(QStringLiteral("/nonexistent/Q.FB"))) << semArquivo.err.toStdString();
-    EXPECT_EQ(Cli({"--help"}).codigo, 0);
+    const Saida ajuda = Cli({"--help"});
+    EXPECT_EQ(ajuda.codigo, 0);
+    // The help lists the run's tables in the run's order, each with what a refused row does.
+    qsizetype antes = -1;
+    for (const TTabelaConversao& tabela : TabelasConversao()) {
+        const qsizetype onde = ajuda.out.indexOf(QRegularExpression(QStringLiteral("\\n +%1 +um registro recusado ").arg(*tabela.Chave)));
+        EXPECT_GT(onde, antes) << tabela.Chave->toStdString() << ":\n" << ajuda.out.toStdString();
+        antes = onde;
+    }
+    EXPECT_TRUE(ajuda.out.contains(QRegularExpression(QStringLiteral("FABRICANTES +um registro recusado é mostrado"))));
+    EXPECT_TRUE(ajuda.out.contains(QRegularExpression(QStringLiteral("CLIENTES +um registro recusado desfaz"))));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "platform/FbQuery.h"
 #include "platform/StatementTrace.h"
+#include "shell/execucao/TabelasConversao.h"
 #include "shell/janela/TelaPrincipal.h"
 #include "support/Fixtures.h"
 #include "fb-server/ServidorFirebird.h"
@@ -642,6 +643,28 @@ TEST_F(Janela, AFullRunOfCities)
     EXPECT_EQ(w->Barra->MaxValue(), 0);
     EXPECT_FALSE(w->ibtTransacaoQuavino.Active());
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
+}
+
+// Each table of the run has its box in the window, and ticking it alone runs
+// that table alone.
+TEST_F(Janela, EachTableOfTheRunHasItsBoxAndRunsAlone)
+{
+    Conecta();
+    Abre(q.path);
+    w->chkCopiaSeguranca->setChecked(false);
+    for (const TTabelaConversao& t : TabelasConversao()) {
+        for (QCheckBox* c : w->gbxTabelasConverter->findChildren<QCheckBox*>())
+            c->setChecked(false);
+        QCheckBox* caixa = w->gbxTabelasConverter->findChild<QCheckBox*>(QLatin1StringView(t.Caixa));
+        ASSERT_NE(caixa, nullptr) << t.Caixa;
+        caixa->setChecked(true);
+        d.relatorios.clear();
+        w->btnConverter->click();
+        ASSERT_EQ(d.relatorios.size(), 1u) << t.Nome;
+        ASSERT_EQ(d.relatorios[0].Tabelas.size(), 1u) << t.Nome;
+        EXPECT_EQ(d.relatorios[0].Tabelas[0].Nome, QString::fromUtf8(t.Nome));
+        EXPECT_TRUE(d.relatorios[0].Sucesso) << t.Nome;
+    }
 }
 
 // After the run's own box the window shows the run's report; the safety

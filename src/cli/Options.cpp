@@ -1,6 +1,9 @@
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "shell/execucao/TabelasConversao.h"
 
 namespace {
 
@@ -9,8 +12,8 @@ namespace {
 void MarcaTabelas(TSelecaoTabelas& s, const QString& lista)
 {
     if (lista.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
-        s.Cidades = s.Clientes = s.Fornecedores = s.ClassificacaoFiscal = true;
-        s.Fabricantes = s.Familias = s.GruposProdutos = s.Produtos = true;
+        for (const TTabelaConversao& t : TabelasConversao())
+            s.*t.Marcada = true;
         return;
     }
     const QStringList chaves = lista.split(u',', Qt::SkipEmptyParts);
@@ -18,15 +21,12 @@ void MarcaTabelas(TSelecaoTabelas& s, const QString& lista)
         Falha(QStringLiteral("--tables precisa de ao menos uma tabela"));
     for (QString chave : chaves) {
         chave = chave.trimmed().toUpper();
-        if (chave == Parametro::Cidades) s.Cidades = true;
-        else if (chave == Parametro::Clientes) s.Clientes = true;
-        else if (chave == Parametro::Fornecedores) s.Fornecedores = true;
-        else if (chave == Parametro::ClassificacaoFiscal) s.ClassificacaoFiscal = true;
-        else if (chave == Parametro::Fabricantes) s.Fabricantes = true;
-        else if (chave == Parametro::Familias) s.Familias = true;
-        else if (chave == Parametro::Grupos) s.GruposProdutos = true;
-        else if (chave == Parametro::Produtos) s.Produtos = true;
-        else Falha(QStringLiteral("tabela desconhecida em --tables: %1").arg(chave));
+        const auto& Tabelas = TabelasConversao();
+        const auto t = std::find_if(Tabelas.begin(), Tabelas.end(),
+                                    [&](const TTabelaConversao& t) { return *t.Chave == chave; });
+        if (t == Tabelas.end())
+            Falha(QStringLiteral("tabela desconhecida em --tables: %1").arg(chave));
+        s.*t->Marcada = true;
     }
 }
 
@@ -116,6 +116,24 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos, const TConfiguracaoOr
     return o;
 }
 
+namespace {
+
+// The tables --tables takes, in the order a run converts them, with what a
+// row Quavino refuses does to the run.
+QString TabelasDaAjuda()
+{
+    QString s;
+    for (const TTabelaConversao& t : TabelasConversao())
+        s += QStringLiteral("                           %1 %2\n")
+                 .arg(*t.Chave, -20)
+                 .arg(t.Recusa == TRecusa::Para ? QStringLiteral("um registro recusado desfaz a conversão")
+                                                : QStringLiteral("um registro recusado é mostrado, anotado no "
+                                                                 "relatório e pulado"));
+    return s;
+}
+
+}  // namespace
+
 QString TextoAjuda()
 {
     return QStringLiteral(
@@ -128,8 +146,10 @@ QString TextoAjuda()
         "  --target <arquivo>     arquivo .FB do Quavino (caminho local, aberto pelo motor embutido, ou host:caminho)\n"
         "  --server <host>        servidor Firebird desta máquina pelo qual abrir o arquivo quando um servidor em\n"
         "                         execução já o tem aberto (padrão localhost; host/porta para outra porta)\n"
-        "  --tables <TABELAS>     all, ou uma lista separada por vírgulas de: CIDADES, CLIENTES, FORNECEDORES,\n"
-        "                         CLASSIFICACAOFISCAL, FABRICANTES, FAMILIAS, GRUPOS, PRODUTOS (maiúsculas ou não)\n"
+        "  --tables <TABELAS>     all, ou uma lista separada por vírgulas (maiúsculas ou não) destas, convertidas\n"
+        "                         sempre nesta ordem:\n") +
+           TabelasDaAjuda() +
+           QStringLiteral(
         "  --estoque              marca \"Converter Estoque\" (estoque inicial dos produtos)\n"
         "  --check                só verifica se os dois bancos têm as tabelas e colunas que as tabelas escolhidas\n"
         "                         usam; não apaga nem grava nada (saída 0: tudo certo; 1: falta algo)\n"

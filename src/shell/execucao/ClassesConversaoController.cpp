@@ -35,21 +35,6 @@ const QString kErro = QStringLiteral("Ocorreu um erro durante a conversão! Moti
 
 }  // namespace
 
-// The fixed order of a run: cities before the customers and suppliers that
-// look them up; the catalogue tables before the products.
-const TClassesConversaoController::Tabela TClassesConversaoController::Tabelas[] = {
-    {&Parametro::Cidades, "Cidades", &TClassesConversaoController::PConverteCidades, "CIDADES", "CIDADES"},
-    {&Parametro::Clientes, "Clientes", &TClassesConversaoController::PConverteClientes, "CLIENTE", "CLIENTE"},
-    {&Parametro::Fornecedores, "Fornecedores", &TClassesConversaoController::PConverteFornecedores, "FORNECE", "FORNECE"},
-    {&Parametro::ClassificacaoFiscal, "Classificação Fiscal", &TClassesConversaoController::PConverteClassificacaoFiscal,
-     "CLASFISC", "CLASFISC"},
-    {&Parametro::Fabricantes, "Fabricantes", &TClassesConversaoController::PConverteFabricantes, "CADFABR", "CADFABR"},
-    {&Parametro::Familias, "Famílias", &TClassesConversaoController::PConverteFamilias, "FAMILIA", "FAMILIA"},
-    {&Parametro::Grupos, "Grupos", &TClassesConversaoController::PConverteGruposProdutos, "GRUPROD", "GRUPROD"},
-    {&Parametro::Produtos, "Produtos", &TClassesConversaoController::PConverteProdutosDaLista, "PRODUTO",
-     "PRODUTO, COMPPROD e PRODUTODETALHE"},
-};
-
 namespace {
 
 int ContaLinhas(FbDatabase& BDDestino, const char* Tabela)
@@ -238,8 +223,8 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
 {
     if (const QStringList Faltas = FaltasNaEstrutura(MParams, BDOrigem, BDDestino); !Faltas.isEmpty())
         throw platform::Error(TextoFaltas(Faltas));
-    const bool AlgumaTabela = std::any_of(std::begin(Tabelas), std::end(Tabelas),
-                                          [&](const Tabela& t) { return MParams.Valor(*t.Chave) == u"S"; });
+    const bool AlgumaTabela = std::any_of(TabelasConversao().begin(), TabelasConversao().end(),
+                                          [&](const TTabelaConversao& t) { return MParams.Valor(*t.Chave) == u"S"; });
     if (!AlgumaTabela)
         return;
     ConfereModoBackup(BDDestino);
@@ -283,7 +268,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     FEstoqueASubstituir.reset();
     FRelatorio.Quavino = BDDestino.DatabaseName();
     FRelatorio.ArquivosOrigem = ArquivosDaConexao(BDOrigem.ConnectionString());
-    FRelatorio.Tabelas.reserve(std::size(Tabelas));
+    FRelatorio.Tabelas.reserve(TabelasConversao().size());
     Barra.SetProgress(0);
     Conversao.PIniciaTransacao(Transacao);
     AvisaEspera Espera(BDDestino, lblInfo);
@@ -293,22 +278,21 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         // commits what came before it when it clears its own table, but a
         // clearing that fails would otherwise take the rows of the table
         // converted just before it down with the run's rollback.
-        for (const Tabela& tabela : Tabelas)
+        for (const TTabelaConversao& tabela : TabelasConversao())
             if (MParams.Valor(*tabela.Chave) == u"S") {
                 TTabelaRelatorio& Conta = FRelatorio.Tabelas.emplace_back();
                 Conta.Nome = QString::fromUtf8(tabela.Nome);
-                Conta.TabelaDestino = QString::fromLatin1(tabela.Destino);
+                Conta.TabelaDestino = QString::fromLatin1(tabela.Conta);
                 {
                     Acompanhamento Acompanha(Conta);
                     // The reader empties its tables first, which waits when
                     // another program holds a change in them: the label says so.
-                    lblInfo.SetCaption(QStringLiteral("Esvaziando %1 no Quavino...")
-                                           .arg(QString::fromLatin1(tabela.Esvazia)));
+                    lblInfo.SetCaption(QStringLiteral("Esvaziando %1 no Quavino...").arg(TabelasEsvaziadas(tabela)));
                     ProcessMessages();
                     (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
                     Conversao.PConfirmaTransacao(Transacao);
                 }
-                Conta.Gravadas = ContaLinhas(BDDestino, tabela.Destino);
+                Conta.Gravadas = ContaLinhas(BDDestino, tabela.Conta);
             }
 
         Conversao.PConfirmaTransacao(Transacao);

@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "products/EstoqueInicial.h"
 #include "shell/execucao/ListaParametros.h"
+#include "shell/execucao/TabelasConversao.h"
 
 class TClassesConversaoController {
 public:
@@ -44,16 +45,8 @@ public:
     static QStringList CopiasIncompletas(const QString& Arquivo);
 
 private:
-    using Leitor = void (TClassesConversaoController::*)(platform::SourceConnection&, platform::FbDatabase&,
-                                                         platform::Gauge&, platform::Label&);
-    struct Tabela {
-        const QString* Chave;
-        const char* Nome;
-        Leitor Converte;
-        const char* Destino;  // the Quavino table whose rows the report counts
-        const char* Esvazia;  // the Quavino tables its reader empties first, for the label
-    };
-    static const Tabela Tabelas[];
+    // The list of tables names the operation that runs each reader.
+    friend const std::vector<TTabelaConversao>& TabelasConversao();
 
     void PConverteCidades(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
                           platform::Gauge& Barra, platform::Label& lblInfo);

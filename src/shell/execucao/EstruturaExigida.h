@@ -11,16 +11,11 @@
 #include "platform/FbDatabase.h"
 #include "platform/SourceConnection.h"
 #include "shell/execucao/ListaParametros.h"
+#include "shell/execucao/TabelasConversao.h"
 
 struct TTabelaExigida {
     QString Tabela;
     QStringList Colunas;
-};
-
-struct TLarguraExigida {
-    QString Tabela;
-    QString Coluna;
-    int Largura;  // at least this many characters when the column holds text
 };
 
 struct TExigencias {

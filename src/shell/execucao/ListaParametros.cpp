@@ -1,5 +1,7 @@
 #include "shell/execucao/ListaParametros.h"
 
+#include "shell/execucao/TabelasConversao.h"
+
 void IniciaListaParametros(TListaParametros& MParams)
 {
     for (const QString* chave : {&Parametro::Clientes, &Parametro::Cidades, &Parametro::Fornecedores,
@@ -11,18 +13,8 @@ void IniciaListaParametros(TListaParametros& MParams)
 
 void CarregaParametros(TListaParametros& MParams, const TSelecaoTabelas& Selecao)
 {
-    const std::pair<bool, const QString*> marcadas[] = {
-        {Selecao.Cidades, &Parametro::Cidades},
-        {Selecao.Clientes, &Parametro::Clientes},
-        {Selecao.Fornecedores, &Parametro::Fornecedores},
-        {Selecao.GruposProdutos, &Parametro::Grupos},
-        {Selecao.Fabricantes, &Parametro::Fabricantes},
-        {Selecao.Familias, &Parametro::Familias},
-        {Selecao.ClassificacaoFiscal, &Parametro::ClassificacaoFiscal},
-        {Selecao.Produtos, &Parametro::Produtos},
-    };
-    for (const auto& [marcada, chave] : marcadas)
-        if (marcada)
-            MParams.SetValor(*chave, QStringLiteral("S"));
+    for (const TTabelaConversao& t : TabelasConversao())
+        if (Selecao.*t.Marcada)
+            MParams.SetValor(*t.Chave, QStringLiteral("S"));
     MParams.SetValor(Parametro::ConverteEstoque, Selecao.ConverteEstoque ? QStringLiteral("S") : QStringLiteral("N"));
 }

@@ -34,5 +34,6 @@ struct TSelecaoTabelas {
 
 // The eleven bare key lines every list starts with.
 void IniciaListaParametros(TListaParametros& MParams);
-// Sets "S" for each ticked table, then CONVERTEESTOQUE to "S" or "N".
+// Sets "S" for each ticked table (in the run's order), then CONVERTEESTOQUE
+// to "S" or "N".
 void CarregaParametros(TListaParametros& MParams, const TSelecaoTabelas& Selecao);

@@ -1,5 +1,7 @@
 #include "shell/janela/TelaPrincipal.h"
 
+#include "shell/execucao/TabelasConversao.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -348,14 +350,8 @@ void TFPrincipal::pIniciaListaParametros(TListaParametros& MParams) { IniciaList
 void TFPrincipal::pCarregaParametros(TListaParametros& MParams)
 {
     TSelecaoTabelas s;
-    s.Cidades = chkCidades->isChecked();
-    s.Clientes = chkClientes->isChecked();
-    s.Fornecedores = chkFornecedores->isChecked();
-    s.GruposProdutos = chkGruposProdutos->isChecked();
-    s.Fabricantes = chkFabricantes->isChecked();
-    s.Familias = chkFamilias->isChecked();
-    s.ClassificacaoFiscal = chkClassificacaoFiscal->isChecked();
-    s.Produtos = chkProdutos->isChecked();
+    for (const TTabelaConversao& t : TabelasConversao())
+        s.*t.Marcada = gbxTabelasConverter->findChild<QCheckBox*>(QLatin1StringView(t.Caixa))->isChecked();
     s.ConverteEstoque = chkConverteEstoque->isChecked();
     CarregaParametros(MParams, s);
 }

@@ -1,0 +1,150 @@
+#include "shell/execucao/TabelasConversao.h"
+
+#include "shell/execucao/ClassesConversaoController.h"
+
+const std::vector<TTabelaConversao>& TabelasConversao()
+{
+    // Each entry: key, tick, check box, name, counted table; the tables
+    // emptied; the tables whose rows are the step's own (a city a customer
+    // creates counts with the cities); a refused row; the reader; what it needs
+    // of Telmora (read), of Quavino (written or looked up) and of the widths
+    // of the codes it fills with zeros; and what the opening stock adds.
+    // The opening stock is one movement per product, which Quavino's own
+    // triggers turn into the stock per company and grid.
+    static const std::vector<TTabelaConversao> Lista = {
+    {&Parametro::Cidades, &TSelecaoTabelas::Cidades, "chkCidades", "Cidades", "CIDADES",
+     {"CIDADES"},
+     {"CIDADES"},
+     TRecusa::Para, &TClassesConversaoController::PConverteCidades,
+     {
+         {{"TBL_CIDADE", "CIDADE DESCRICAO"}},
+         {{"CIDADES", "CODCIDADE CIDADE ESTADO CODMUNICIPIO"}},
+         {{"CIDADES", "CODCIDADE", 5}}},
+     {}},
+    {&Parametro::Clientes, &TSelecaoTabelas::Clientes, "chkClientes", "Clientes", "CLIENTE",
+     {"CLIENTE"},
+     {"CLIENTE"},
+     TRecusa::Para, &TClassesConversaoController::PConverteClientes,
+     {
+         {{"TBL_CLIENTE",
+              "BAIRRO BAIRRO_COBRANCA CEP CEP_COBRANCA CGC CIDADE CIDADE_COBRANCA CLIENTE CONTATO CPF "
+              "DATA_CADASTRO ENDERECO ENDERECO_COBRANCA ESTADO ESTADO_CIVIL ESTADO_COBRANCA IDENTIDADE "
+              "INSCRICAO_ESTADUAL LIMITE_CREDITO MAE NASCIMENTO NOME_FANTASIA PAI RAZAO_SOCIAL TELEFONE "
+              "TELEFONE_2 TIPO_CLIENTE"}},
+         {{"CLIENTE",
+              "ATIVO BAIRRO BAIRROCOB BAIRROENT CAMPOLIVRE1 CAMPOLIVRE10 CAMPOLIVRE2 CAMPOLIVRE3 CAMPOLIVRE4 "
+              "CAMPOLIVRE5 CAMPOLIVRE6 CAMPOLIVRE7 CAMPOLIVRE8 CAMPOLIVRE9 CELULAR CEP CEPCOB CEPENT CGCCPF "
+              "CLIBLOQUEADO CODCIDADE CODCIDADECOB CODCIDADEENT CODCLASCLI CODCLIENTE CODFORNEC CODMUNICIPIO "
+              "CODPAIS CODPRAZO CODSEGMENTO CODVENDEND1 CONTATO DATA_ULT_ALTERACAO DT_CADASTRO DT_NASCIMENTO "
+              "EMAIL ENDERECO ENDERECOCOB ENDERECOENT ESTADO ESTADOCOB ESTADOENT FAX FONE HOMEPAGE INSCEST "
+              "LIMITECREDITO MALADIRETAELETR NOME NOMEFANTASIA NOMESOCIO OBSERVACAO PESSOA_FJ PREFIXCELULAR "
+              "PROTESTARCLIENTE RETEMISS"},
+          {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
+         {{"CLIENTE", "CODCLIENTE", 8}, {"CLIENTE", "CODPAIS", 4}, {"CIDADES", "CODCIDADE", 5}}},
+     {}},
+    {&Parametro::Fornecedores, &TSelecaoTabelas::Fornecedores, "chkFornecedores", "Fornecedores", "FORNECE",
+     {"FORNECE"},
+     {"FORNECE"},
+     TRecusa::Para, &TClassesConversaoController::PConverteFornecedores,
+     {
+         {{"TBL_FORNECEDOR",
+              "BAIRRO CEP CGC_CPF CIDADE ENDERECO FAX FONE FORNECEDOR INSCRICAO NOME_FANTASIA RAZAO_SOCIAL "
+              "TIPO_PESSOA UF"}},
+         {{"FORNECE",
+              "ATIVO BAIRRO CAMPOLIVRE1 CAMPOLIVRE2 CELULAR CEP CGCCPF CODCIDADE CODCLIENTE CODFORNEC "
+              "COMPLEMENTO CONTACX CONTATO CTCTBRED EMAIL ENDERECO ESTADO FAX FONE HOMEPAGE INSCEST "
+              "INSCMUNICIPAL NOME NOMEFANTASIA NUMERO OBSERVACAO PESSOA_FJ TIPOFORNECE"},
+          {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
+         {{"FORNECE", "CODFORNEC", 6}, {"FORNECE", "CODCLIENTE", 8}, {"CIDADES", "CODCIDADE", 5}}},
+     {}},
+    {&Parametro::ClassificacaoFiscal, &TSelecaoTabelas::ClassificacaoFiscal, "chkClassificacaoFiscal", "Classificação Fiscal", "CLASFISC",
+     {"CLASFISC"},
+     {"CLASFISC"},
+     TRecusa::Para, &TClassesConversaoController::PConverteClassificacaoFiscal,
+     {
+         {{"TBL_CLASSIFICACAO_FISCAL", "CLASSIFICACAO_FISCAL NCM"}},
+         {{"CLASFISC", "CODCLASFIS CODNBM PISCONFRETIDO CODIGONCM CODNATRECEITA ALIQIPI"}},
+         {{"CLASFISC", "CODCLASFIS", 4}}},
+     {}},
+    {&Parametro::Fabricantes, &TSelecaoTabelas::Fabricantes, "chkFabricantes", "Fabricantes", "CADFABR",
+     {"CADFABR"},
+     {"CADFABR"},
+     TRecusa::Passa, &TClassesConversaoController::PConverteFabricantes,
+     {
+         {{"TBL_MARCA", "MARCA DESCRICAO"}},
+         {{"CADFABR", "CODFABRIC DESCRICAO"}},
+         {{"CADFABR", "CODFABRIC", 5}}},
+     {}},
+    {&Parametro::Familias, &TSelecaoTabelas::Familias, "chkFamilias", "Famílias", "FAMILIA",
+     {"FAMILIA"},
+     {"FAMILIA"},
+     TRecusa::Passa, &TClassesConversaoController::PConverteFamilias,
+     {
+         {{"TBL_TIPO_PRODUTO", "TIPO_PRODUTO DESCRICAO"}},
+         {{"FAMILIA", "CODIGO DESCRICAO"}},
+         {{"FAMILIA", "CODIGO", 2}}},
+     {}},
+    {&Parametro::Grupos, &TSelecaoTabelas::GruposProdutos, "chkGruposProdutos", "Grupos", "GRUPROD",
+     {"GRUPROD"},
+     {"GRUPROD"},
+     TRecusa::Para, &TClassesConversaoController::PConverteGruposProdutos,
+     {
+         {{"TBL_SECAO", "SECAO DESCRICAO"}},
+         {{"GRUPROD", "CODGRUPO DESCRICAO DIASESTMAXIMO DIASESTMINIMO"}},
+         {{"GRUPROD", "CODGRUPO", 3}}},
+     {}},
+    {&Parametro::Produtos, &TSelecaoTabelas::Produtos, "chkProdutos", "Produtos", "PRODUTO",
+     {"PRODUTO", "COMPPROD", "PRODUTODETALHE"},
+     {"PRODUTO", "PRODUTODETALHE", "MVGERAL", "COMPPROD", "UNIDADES"},
+     TRecusa::Para, &TClassesConversaoController::PConverteProdutosDaLista,
+     {
+         {{"TBL_PRODUTO_ESTOCADO",
+              "CLASSIFICACAO_FISCAL COMISSAO COR CT CUSTO_UNITARIO DESCRICAO DESCRICAO_SIMPLES ESTOQUE_MAXIMO "
+              "ESTOQUE_MINIMO FORA_DE_USO GRADE GRUPO PERDAS PRECO_COMPRA PRECO_VENDA PRODUTO_ESTOCADO "
+              "REFERENCIA_FABRICANTE SALDO SECAO"},
+          {"TBL_PRODUTO_ESTOCADO_COD_BARRA", "PRODUTO_ESTOCADO COD_BARRA"},
+          {"TBL_GRADE", "GRADE UNIDADE"},
+          {"TBL_COR", "COR DESCRICAO"},
+          {"TBL_CT", "CT ALIQUOTA_ICMS BASE_REDUCAO ALIQUOTA_ICMS_PDV SITUACAO_TRIBUTARIA"}},
+         {{"PRODUTO",
+              "ALIQICMSDIVERSOS ALIQICMSPDV ALIQICMSREG00 ALIQICMSREG01 ALIQICMSREG02 ALIQICMSREG03 ALIQIPI "
+              "ALIQISS ATIVO BASEICMSDIVERSOS BASEICMSREG00 BASEICMSREG01 BASEICMSREG02 BASEICMSREG03 "
+              "CAMPOLIVRE1 CAMPOLIVRE2 CAMPOLIVRE3 CAMPOLIVRE4 CFOPDENTROUF CFOPFORAUF CODCLASFIS CODFABRIC "
+              "CODFAMILIA CODGENEROITEM CODGRUPO CODLOCAL CODPROD CODSUBGRUPO CODTIPOPRODUTO CODTRIBUT00 "
+              "CODTRIBUT01 CODTRIBUT02 CODTRIBUT03 CODTRIBUTDIVERSOS CODVOLUME COMISSAO CONTROLELOTE "
+              "CONTROLESERIE DESCRICAO DESCRICAO2 DESCRICAO3 DESCRICAOPRECO DESCRICAOPRECO2 DESCRICAOPRECO3 "
+              "DESCRICAOPRECO4 EMBALAGEM ESTMAXIMO ESTMINIMO FATORCONVERSAO FORNEC_ULT_ENT1 FRACIONADO GRADE "
+              "LUCRO LUCRO2 LUCRO3 LUCRO4 LUCROSUBSTRIB MENSAGEM00 MENSAGEM01 MENSAGEM02 MENSAGEM03 "
+              "MENSAGEMDIVERSOS MULTDIVIDE OBSERVACAO PERCBASESUBSTRIBSAIDA PERCBASESUBSTRIBSAIDAR1 "
+              "PERCBASESUBSTRIBSAIDAR2 PERCBASESUBSTRIBSAIDAR3 PERCBASESUBSTRIBSAIDAR4 PERCICMSSUBSTRIBSAIDA "
+              "PERCICMSSUBSTRIBSAIDAR1 PERCICMSSUBSTRIBSAIDAR2 PERCICMSSUBSTRIBSAIDAR3 PERCICMSSUBSTRIBSAIDAR4 "
+              "PERCPERDA PERC_IVA PESO PRECO PRECO2 PRECO3 PRECO4 PRECOPROMO PRECO_ANTERIOR PRINCIPALFORNEC "
+              "PRODBLOQUEADO PR_ULT_ENT1 QUANT_ULT_ENT1 REFERENCIA REFFABRICANTE SUBSTRIB SUBSTRIBSAIDA "
+              "SUBSTRIBSAIDAR1 SUBSTRIBSAIDAR2 SUBSTRIBSAIDAR3 SUBSTRIBSAIDAR4 SUGESTAO TIPOENTREGA TIPOPROD "
+              "UNIDADEENT UNIDADESAIDA VALORIPI DT_CADASTRO DATA_ULT_ENT1 DATA_ULT_REAJUSTE DATA_ULT_ALTERACAO"},
+          {"PRODUTODETALHE",
+              "ALIQCOFINS ALIQCOFINSENT ALIQPIS ALIQPISENT CODCSOSN CODIGOATIVIDADE CODIGOLISTASERVICO CODPROD "
+              "CODPROMOCAO COFINSENT_CST COFINS_CST COFINS_ST CONTROLERECEITUARIO ESPELHOMERCSERV "
+              "IMPORTADOPORTOSEGURO PISENT_CST PIS_CST PIS_ST PONTOBONUS PRECOMAXVENDA"},
+          {"COMPPROD", ""},
+          {"UNIDADES", "UNIDADE"}},
+         {{"PRODUTO", "CODPROD", 6}, {"PRODUTO", "CODGRUPO", 3}, {"PRODUTO", "CODSUBGRUPO", 3},
+          {"PRODUTO", "CODCLASFIS", 4}, {"PRODUTO", "CODFABRIC", 5}}},
+     {
+         {},
+         {{"MVGERAL",
+              "CODEMPRESA CODGRADE CODIGOAGENTE CODPROD DOCUMENTO DT_MOVIMENTO PRECOCUSTO PRECOMEDIO QUANTIDADE "
+              "TIPOAGENTE TIPOMOV"}},
+         {}}},
+    };
+    return Lista;
+}
+
+QString TabelasEsvaziadas(const TTabelaConversao& Tabela)
+{
+    QStringList Nomes;
+    for (const char* t : Tabela.Esvazia)
+        Nomes << QString::fromLatin1(t);
+    const QString Ultima = Nomes.takeLast();
+    return Nomes.isEmpty() ? Ultima : Nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + Ultima;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The steps of a run, one entry per table, in the fixed order a run takes
+// them: cities before the customers and suppliers that look them up, the
+// catalogue before the products. The run controller, the check before the
+// run, the parameter list, the command line's --tables, the window's check
+// boxes, the report and the benchmarks all read this one list. Adding a table
+// is its record, its reader, the controller's operation that starts the
+// reader, and one entry here.
+#include <QString>
+#include <vector>
+
+#include "shell/execucao/ListaParametros.h"
+
+class TClassesConversaoController;
+namespace platform {
+class FbDatabase;
+class Gauge;
+class Label;
+class SourceConnection;
+}
+
+// What a step does with a row Quavino refuses.
+enum class TRecusa {
+    Para,   // the run stops and rolls back to the last commit
+    Passa,  // the row is shown, recorded in the report and passed over
+};
+
+// A table and the columns a step reads or writes in it ("" for the table alone).
+struct TColunasUsadas {
+    const char* Tabela;
+    const char* Colunas;  // separated by blanks
+};
+
+struct TLarguraExigida {
+    QString Tabela;
+    QString Coluna;
+    int Largura;  // at least this many characters when the column holds text
+};
+
+// What a step needs of both databases, in the words of its own statements.
+struct TNecessidades {
+    std::vector<TColunasUsadas> Origem;   // Telmora
+    std::vector<TColunasUsadas> Destino;  // Quavino, written or looked up
+    std::vector<TLarguraExigida> Larguras;
+};
+
+struct TTabelaConversao {
+    using Leitor = void (TClassesConversaoController::*)(platform::SourceConnection&, platform::FbDatabase&,
+                                                         platform::Gauge&, platform::Label&);
+    const QString* Chave;             // its key in the parameter list, and its name in --tables
+    bool TSelecaoTabelas::*Marcada;   // the operator's tick
+    const char* Caixa;                // the window's check box for it
+    const char* Nome;                 // as the report and the benchmarks name the step
+    const char* Conta;                // the Quavino table whose rows the report counts
+    std::vector<const char*> Esvazia; // the Quavino tables its reader empties first
+    std::vector<const char*> Grava;   // the Quavino tables whose new rows are the step's own
+    TRecusa Recusa;
+    Leitor Converte;                  // the controller's operation that runs the reader
+    TNecessidades Precisa;
+    TNecessidades PrecisaComEstoque;  // also needed when the opening stock is converted
+};
+
+const std::vector<TTabelaConversao>& TabelasConversao();
+
+// The tables a step empties, as the label says them ("PRODUTO, COMPPROD e PRODUTODETALHE").
+QString TabelasEsvaziadas(const TTabelaConversao& Tabela);
