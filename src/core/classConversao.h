@@ -65,31 +65,11 @@ public:
     static QString FRemoveCaracter(const QString& Valor);
     // Only the digits.
     static QString FSoNumero(const QString& MNumero);
-    static QString FRetiraTraco(const QString& Valor);
-    // Runs of blanks inside become one blank.
-    static QString RemoveDuploEspaco(const QString& S);
-    // A phone number with the area code "31" when it came without one.
-    static QString FValidaTelefone(const QString& Tel);
     static QString FVirgulaPonto(const QString& Valor);
-    static QString FPontoVirgula(const QString& Valor);
-    // "J" for a CNPJ (legal person), "F" for a CPF, by length alone.
-    static QString FRetornaFJ(const QString& sCNPJ_CPF);
-    // Unmarks the structural CDX index in the header of a dBASE/FoxPro table.
-    static void PRemoveByteCDX(const QString& NomeArquivo);
 
     // --- Reference look-ups: find by name, or create with the next code ------
     QString FCidade(const QString& Cidade, const QString& Estado);
-    QString FFabricante(const QString& Fabricante);
-    QString FFamilia(const QString& Familia);
-    QString FPais(const QString& Pais);
-    QString FClasCli(const QString& ClasCli);
-    QString FLocalProd(const QString& LocalProd);
-    QString FGrupo(const QString& Grupo);
-    QString FGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& Descricao);
-    QString FSubGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& CodSubgrupo,
-                                          const QString& Descricao);
     QString FUnidade(const QString& VFUNID);
-    QString FRetornaCodClasFis(const QString& ClasFis);
 
     // Empties a Quavino table and commits the run's transaction. A failure is
     // shown to the operator and flagged in ErroGravacao, never raised.
@@ -98,10 +78,6 @@ public:
     void PIniciaTransacao(platform::FbTransaction& Transacao);
     void PConfirmaTransacao(platform::FbTransaction& Transacao);
     void PCancelaTransacao(platform::FbTransaction& Transacao);
-
-    // Switch the triggers that fire on products and stock movements off and on.
-    void DesativaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao);
-    void AtivaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao);
 
     // The fixed form of the opening-stock movement: company, agent type and
     // agent, grid and movement type. A later run finds its movements by it.
@@ -131,6 +107,33 @@ public:
     // the operator knows by its fixed words).
     static void MostraEPassa(const std::exception& e, platform::MessageKind Tipo, const QString& Texto,
                              Registro Como = Registro::Aviso, const QString& Caixa = QString());
+
+    // --- Named operations no run calls ----------------------------------------
+    // Kept, with their tests, for the callers the converter base was made for;
+    // a conversion run goes through none of them.
+    static QString FRetiraTraco(const QString& Valor);
+    // Runs of blanks inside become one blank.
+    static QString RemoveDuploEspaco(const QString& S);
+    // A phone number with the area code "31" when it came without one.
+    static QString FValidaTelefone(const QString& Tel);
+    static QString FPontoVirgula(const QString& Valor);
+    // "J" for a CNPJ (legal person), "F" for a CPF, by length alone.
+    static QString FRetornaFJ(const QString& sCNPJ_CPF);
+    // Unmarks the structural CDX index in the header of a dBASE/FoxPro table.
+    static void PRemoveByteCDX(const QString& NomeArquivo);
+    QString FFabricante(const QString& Fabricante);
+    QString FFamilia(const QString& Familia);
+    QString FPais(const QString& Pais);
+    QString FClasCli(const QString& ClasCli);
+    QString FLocalProd(const QString& LocalProd);
+    QString FGrupo(const QString& Grupo);
+    QString FGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& Descricao);
+    QString FSubGrupoComCodigoPredefinido(const QString& CodGrupo, const QString& CodSubgrupo,
+                                          const QString& Descricao);
+    QString FRetornaCodClasFis(const QString& ClasFis);
+    // Switch the triggers that fire on products and stock movements off and on.
+    void DesativaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao);
+    void AtivaTriggers(platform::FbDatabase& DbDestino, platform::FbTransaction& Transacao);
 
 protected:
     // What every converter's LimpaTabela makes (and the product's serial

@@ -26,10 +26,12 @@ public:
     platform::BoundStatement AtualizaCliente() const;
     // Empties CLIENTE and commits the run's transaction; raises on failure.
     void LimpaTabela();
-    // Writes the customer count of company "00" into NCLIENTE.
-    void GravaNCliente(int Quant);
     // Resets the record (see the setters for what stays).
     void LimpaVariavel();
+
+    // --- Named operations no run calls (kept, with their tests) ---------------
+    // Writes the customer count of company "00" into NCLIENTE.
+    void GravaNCliente(int Quant);
 
     // --- Record --------------------------------------------------------------
     QString CodCliente() const { return FCodCliente; }

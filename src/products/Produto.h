@@ -19,6 +19,18 @@ public:
     // Inserts the record into PRODUTO through QDestino and clears it; a
     // refusal is raised and leaves the record as it was.
     bool ExecutaSql();
+    void LimpaVariavel();
+    // Empties PRODUTO and commits the run's transaction; raises on failure.
+    void LimpaTabela();
+    // The deletion LimpaTabela runs before its commit.
+    static QString ComandoLimpeza() { return QStringLiteral("Delete from PRODUTO"); }
+    // A Telmora product code as SetCodProd keeps it.
+    static QString CodigoProduto(const QString& Value);
+
+    // The statement ExecutaSql runs.
+    platform::BoundStatement MontaInsercao() const;
+
+    // --- Named operations no run calls (kept, with their tests) ---------------
     // Updates every column of the row of CodProd (but AliqISS and grade), then clears.
     bool AtualizaProduto();
     // Updates the references, group, main supplier and four prices of the row of CodProd, then clears.
@@ -30,16 +42,7 @@ public:
     // An inventory row in inventa for the record's CodProd, dated today; nothing
     // unless the cost is above 0.
     void GravaInventa(const QString& sCodProduto, double sPrecoCusto);
-    void LimpaVariavel();
-    // Empties PRODUTO and commits the run's transaction; raises on failure.
-    void LimpaTabela();
-    // The deletion LimpaTabela runs before its commit.
-    static QString ComandoLimpeza() { return QStringLiteral("Delete from PRODUTO"); }
-    // A Telmora product code as SetCodProd keeps it.
-    static QString CodigoProduto(const QString& Value);
-
-    // The statements ExecutaSql, AtualizaProduto and AtualizaProdutoPreco run.
-    platform::BoundStatement MontaInsercao() const;
+    // The statements AtualizaProduto and AtualizaProdutoPreco run.
     platform::BoundStatement MontaAtualizacao() const;
     platform::BoundStatement MontaAtualizacaoPreco() const;
 

@@ -18,10 +18,11 @@ public:
     // Inserts the record through QDestino, then clears it; a refusal is raised
     // and leaves the record as it was.
     bool ExecutaSql();
+    platform::BoundStatement MontaInsercao() const;
+
+    // --- Named operations no run calls (kept, with their tests) ---------------
     // Updates the row of CodProd with the other 19 columns, then clears.
     bool AtualizaProdutoDetalhe();
-
-    platform::BoundStatement MontaInsercao() const;
     platform::BoundStatement MontaAtualizacao() const;
 
     QString CodProd() const { return FCODPROD; }
