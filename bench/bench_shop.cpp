@@ -2,8 +2,9 @@
 // stock, against a raw floor measured in the same process: the same rows the
 // conversion wrote, copied into a fresh file with one prepared insert per
 // table and one commit, no cleaning, no look-ups, triggers off. Prints per
-// table the rows, seconds, rows per second and the ratio to its floor, then
-// the total; the Telmora statements and the Quavino preparations per
+// table the rows, seconds, rows per second, the ratio to its floor and the
+// processor seconds the conversion took (a steadier figure than the seconds
+// on a shared machine), then the total; the Telmora statements and the Quavino preparations per
 // product; and the peak memory of the conversion at 10% of the size and at
 // the size asked, each size run in a process of its own.
 //
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -108,6 +110,7 @@ double Piso(platform::FbDatabase& origem, platform::FbDatabase& piso, platform::
 
 struct Medida {
     double segundos = 0, piso = 0;
+    double cpu = 0;  // processor seconds of the whole process (the embedded engine runs in it)
     int linhas = 0;
     double pico = 0;  // the conversion's peak memory so far, in MB, when this table ended
 };
@@ -142,7 +145,9 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
         selecao.ConverteEstoque = true;
         const long long fonteAntes = platform::SourceConnection::StatementsRun();
         const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
+        const std::clock_t cpuAntes = std::clock();
         medidas[e].segundos = bench::Converte(bancos, selecao, ui);
+        medidas[e].cpu = double(std::clock() - cpuAntes) / CLOCKS_PER_SEC;
         medidas[e].pico = bench::PeakKilobytes() / 1024.0;
         if (etapas[e].Marcada == &TSelecaoTabelas::Produtos) {
             fonte = platform::SourceConnection::StatementsRun() - fonteAntes;
@@ -169,15 +174,17 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
     Medida total;
     for (std::size_t e = 0; e < etapas.size(); ++e) {
         const Medida& m = medidas[e];
-        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8.1f\n", sufixo.toUtf8().constData(),
+        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8.1f %8.2f\n", sufixo.toUtf8().constData(),
                     QString::fromUtf8(etapas[e].Nome).leftJustified(21).toUtf8().constData(),
-                    m.linhas, m.segundos, m.linhas / m.segundos, m.piso, m.segundos / m.piso, m.pico);
+                    m.linhas, m.segundos, m.linhas / m.segundos, m.piso, m.segundos / m.piso, m.pico, m.cpu);
         total.segundos += m.segundos;
+        total.cpu += m.cpu;
         total.piso += m.piso;
         total.linhas += m.linhas;
     }
-    std::printf("%6s %-21s %8d %9.2f %10.0f %9.2f %7.1fx\n", sufixo.toUtf8().constData(), "whole shop", total.linhas,
-                total.segundos, total.linhas / total.segundos, total.piso, total.segundos / total.piso);
+    std::printf("%6s %-21s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f\n", sufixo.toUtf8().constData(), "whole shop",
+                total.linhas, total.segundos, total.linhas / total.segundos, total.piso, total.segundos / total.piso, "",
+                total.cpu);
     std::printf("%6s per product: %.4f Telmora statements, %.4f Quavino preparations; conversion peak %.1f MB\n\n",
                 sufixo.toUtf8().constData(), double(fonte) / n(kProdutos), double(preparos) / n(kProdutos), pico);
     std::fflush(stdout);
@@ -241,8 +248,8 @@ int main(int argc, char** argv)
         platform::SetApp(nullptr);
         return 0;
     }
-    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s", "floor s",
-                "ratio", "peak MB");
+    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s", "floor s",
+                "ratio", "peak MB", "cpu s");
     std::fflush(stdout);
     const double pequeno = RodaSozinho(a[1], escala / 10);
     const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala);
