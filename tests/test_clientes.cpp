@@ -177,8 +177,8 @@ TEST(ClienteEscrita, InsertKeepsTheRecordsFlagsUpdateForcesThemAndNamesEveryDate
     EXPECT_EQ(r.Dt_Ult_Venda(), "01.12.2026") << "not part of the clearing";
     const platform::BoundStatement update = r.AtualizaCliente();
     EXPECT_TRUE(update.sql.contains(QStringLiteral("cliente.dt_nascimento = :DT_NASCIMENTO"))) << update.sql.toStdString();
-    EXPECT_EQ(update.values.value(QStringLiteral("DT_NASCIMENTO")).kind, platform::ParamKind::Null);
-    EXPECT_EQ(update.values.value(QStringLiteral("DT_ULTVENDA")).text, QStringLiteral("01.12.2026"));
+    EXPECT_EQ(update.Value(QStringLiteral("DT_NASCIMENTO")).kind, platform::ParamKind::Null);
+    EXPECT_EQ(update.Value(QStringLiteral("DT_ULTVENDA")).text, QStringLiteral("01.12.2026"));
     EXPECT_FALSE(update.sql.contains(QStringLiteral("cliente.codCliente ="))) << "the key only in the condition";
     EXPECT_FALSE(update.sql.contains(QStringLiteral("Novo"), Qt::CaseInsensitive)) << "no value in the text";
 

@@ -424,10 +424,10 @@ TEST(ProdutoEscrita, FormsOfTextNumbersAndDates)
     r.SetData_Ult_Ent(QDate(2014, 3, 5));
     const platform::BoundStatement insercao = r.MontaInsercao();
     const QString& sql = insercao.sql;
-    EXPECT_EQ(insercao.values.value(QStringLiteral("PRECO")).kind, platform::ParamKind::Number);
-    EXPECT_EQ(insercao.values.value(QStringLiteral("PRECO")).number, 12.5) << "whatever the decimal separator";
+    EXPECT_EQ(insercao.Value(QStringLiteral("PRECO")).kind, platform::ParamKind::Number);
+    EXPECT_EQ(insercao.Value(QStringLiteral("PRECO")).number, 12.5) << "whatever the decimal separator";
     EXPECT_TRUE(sql.contains(QStringLiteral("Produto.Data_Ult_Ent1")));
-    EXPECT_EQ(insercao.values.value(QStringLiteral("DATA_ULT_ENT1")).text, QStringLiteral("05.03.2014"));
+    EXPECT_EQ(insercao.Value(QStringLiteral("DATA_ULT_ENT1")).text, QStringLiteral("05.03.2014"));
     EXPECT_FALSE(sql.contains(QStringLiteral("Data_Ult_Reajuste")));
     EXPECT_FALSE(sql.contains(QStringLiteral("DT_CADASTRO")));
     EXPECT_FALSE(sql.contains(QStringLiteral("Ouro"))) << "no value in the text";
@@ -588,7 +588,7 @@ TEST(ProdutoDetalhe, InsertsWithPointsClearsAndUpdates)
     d.SetALIQPIS(1.25);
     d.SetCODPROMOCAO(-3);
     d.SetPIS_CST(QStringLiteral("0'1"));
-    EXPECT_EQ(d.MontaInsercao().values.value(QStringLiteral("ALIQPIS")).number, 1.25);
+    EXPECT_EQ(d.MontaInsercao().Value(QStringLiteral("ALIQPIS")).number, 1.25);
     EXPECT_TRUE(d.ExecutaSql());
     EXPECT_EQ(d.CodProd(), "");
     EXPECT_EQ(d.CodCSOSN(), "");

@@ -35,43 +35,61 @@ void FbQuery::SetSQL(const QString& sql)
     CloseCursor();
     sql_ = sql;
     params_.clear();
+    inOrder_.clear();
 }
 
-void FbQuery::SetStatement(const BoundStatement& statement)
+void FbQuery::SetStatement(BoundStatement statement)
 {
     SetSQL(statement.sql);
-    params_ = statement.values;
+    inOrder_ = std::move(statement.values);
+}
+
+QHash<QString, ParamValue>& FbQuery::Named()
+{
+    // A value set by name after the statement's own: all become named.
+    for (auto& [name, value] : inOrder_)
+        params_.insert(name, std::move(value));
+    inOrder_.clear();
+    return params_;
+}
+
+QHash<QString, ParamValue> FbQuery::AllNamed() const
+{
+    QHash<QString, ParamValue> all = params_;
+    for (const auto& [name, value] : inOrder_)
+        all.insert(name, value);
+    return all;
 }
 
 void FbQuery::SetParamText(const QString& name, const QString& value)
 {
-    ParamValue& p = params_[name.toUpper()];
+    ParamValue& p = Named()[name.toUpper()];
     p.kind = ParamKind::Text;
     p.text = value;
 }
 
 void FbQuery::SetParamInteger(const QString& name, qint64 value)
 {
-    ParamValue& p = params_[name.toUpper()];
+    ParamValue& p = Named()[name.toUpper()];
     p.kind = ParamKind::Integer;
     p.integer = value;
 }
 
 void FbQuery::SetParamNumber(const QString& name, double value)
 {
-    ParamValue& p = params_[name.toUpper()];
+    ParamValue& p = Named()[name.toUpper()];
     p.kind = ParamKind::Number;
     p.number = value;
 }
 
 void FbQuery::SetParamDate(const QString& name, const QDateTime& value)
 {
-    ParamValue& p = params_[name.toUpper()];
+    ParamValue& p = Named()[name.toUpper()];
     p.kind = ParamKind::Date;
     p.when = value;
 }
 
-void FbQuery::SetParamNull(const QString& name) { params_[name.toUpper()] = ParamValue(); }
+void FbQuery::SetParamNull(const QString& name) { Named()[name.toUpper()] = ParamValue(); }
 
 bool FbQuery::RunsAsTransactionControl(FbStatement* statement)
 {
@@ -96,12 +114,17 @@ FbStatement* FbQuery::Prepare()
         throw FbError(QStringLiteral("A consulta não está ligada a um banco de dados."));
     NotifyStatement(StatementSide::Target, sql_);
     FbStatement* statement = database_->AcquireStatement(sql_, ownStatement_);
-    for (auto it = params_.cbegin(); it != params_.cend(); ++it) {
-        const auto& names = statement->ParamNames();
-        if (std::find(names.begin(), names.end(), it.key()) == names.end())
-            throw FbError(QStringLiteral("O parâmetro %1 não existe na instrução.").arg(it.key()));
-    }
-    statement->Bind(params_);
+    // When as many values were used as were given (and no name is used
+    // twice), every value names a parameter of the statement.
+    // A row's values come in the order of its statement's parameters.
+    if (!inOrder_.empty() && params_.isEmpty() && statement->BindInOrder(inOrder_))
+        return statement;
+    Named();
+    const auto& names = statement->ParamNames();
+    if (statement->Bind(params_) != params_.size() || statement->RepeatsAName())
+        for (auto it = params_.cbegin(); it != params_.cend(); ++it)
+            if (std::find(names.begin(), names.end(), it.key()) == names.end())
+                throw FbError(QStringLiteral("O parâmetro %1 não existe na instrução.").arg(it.key()));
     return statement;
 }
 
@@ -182,7 +205,7 @@ FbError FbQuery::Explained(const FbError& raw) const
         // The database names the row's trouble but not its column: found by
         // putting each value against its column.
         try {
-            const auto target = ColumnsOf(sql_, params_);
+            const auto target = ColumnsOf(sql_, AllNamed());
             if (!target)
                 return e;
             const QHash<QString, ColumnKind> kinds = TextColumns(database_, target->table);

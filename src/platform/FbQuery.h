@@ -37,7 +37,7 @@ public:
     const QString& SQL() const { return sql_; }
 
     // The statement's text and every value it binds, replacing any bound before.
-    void SetStatement(const BoundStatement& statement);
+    void SetStatement(BoundStatement statement);
     void SetParamText(const QString& name, const QString& value);
     void SetParamInteger(const QString& name, qint64 value);
     void SetParamNumber(const QString& name, double value);
@@ -75,7 +75,12 @@ private:
 
     FbDatabase* database_;
     QString sql_;
+    // Values set by name, and the values of a statement given in its
+    // parameters' order (bound by position, without a look-up per value).
     QHash<QString, ParamValue> params_;
+    std::vector<std::pair<QString, ParamValue>> inOrder_;
+    QHash<QString, ParamValue>& Named();
+    QHash<QString, ParamValue> AllNamed() const;
     FbStatement* statement_ = nullptr;
     std::unique_ptr<FbStatement> ownStatement_;
     Firebird::IResultSet* cursor_ = nullptr;

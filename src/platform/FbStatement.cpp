@@ -1,5 +1,7 @@
 #include "platform/FbStatement.h"
 
+#include <QSet>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -113,6 +115,8 @@ FbStatement::FbStatement(IAttachment* attachment, ITransaction* transaction, con
                          TextEncoding encoding)
     : attachment_(attachment), encoding_(encoding), parsed_(ParseNamedParameters(sql))
 {
+    repeatsAName_ = QSet<QString>(parsed_.params.begin(), parsed_.params.end()).size() !=
+                    static_cast<qsizetype>(parsed_.params.size());
     QString text = parsed_.text.trimmed();
     if (text.endsWith(u';'))
         text.chop(1);
@@ -210,20 +214,48 @@ void FbStatement::BuildInputMessage(const std::vector<const ParamValue*>& values
     });
 }
 
-void FbStatement::Bind(const QHash<QString, ParamValue>& values)
+qsizetype FbStatement::Bind(const QHash<QString, ParamValue>& values)
 {
     const std::size_t count = parsed_.params.size();
     if (count == 0)
-        return;
+        return 0;
+    qsizetype found = 0;
     static const ParamValue kNull;
     std::vector<const ParamValue*> ordered(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto it = values.constFind(parsed_.params[i]);
+        ordered[i] = it == values.constEnd() ? &kNull : &it.value();
+        if (it != values.constEnd())
+            ++found;
+    }
+    BindOrdered(ordered);
+    return found;
+}
+
+bool FbStatement::BindInOrder(const std::vector<std::pair<QString, ParamValue>>& values)
+{
+    const std::size_t count = parsed_.params.size();
+    if (values.size() != count)
+        return false;
+    std::vector<const ParamValue*> ordered(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (values[i].first != parsed_.params[i])
+            return false;
+        ordered[i] = &values[i].second;
+    }
+    if (count > 0)
+        BindOrdered(ordered);
+    return true;
+}
+
+void FbStatement::BindOrdered(const std::vector<const ParamValue*>& ordered)
+{
+    const std::size_t count = ordered.size();
     std::vector<QByteArray> texts(count);
     bool rebuild = input_ == nullptr || inputKinds_.size() != count;
     inputKinds_.resize(count, ParamKind::Null);
     inputCaps_.resize(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        auto it = values.constFind(parsed_.params[i]);
-        ordered[i] = it == values.constEnd() ? &kNull : &it.value();
         const ParamKind kind = ordered[i]->kind == ParamKind::Null ? ParamKind::Text : ordered[i]->kind;
         if (kind == ParamKind::Text) {
             texts[i] = EncodeText(ordered[i]->text, encoding_);

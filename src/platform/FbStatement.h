@@ -29,9 +29,14 @@ public:
     bool IsCommit() const;
     bool IsRollback() const;
     const std::vector<QString>& ParamNames() const { return parsed_.params; }
+    bool RepeatsAName() const { return repeatsAName_; }
 
-    // Fills the input message from the values bound by name (missing ones are NULL).
-    void Bind(const QHash<QString, ParamValue>& values);
+    // Fills the input message from the values bound by name (missing ones are
+    // NULL). Answers how many of the statement's parameters had a value.
+    qsizetype Bind(const QHash<QString, ParamValue>& values);
+    // Binds values given in the order of the parameters; false, binding
+    // nothing, when their names are not the statement's in that order.
+    bool BindInOrder(const std::vector<std::pair<QString, ParamValue>>& values);
     void Execute(Firebird::ITransaction* transaction);
     Firebird::IResultSet* OpenCursor(Firebird::ITransaction* transaction);
     bool Fetch(Firebird::IResultSet* cursor);
@@ -51,12 +56,14 @@ private:
         int scale;
     };
     void BuildInputMessage(const std::vector<const ParamValue*>& values);
+    void BindOrdered(const std::vector<const ParamValue*>& ordered);
 
     Firebird::IAttachment* attachment_;
     TextEncoding encoding_;
     ParsedSql parsed_;
     Firebird::IStatement* statement_ = nullptr;
     unsigned type_ = 0;
+    bool repeatsAName_ = false;
 
     Firebird::IMessageMetadata* nativeInput_ = nullptr;
     Firebird::IMessageMetadata* input_ = nullptr;

@@ -8,11 +8,18 @@
 namespace platform {
 namespace {
 
-// "cliente.Nome" -> "NOME"
+// "cliente.Nome" -> "NOME". Writers name the same columns row after row: the
+// answer is remembered, so a row costs a look-up instead of new texts.
 QString ParameterOf(const QString& column)
 {
+    thread_local QHash<QString, QString> known;
+    if (const auto it = known.constFind(column); it != known.constEnd())
+        return it.value();
     const qsizetype dot = column.lastIndexOf(u'.');
-    return (dot < 0 ? column : column.mid(dot + 1)).trimmed().toUpper();
+    const QString parameter = (dot < 0 ? column : column.mid(dot + 1)).trimmed().toUpper();
+    if (known.size() < 4096)
+        known.insert(column, parameter);
+    return parameter;
 }
 
 }  // namespace
@@ -26,6 +33,14 @@ ParamValue TextValue(const QString& text)
 }
 
 ParamValue NullValue() { return ParamValue(); }
+
+ParamValue BoundStatement::Value(const QString& name) const
+{
+    for (const auto& [parameter, value] : values)
+        if (parameter == name)
+            return value;
+    return ParamValue();
+}
 
 ParamValue NumeralValue(const QString& digits)
 {
@@ -51,12 +66,12 @@ ParamValue NumberValue(double value) { return NumeralValue(FormatGeneral(value, 
 
 void RowValues::Add(const QString& column, ParamValue value) { columns_.emplace_back(column, std::move(value)); }
 
-BoundStatement RowValues::Insert(const QString& table) const
+BoundStatement RowValues::Insert(const QString& table)
 {
     BoundStatement s;
     QString names, parameters;
-    s.values.reserve(static_cast<qsizetype>(columns_.size()));
-    for (const auto& [column, value] : columns_) {
+    s.values.reserve(columns_.size());
+    for (auto& [column, value] : columns_) {
         const QString parameter = ParameterOf(column);
         if (!names.isEmpty()) {
             names += QStringLiteral(", ");
@@ -64,27 +79,27 @@ BoundStatement RowValues::Insert(const QString& table) const
         }
         names += column;
         parameters += u':' + parameter;
-        s.values.insert(parameter, value);
+        s.values.emplace_back(parameter, std::move(value));
     }
     s.sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (") +
             parameters + u')';
     return s;
 }
 
-BoundStatement RowValues::Update(const QString& table, const QString& keyColumn, const ParamValue& key) const
+BoundStatement RowValues::Update(const QString& table, const QString& keyColumn, const ParamValue& key)
 {
     BoundStatement s;
     QString assignments;
-    s.values.reserve(static_cast<qsizetype>(columns_.size()) + 1);
-    for (const auto& [column, value] : columns_) {
+    s.values.reserve(columns_.size() + 1);
+    for (auto& [column, value] : columns_) {
         const QString parameter = ParameterOf(column);
         if (!assignments.isEmpty())
             assignments += QStringLiteral(", ");
         assignments += column + QStringLiteral(" = :") + parameter;
-        s.values.insert(parameter, value);
+        s.values.emplace_back(parameter, std::move(value));
     }
     const QString keyParameter = QStringLiteral("CHAVE_") + ParameterOf(keyColumn);
-    s.values.insert(keyParameter, key);
+    s.values.emplace_back(keyParameter, key);
     s.sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments + QStringLiteral(" WHERE ") +
             keyColumn + QStringLiteral(" = :") + keyParameter;
     return s;

@@ -17,7 +17,12 @@ namespace platform {
 
 struct BoundStatement {
     QString sql;
-    QHash<QString, ParamValue> values;  // by parameter name (upper case, no colon)
+    // Each parameter's name (upper case, no colon) and value, in the order the
+    // parameters appear in `sql`: the query binds them by position.
+    std::vector<std::pair<QString, ParamValue>> values;
+
+    // The value of the parameter `name` (NULL when there is none).
+    ParamValue Value(const QString& name) const;
 };
 
 ParamValue TextValue(const QString& text);
@@ -39,10 +44,11 @@ public:
     void Add(const QString& column, ParamValue value);
     bool IsEmpty() const { return columns_.empty(); }
 
-    // INSERT INTO table (a, b) VALUES (:A, :B)
-    BoundStatement Insert(const QString& table) const;
+    // INSERT INTO table (a, b) VALUES (:A, :B). The values move into the
+    // statement: a row is built once and stated once.
+    BoundStatement Insert(const QString& table);
     // UPDATE table SET a = :A, b = :B WHERE key = :CHAVE_KEY
-    BoundStatement Update(const QString& table, const QString& keyColumn, const ParamValue& key) const;
+    BoundStatement Update(const QString& table, const QString& keyColumn, const ParamValue& key);
 
 private:
     std::vector<std::pair<QString, ParamValue>> columns_;
