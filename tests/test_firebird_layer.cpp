@@ -414,6 +414,38 @@ TEST(BoundValues, RowsWithTheSameColumnsArePreparedOnce)
               (std::vector<QStringList>{{"C'42"}}));
 }
 
+// A statement's values normally come in its parameters' order and bind by
+// position; given in another order, or with one more set by name, they bind
+// by name; a value naming no parameter is refused.
+TEST(BoundValues, OutOfOrderOrByNameStillBindToTheirParameters)
+{
+    QuavinoDb q;
+    FbQuery query(&q.db);
+    query.SetStatement({QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:C, :N, :E)"),
+                        {{QStringLiteral("E"), TextValue(QStringLiteral("MG"))},
+                         {QStringLiteral("C"), TextValue(QStringLiteral("00001"))},
+                         {QStringLiteral("N"), TextValue(QStringLiteral("Betim"))}}});
+    query.ExecSQL();
+    query.SetStatement({QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:C, :N, :E)"),
+                        {{QStringLiteral("C"), TextValue(QStringLiteral("00002"))},
+                         {QStringLiteral("N"), TextValue(QStringLiteral("Contagem"))}}});
+    query.SetParamText(QStringLiteral("e"), QStringLiteral("SP"));
+    query.ExecSQL();
+    query.SetStatement({QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES (:C, :N)"),
+                        {{QStringLiteral("C"), TextValue(QStringLiteral("00003"))},
+                         {QStringLiteral("N"), TextValue(QStringLiteral("X"))},
+                         {QStringLiteral("Z"), TextValue(QStringLiteral("?"))}}});
+    try {
+        query.ExecSQL();
+        ADD_FAILURE() << "a value naming no parameter was taken";
+    } catch (const FbError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("O parâmetro Z não existe na instrução."))) << e.what();
+    }
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO FROM CIDADES ORDER BY 1")),
+              (std::vector<QStringList>{{"00001", "Betim", "MG"}, {"00002", "Contagem", "SP"}}));
+}
+
 TEST(Queries, ReadsIntegersAndNulls)
 {
     QuavinoDb q;
