@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "SampleData.h"
 #include "platform/RegionalSettings.h"
@@ -28,9 +29,13 @@ const QString kReferencias = QStringLiteral(TELMORA_TEST_DATA_DIR);
 // Today's date in the forms the run writes it: the run stamps rows with it.
 QString SemHoje(QString texto)
 {
+    // Only where the date stands alone: inside a longer run of digits (a
+    // phone number, a tax number) the same digits are no date.
     const QDate hoje = platform::Today();
     for (const char* forma : {"dd.MM.yyyy", "dd/MM/yyyy", "ddMMyyyy", "yyyy-MM-dd"})
-        texto.replace(hoje.toString(QString::fromLatin1(forma)), QStringLiteral("<hoje>"));
+        texto.replace(QRegularExpression(QStringLiteral("(?<![0-9])%1(?![0-9])")
+                                             .arg(QRegularExpression::escape(hoje.toString(QString::fromLatin1(forma))))),
+                      QStringLiteral("<hoje>"));
     return texto;
 }
 
