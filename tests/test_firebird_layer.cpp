@@ -414,6 +414,38 @@ TEST(BoundValues, RowsWithTheSameColumnsArePreparedOnce)
               (std::vector<QStringList>{{"C'42"}}));
 }
 
+// Rows of one table with different columns, in turns, each get the statement
+// of their own columns (one text, and one preparation, per list).
+TEST(BoundValues, RowsWithOtherColumnsGetTheirOwnStatement)
+{
+    QuavinoDb q;
+    FbQuery query(&q.db);
+    const long long antes = FbDatabase::StatementsPrepared();
+    for (int i = 1; i <= 6; ++i) {
+        RowValues linha;
+        linha.Add(QStringLiteral("CODCIDADE"), TextValue(QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'))));
+        if (i % 2 == 0)
+            linha.Add(QStringLiteral("ESTADO"), TextValue(QStringLiteral("MG")));
+        linha.Add(QStringLiteral("CIDADE"), TextValue(QStringLiteral("C%1").arg(i)));
+        query.SetStatement(linha.Insert(QStringLiteral("CIDADES")));
+        query.ExecSQL();
+    }
+    RowValues mudanca;
+    mudanca.Add(QStringLiteral("CIDADE"), TextValue(QStringLiteral("Nova")));
+    query.SetStatement(mudanca.Update(QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"),
+                                      TextValue(QStringLiteral("00003"))));
+    query.ExecSQL();
+    EXPECT_EQ(FbDatabase::StatementsPrepared() - antes, 3);
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO FROM CIDADES ORDER BY 1")),
+              (std::vector<QStringList>{{"00001", "C1", "<null>"},
+                                        {"00002", "C2", "MG"},
+                                        {"00003", "Nova", "<null>"},
+                                        {"00004", "C4", "MG"},
+                                        {"00005", "C5", "<null>"},
+                                        {"00006", "C6", "MG"}}));
+}
+
 // A statement's values normally come in its parameters' order and bind by
 // position; given in another order, or with one more set by name, they bind
 // by name; a value naming no parameter is refused.

@@ -114,12 +114,12 @@ FbStatement* FbQuery::Prepare()
         throw FbError(QStringLiteral("A consulta não está ligada a um banco de dados."));
     NotifyStatement(StatementSide::Target, sql_);
     FbStatement* statement = database_->AcquireStatement(sql_, ownStatement_);
-    // When as many values were used as were given (and no name is used
-    // twice), every value names a parameter of the statement.
     // A row's values come in the order of its statement's parameters.
     if (!inOrder_.empty() && params_.isEmpty() && statement->BindInOrder(inOrder_))
         return statement;
     Named();
+    // When as many values were used as were given (and no name is used
+    // twice), every value names a parameter of the statement.
     const auto& names = statement->ParamNames();
     if (statement->Bind(params_) != params_.size() || statement->RepeatsAName())
         for (auto it = params_.cbegin(); it != params_.cend(); ++it)

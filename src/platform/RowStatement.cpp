@@ -8,18 +8,70 @@
 namespace platform {
 namespace {
 
-// "cliente.Nome" -> "NOME". Writers name the same columns row after row: the
-// answer is remembered, so a row costs a look-up instead of new texts.
+// "cliente.Nome" -> "NOME"
 QString ParameterOf(const QString& column)
 {
-    thread_local QHash<QString, QString> known;
-    if (const auto it = known.constFind(column); it != known.constEnd())
-        return it.value();
     const qsizetype dot = column.lastIndexOf(u'.');
-    const QString parameter = (dot < 0 ? column : column.mid(dot + 1)).trimmed().toUpper();
-    if (known.size() < 4096)
-        known.insert(column, parameter);
-    return parameter;
+    return (dot < 0 ? column : column.mid(dot + 1)).trimmed().toUpper();
+}
+
+// The text of a row's statement and its parameters' names, made once for
+// each statement kind, table and list of columns: the writers repeat the
+// same few lists row after row, so a row costs a comparison of its column
+// names instead of a new text.
+struct Shape {
+    bool update = false;
+    QString table, keyColumn;
+    std::vector<QString> columns;
+    QString sql;
+    std::vector<QString> parameters;  // one per column, then the key's
+};
+
+template <class Columns>
+bool SameColumns(const std::vector<QString>& known, const Columns& columns)
+{
+    if (known.size() != columns.size())
+        return false;
+    for (std::size_t i = 0; i < known.size(); ++i)
+        if (known[i] != columns[i].first)
+            return false;
+    return true;
+}
+
+template <class Columns>
+const Shape& ShapeOf(bool update, const QString& table, const QString& keyColumn, const Columns& columns)
+{
+    thread_local std::vector<Shape> shapes;
+    for (const Shape& known : shapes)
+        if (known.update == update && known.table == table && known.keyColumn == keyColumn &&
+            SameColumns(known.columns, columns))
+            return known;
+    Shape shape{update, table, keyColumn, {}, {}, {}};
+    QString names, parameters;
+    for (const auto& c : columns) {
+        const QString& column = c.first;
+        const QString parameter = ParameterOf(column);
+        if (!names.isEmpty()) {
+            names += QStringLiteral(", ");
+            parameters += QStringLiteral(", ");
+        }
+        names += update ? column + QStringLiteral(" = :") + parameter : column;
+        parameters += u':' + parameter;
+        shape.columns.push_back(column);
+        shape.parameters.push_back(parameter);
+    }
+    if (update) {
+        shape.parameters.push_back(QStringLiteral("CHAVE_") + ParameterOf(keyColumn));
+        shape.sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + names + QStringLiteral(" WHERE ") +
+                    keyColumn + QStringLiteral(" = :") + shape.parameters.back();
+    } else {
+        shape.sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names +
+                    QStringLiteral(") VALUES (") + parameters + u')';
+    }
+    if (shapes.size() >= 256)
+        shapes.clear();  // a caller whose lists never repeat: start again rather than grow
+    shapes.push_back(std::move(shape));
+    return shapes.back();
 }
 
 }  // namespace
@@ -68,40 +120,22 @@ void RowValues::Add(const QString& column, ParamValue value) { columns_.emplace_
 
 BoundStatement RowValues::Insert(const QString& table)
 {
-    BoundStatement s;
-    QString names, parameters;
+    const Shape& shape = ShapeOf(false, table, QString(), columns_);
+    BoundStatement s{shape.sql, {}};
     s.values.reserve(columns_.size());
-    for (auto& [column, value] : columns_) {
-        const QString parameter = ParameterOf(column);
-        if (!names.isEmpty()) {
-            names += QStringLiteral(", ");
-            parameters += QStringLiteral(", ");
-        }
-        names += column;
-        parameters += u':' + parameter;
-        s.values.emplace_back(parameter, std::move(value));
-    }
-    s.sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (") +
-            parameters + u')';
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        s.values.emplace_back(shape.parameters[i], std::move(columns_[i].second));
     return s;
 }
 
 BoundStatement RowValues::Update(const QString& table, const QString& keyColumn, const ParamValue& key)
 {
-    BoundStatement s;
-    QString assignments;
+    const Shape& shape = ShapeOf(true, table, keyColumn, columns_);
+    BoundStatement s{shape.sql, {}};
     s.values.reserve(columns_.size() + 1);
-    for (auto& [column, value] : columns_) {
-        const QString parameter = ParameterOf(column);
-        if (!assignments.isEmpty())
-            assignments += QStringLiteral(", ");
-        assignments += column + QStringLiteral(" = :") + parameter;
-        s.values.emplace_back(parameter, std::move(value));
-    }
-    const QString keyParameter = QStringLiteral("CHAVE_") + ParameterOf(keyColumn);
-    s.values.emplace_back(keyParameter, key);
-    s.sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments + QStringLiteral(" WHERE ") +
-            keyColumn + QStringLiteral(" = :") + keyParameter;
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        s.values.emplace_back(shape.parameters[i], std::move(columns_[i].second));
+    s.values.emplace_back(shape.parameters.back(), key);
     return s;
 }
 
