@@ -114,11 +114,7 @@ void ConfereComReferencia(const QString& nome, const QString& despejo, bool inte
 TEST(LinhasGravadas, SampleShopWithHostileValues)
 {
     TelmoraDb t;
-    sample::AddCities(t.path, 30);
-    sample::AddCatalogue(t.path);
-    sample::AddMoreCatalogue(t.path, 20, 10);
-    sample::AddPartners(t.path, 40, 10, 30);
-    sample::AddProducts(t.path, 60, 5, 5, 5);
+    PreencheLojaAmostra(t);
     // Texts that would end a literal, name a parameter or comment the rest
     // out, were they spliced into a statement; numbers at the edges of their
     // types; a character the Quavino file cannot hold (refused and reported).

@@ -20,29 +20,11 @@
 #include "shell/execucao/ClassesConversaoController.h"
 #include "shell/execucao/EstruturaExigida.h"
 #include "support/Fixtures.h"
+#include "support/LojaAmostra.h"
 
 using namespace testsupport;
 
 namespace {
-
-TSelecaoTabelas Tudo(bool estoque = true)
-{
-    TSelecaoTabelas s;
-    s.Cidades = s.Clientes = s.Fornecedores = s.ClassificacaoFiscal = true;
-    s.Fabricantes = s.Familias = s.GruposProdutos = s.Produtos = true;
-    s.ConverteEstoque = estoque;
-    return s;
-}
-
-// A small shop with every kind of row the readers meet.
-void LojaDeExemplo(TelmoraDb& t)
-{
-    sample::AddCities(t.path, 30);
-    sample::AddCatalogue(t.path);
-    sample::AddMoreCatalogue(t.path, 20, 10);
-    sample::AddPartners(t.path, 40, 10, 30);
-    sample::AddProducts(t.path, 60, 5, 5, 5);
-}
 
 using Colunas = std::map<QString, std::set<QString>>;  // table → its columns, in capitals
 
@@ -115,7 +97,7 @@ TEST(EstruturaExigida, NamesEveryTableAndColumnTheRunsStatementsName)
 {
     TelmoraDb t;
     QuavinoDb q;
-    LojaDeExemplo(t);
+    PreencheLojaAmostra(t);
     const Colunas telmora = ColunasTelmora(t), quavino = ColunasQuavino(q);
     ASSERT_FALSE(telmora.empty());
     ASSERT_FALSE(quavino.empty());
@@ -306,7 +288,7 @@ TEST(CopiaSeguranca, NoneUnlessAskedAndNoneForAnEmptySelection)
 TEST(Relatorio, CountsMatchBothDatabasesWithSkippedAndRefusedRows)
 {
     TelmoraDb t;
-    LojaDeExemplo(t);
+    PreencheLojaAmostra(t);
     t.Exec(QStringLiteral("DELETE FROM TBL_MARCA"));
     t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}, {"00001", "A mesma"}, {"2", "Outra"}});
     QuavinoDb q;

@@ -6,6 +6,7 @@
 
 #include "SampleData.h"
 #include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/TabelasConversao.h"
 
 namespace testsupport {
 
@@ -21,12 +22,12 @@ Linhas Ordenadas(const QuavinoDb& q, const char* tabela)
     return l;
 }
 
-TSelecaoTabelas Tudo()
+TSelecaoTabelas Tudo(bool estoque)
 {
     TSelecaoTabelas s;
-    s.Cidades = s.Clientes = s.Fornecedores = s.ClassificacaoFiscal = true;
-    s.Fabricantes = s.Familias = s.GruposProdutos = s.Produtos = true;
-    s.ConverteEstoque = true;
+    for (const TTabelaConversao& t : TabelasConversao())
+        s.*t.Marcada = true;
+    s.ConverteEstoque = estoque;
     return s;
 }
 
@@ -37,13 +38,18 @@ bool ConverteDe(platform::SourceConnection& origem, QuavinoDb& q, RecordingUi& u
     return controlador.FEfetuaConversao(Parametros(s), origem, q.db, q.transaction, ui, ui);
 }
 
-void LojaConvertidaDoSqlite(TelmoraDb& t, QuavinoDb& direto)
+void PreencheLojaAmostra(TelmoraDb& t)
 {
     sample::AddCities(t.path, 30);
     sample::AddCatalogue(t.path);
     sample::AddMoreCatalogue(t.path, 20, 10);
     sample::AddPartners(t.path, 40, 10, 30);
     sample::AddProducts(t.path, 60, 5, 5, 5);
+}
+
+void LojaConvertidaDoSqlite(TelmoraDb& t, QuavinoDb& direto)
+{
+    PreencheLojaAmostra(t);
     RecordingUi ui;
     ASSERT_TRUE(ConverteDe(t.connection, direto, ui, Tudo())) << ui.Messages().join(u'\n').toStdString();
 }

@@ -21,11 +21,14 @@ inline const char* const kTabelasQuavino[] = {"CIDADES", "CLIENTE", "FORNECE",  
 // Every column of every row of a Quavino table, in a fixed order.
 Linhas Ordenadas(const QuavinoDb& q, const char* tabela);
 
-// Every table ticked, the opening stock included.
-TSelecaoTabelas Tudo();
+// Every table of the run ticked, with the opening stock unless told otherwise.
+TSelecaoTabelas Tudo(bool estoque = true);
 
 // One run of the controller, as the window starts it, into `q`.
 bool ConverteDe(platform::SourceConnection& origem, QuavinoDb& q, RecordingUi& ui, const TSelecaoTabelas& s);
+
+// Fills `t` with the sample shop: a few dozen rows of every kind the readers meet.
+void PreencheLojaAmostra(TelmoraDb& t);
 
 // Fills `t` with the sample shop and converts it straight from the SQLite
 // source into `direto`: what the other way must equal.
