@@ -43,10 +43,9 @@ void TConversao::PLimpaTabela(const QString& NomeTabela)
     } catch (const std::exception& e) {
         if (!EncerraConversao(e))
             ErroGravacao = true;
-        MostraEPassa(e, platform::MessageKind::Error,
-                     QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha, Registro::Aviso,
-                     QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha +
-                         platform::ErrorText(e) + kQuebraLinha +
+        const QString Texto = QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha;
+        MostraEPassa(e, platform::MessageKind::Error, Texto, Registro::Aviso,
+                     Texto + platform::ErrorText(e) + kQuebraLinha +
                          QStringLiteral("Verifique se a tabela está em Transação."));
     }
 }
