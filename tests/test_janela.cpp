@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QStyle>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +30,7 @@
 #include "platform/FbQuery.h"
 #include "platform/StatementTrace.h"
 #include "shell/execucao/TabelasConversao.h"
+#include "shell/janela/Estilo.h"
 #include "shell/janela/TelaPrincipal.h"
 #include "support/Fixtures.h"
 #include "fb-server/ServidorFirebird.h"
@@ -176,14 +179,16 @@ TEST_F(Janela, StartsWhereTheOperatorCanOnlyConnectOrLeave)
 {
     EXPECT_EQ(EstadoDe(*w), kIniciada);
     EXPECT_EQ(w->windowTitle(), "Conversor TELMORA");
-    EXPECT_EQ(w->size(), QSize(633, 460));
-    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "no resizing, no maximising";
+    EXPECT_GE(w->width(), 633);
+    EXPECT_GE(w->height(), 460);
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w->RbtUserWindows->isChecked());
     EXPECT_FALSE(w->rbtUserSQLServer->isChecked());
-    for (QCheckBox* c : w->gbxTabelasConverter->findChildren<QCheckBox*>())
-        if (c != w->chkCopiaSeguranca)
+    for (QCheckBox* c : w->gbxTabelasConverter->findChildren<QCheckBox*>()) {
+        if (c != w->chkCopiaSeguranca) {
             EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
+        }
+    }
     EXPECT_TRUE(w->chkCopiaSeguranca->isChecked()) << "the safety copy is on unless the settings file says otherwise";
     EXPECT_EQ(w->EdtPass->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(w->edtCaminhoBDDestino->isEnabled());
@@ -194,56 +199,135 @@ TEST_F(Janela, StartsWhereTheOperatorCanOnlyConnectOrLeave)
 
 struct Controle {
     const char* nome;
-    QRect lugar;      // a width of -1: only the position is fixed, the size follows the text
     const char* texto;
 };
 
-TEST_F(Janela, EveryControlWhereTheLayoutPutsIt)
+// What is wrong with how `janela` is drawn: a widget outside its parent, two
+// siblings on top of each other, a text that does not fit its control.
+QStringList ProblemasDeDesenho(const QWidget& janela)
+{
+    QStringList problemas;
+    const auto nome = [](const QWidget* w) { return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(); };
+    const auto visiveis = [&](const QWidget* pai) {
+        QList<QWidget*> filhos;
+        for (QWidget* f : pai->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (f->isVisibleTo(&janela) && !f->objectName().startsWith(u"qt_"))
+                filhos << f;
+        return filhos;
+    };
+    QList<const QWidget*> pais{&janela};
+    for (QWidget* w : janela.findChildren<QWidget*>())
+        if (w->isVisibleTo(&janela))
+            pais << w;
+    for (const QWidget* pai : pais) {
+        const QList<QWidget*> filhos = visiveis(pai);
+        for (qsizetype i = 0; i < filhos.size(); ++i) {
+            const QWidget* f = filhos[i];
+            if (!pai->rect().contains(f->geometry()))
+                problemas << nome(f) + QStringLiteral(" sai de ") + nome(pai);
+            for (qsizetype j = i + 1; j < filhos.size(); ++j)
+                if (f->geometry().intersects(filhos[j]->geometry()))
+                    problemas << nome(f) + QStringLiteral(" cobre ") + nome(filhos[j]);
+            if (auto* l = qobject_cast<const QLabel*>(f); l && !l->text().isEmpty()) {  // a logo has no text
+                const QRect dentro = l->contentsRect();
+                const bool cabe = l->wordWrap() ? l->heightForWidth(l->width()) <= l->height()
+                                                : l->sizeHint().width() <= l->width() && l->sizeHint().height() <= l->height();
+                if (!cabe || dentro.isEmpty())
+                    problemas << nome(f) + QStringLiteral(" corta o texto");
+            } else if (auto* b = qobject_cast<const QAbstractButton*>(f)) {
+                if (b->sizeHint().width() > b->width() || b->sizeHint().height() > b->height())
+                    problemas << nome(f) + QStringLiteral(" corta o texto %1x%2 < %3x%4").arg(b->width()).arg(b->height()).arg(b->sizeHint().width()).arg(b->sizeHint().height());
+            } else if (auto* g = qobject_cast<const QGroupBox*>(f)) {
+                if (g->minimumSizeHint().width() > g->width() || g->minimumSizeHint().height() > g->height())
+                    problemas << nome(f) + QStringLiteral(" corta o conteúdo");
+            }
+        }
+    }
+    return problemas;
+}
+
+// Opened, at its smallest, with the longest texts and grown: nothing out of
+// place. Run at 100 %, and again by CTest with QT_SCALE_FACTOR at 1.5 and 2.
+void ConfereDesenho(TFPrincipal& w)
+{
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ProblemasDeDesenho(w), QStringList()) << "as it opens";
+    EXPECT_LE(w.minimumWidth(), 700) << "a sensible minimum";
+    w.resize(w.minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), w.minimumSize());
+    EXPECT_EQ(ProblemasDeDesenho(w), QStringList()) << "at its smallest";
+    // The longest progress texts wrap inside the window instead of leaving it.
+    w.lblInfo->SetCaption(
+        QStringLiteral("Aguardando outro programa liberar a tabela PRODUTODETALHE do Quavino (29 s de 30)..."));
+    w.lblRitmo->setText(QStringLiteral("12.345 registros/s, faltam 1 h 02 min"));
+    w.edtCaminhoBDDestino->setText(QString(300, u'x'));
+    w.resize(w.minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ProblemasDeDesenho(w), QStringList()) << "with long texts";
+    w.resize(1400, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ProblemasDeDesenho(w), QStringList()) << "grown";
+    EXPECT_GT(w.edtCaminhoBDDestino->width(), 1000) << "the path grows with the window";
+}
+
+TEST_F(Janela, NothingClippedOrOverlappingAtItsSizeAtItsSmallestAndWithLongTexts)
+{
+    ConfereDesenho(*w);
+    // Again in the program's own style, whose paddings take room of their own.
+    const QString estilo = QApplication::style()->name();
+    AplicaEstiloTurquoiseGray(*qApp);
+    {
+        TFPrincipal estilizada(&d, Sqlite());
+        estilizada.show();
+        ConfereDesenho(estilizada);
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(estilo);
+}
+
+TEST_F(Janela, TheControlsTheirTextsAndTheirOrder)
 {
     const Controle controles[] = {
-        {"pnlCabecalho", {0, 0, 632, 73}, nullptr},
-        {"imgLogo", {1, 10, 137, 64}, nullptr},
-        {"imgComp", {503, 1, 138, 71}, nullptr},
-        {"Label2", {150, 25, -1, 0}, "Ferramenta de Conversão de Dados - TELMORA "},
-        {"pnlConectar", {0, 75, 632, 142}, nullptr},
-        {"Label5", {19, 28, -1, 0}, "Servidor (Host):"},
-        {"Label6", {19, 55, -1, 0}, "Banco de Dados:"},
-        {"Label3", {19, 82, -1, 0}, "Usuário:"},
-        {"Label4", {19, 109, -1, 0}, "Senha:"},
-        {"edtHost", {126, 20, 121, 21}, ""},
-        {"edtDB", {126, 47, 121, 21}, ""},
-        {"EdtUser", {126, 74, 121, 21}, ""},
-        {"EdtPass", {126, 101, 121, 21}, ""},
-        {"btnConectar", {262, 96, 75, 25}, "Conectar"},
-        {"RbtUserWindows", {363, 40, 150, 17}, "Usuário Windows"},
-        {"rbtUserSQLServer", {363, 64, 150, 17}, "Usuário SQL Server"},
-        {"Label1", {5, 232, -1, 0}, "Caminho do Banco de Dados Quavino: "},
-        {"edtCaminhoBDDestino", {3, 252, 543, 21}, ""},
-        {"btnAbrir", {549, 249, 83, 25}, "Abrir"},
-        {"gbxTabelasConverter", {6, 278, 626, 99}, "Tabelas à converter"},
-        {"chkCidades", {24, 24, -1, 0}, "Cidades"},
-        {"chkClientes", {158, 24, -1, 0}, "Clientes"},
-        {"chkFornecedores", {281, 24, -1, 0}, "Fornecedores"},
-        {"chkClassificacaoFiscal", {425, 24, -1, 0}, "Classificação Fiscal"},
-        {"chkGruposProdutos", {24, 49, -1, 0}, "Grupos"},
-        {"chkFabricantes", {158, 49, -1, 0}, "Fabricantes"},
-        {"chkFamilias", {281, 49, -1, 0}, "Famílias"},
-        {"chkProdutos", {425, 49, -1, 0}, "Produtos"},
-        {"chkConverteEstoque", {425, 74, -1, 0}, "Converter Estoque"},
-        {"chkCopiaSeguranca", {24, 74, -1, 0}, "Cópia de segurança do Quavino"},
-        {"lblInfo", {8, 392, -1, 0}, ""},
-        {"lblRitmo", {430, 392, 198, 15}, ""},
-        {"Barra", {6, 410, 626, 15}, nullptr},
-        {"btnConverter", {461, 431, 83, 25}, "Converter"},
-        {"btnSair", {549, 431, 83, 25}, "Sair"},
+        {"pnlCabecalho", nullptr},
+        {"imgLogo", nullptr},
+        {"imgComp", nullptr},
+        {"Label2", "Ferramenta de Conversão de Dados - TELMORA "},
+        {"pnlConectar", nullptr},
+        {"Label5", "Servidor (Host):"},
+        {"Label6", "Banco de Dados:"},
+        {"Label3", "Usuário:"},
+        {"Label4", "Senha:"},
+        {"edtHost", ""},
+        {"edtDB", ""},
+        {"EdtUser", ""},
+        {"EdtPass", ""},
+        {"btnConectar", "Conectar"},
+        {"RbtUserWindows", "Usuário Windows"},
+        {"rbtUserSQLServer", "Usuário SQL Server"},
+        {"Label1", "Caminho do Banco de Dados Quavino: "},
+        {"edtCaminhoBDDestino", ""},
+        {"btnAbrir", "Abrir"},
+        {"gbxTabelasConverter", "Tabelas à converter"},
+        {"chkCidades", "Cidades"},
+        {"chkClientes", "Clientes"},
+        {"chkFornecedores", "Fornecedores"},
+        {"chkClassificacaoFiscal", "Classificação Fiscal"},
+        {"chkGruposProdutos", "Grupos"},
+        {"chkFabricantes", "Fabricantes"},
+        {"chkFamilias", "Famílias"},
+        {"chkProdutos", "Produtos"},
+        {"chkConverteEstoque", "Converter Estoque"},
+        {"chkCopiaSeguranca", "Cópia de segurança do Quavino"},
+        {"lblInfo", ""},
+        {"lblRitmo", ""},
+        {"Barra", nullptr},
+        {"btnConverter", "Converter"},
+        {"btnSair", "Sair"},
     };
     for (const auto& c : controles) {
         const auto* widget = w->findChild<QWidget*>(QString::fromLatin1(c.nome));
         ASSERT_NE(widget, nullptr) << c.nome;
-        if (c.lugar.width() < 0)
-            EXPECT_EQ(widget->pos(), c.lugar.topLeft()) << c.nome;
-        else
-            EXPECT_EQ(widget->geometry(), c.lugar) << c.nome;
         if (!c.texto)
             continue;
         QString texto;
@@ -261,6 +345,36 @@ TEST_F(Janela, EveryControlWhereTheLayoutPutsIt)
     EXPECT_EQ(w->Label2->font().pixelSize(), 15);
     EXPECT_EQ(w->font().pixelSize(), 11);
     EXPECT_FALSE(w->imgLogo->pixmap().isNull());
+
+    // Read as the operator reads it: the header, the connection, the file,
+    // the tables, the progress, the buttons; the tables in two rows of four.
+    const auto topo = [&](QWidget* x) { return x->mapTo(w.get(), QPoint(0, 0)).y(); };
+    const auto esquerda = [&](QWidget* x) { return x->mapTo(w.get(), QPoint(0, 0)).x(); };
+    QWidget* descendo[] = {w->pnlCabecalho, w->pnlConectar, w->Label1, w->edtCaminhoBDDestino,
+                           w->gbxTabelasConverter, w->lblInfo, w->Barra, w->btnConverter};
+    for (std::size_t i = 1; i < std::size(descendo); ++i)
+        EXPECT_LT(topo(descendo[i - 1]), topo(descendo[i])) << descendo[i]->objectName().toStdString();
+    EXPECT_LT(esquerda(w->imgLogo), esquerda(w->Label2));
+    EXPECT_LT(esquerda(w->Label2), esquerda(w->imgComp));
+    EXPECT_LT(esquerda(w->Label5), esquerda(w->edtHost));
+    EXPECT_LT(esquerda(w->edtHost), esquerda(w->RbtUserWindows));
+    EXPECT_LT(esquerda(w->btnConverter), esquerda(w->btnSair));
+    EXPECT_EQ(topo(w->chkCidades), topo(w->chkClassificacaoFiscal));
+    EXPECT_LT(topo(w->chkCidades), topo(w->chkGruposProdutos));
+    EXPECT_EQ(esquerda(w->chkProdutos), esquerda(w->chkConverteEstoque)) << "the stock sits under the products";
+
+    // Tab goes through the controls in the order they are read.
+    const auto proximo = [](QWidget* x) {
+        do
+            x = x->nextInFocusChain();
+        while (!(x->focusPolicy() & Qt::TabFocus));
+        return x;
+    };
+    QWidget* tab[] = {w->edtHost, w->edtDB, w->EdtUser, w->EdtPass, w->btnConectar, w->RbtUserWindows};
+    for (std::size_t i = 1; i < std::size(tab); ++i)
+        EXPECT_EQ(proximo(tab[i - 1]), tab[i]) << tab[i]->objectName().toStdString();
+    EXPECT_EQ(proximo(w->chkProdutos), w->chkCopiaSeguranca);
+    EXPECT_EQ(proximo(w->chkConverteEstoque), w->btnConverter);
 }
 
 TEST_F(Janela, AFailedConnectionSaysWhyAndLeavesTheWindowStarted)
@@ -892,7 +1006,8 @@ TEST(Capturas, TheScreenshotCommandDrawsTheWindowStartedMidRunAndDone)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const char* nome : {"janela-inicio.png", "janela-conversao.png", "janela-concluida.png"}) {
         const QImage imagem(pasta.filePath(QString::fromLatin1(nome)));
-        EXPECT_EQ(imagem.size(), QSize(633, 460)) << nome;
+        EXPECT_GE(imagem.width(), 633) << nome;
+        EXPECT_GE(imagem.height(), 460) << nome;
     }
 }
 

@@ -36,6 +36,15 @@ private:
     QString arquivo_;
 };
 
+// At a screen scale other than 100 % (QT_SCALE_FACTOR), the pictures are
+// named for it: "janela-inicio-2x.png".
+QString Nome(const QDir& saida, const char* base)
+{
+    const QString escala = qEnvironmentVariable("QT_SCALE_FACTOR");
+    const QString sufixo = escala.isEmpty() || escala == u"1" ? QString() : u'-' + escala + u'x';
+    return saida.filePath(QString::fromLatin1(base) + sufixo + QStringLiteral(".png"));
+}
+
 void Salva(QWidget& janela, const QString& arquivo)
 {
     if (!janela.grab().save(arquivo, "PNG"))
@@ -77,7 +86,7 @@ int main(int argc, char** argv)
         janela.edtHost->setText(QStringLiteral("servidor-loja"));
         janela.edtDB->setText(QStringLiteral("TELMORA"));
         QApplication::processEvents();
-        Salva(janela, saida.filePath(QStringLiteral("janela-inicio.png")));
+        Salva(janela, Nome(saida, "janela-inicio"));
 
         janela.edtDB->setText(telmora);
         janela.btnConectarClick();
@@ -95,21 +104,21 @@ int main(int argc, char** argv)
         QObject::connect(&durante, &QTimer::timeout, [&] {
             if (!tirada && janela.Barra->MaxValue() > 0 && janela.Barra->Progress() * 2 >= janela.Barra->MaxValue()) {
                 tirada = true;
-                Salva(janela, saida.filePath(QStringLiteral("janela-conversao.png")));
+                Salva(janela, Nome(saida, "janela-conversao"));
             }
         });
         durante.start(0);
         janela.btnConverterClick();
         durante.stop();
         QApplication::processEvents();
-        Salva(janela, saida.filePath(QStringLiteral("janela-concluida.png")));
+        Salva(janela, Nome(saida, "janela-concluida"));
         // The report the window showed after the run, with the sample copy's
         // folder left out of the picture.
         dialogos.relatorio.Copia = QFileInfo(dialogos.relatorio.Copia).fileName();
         const auto relatorio = JanelaRelatorio(&janela, dialogos.relatorio);
         relatorio->show();
         QApplication::processEvents();
-        Salva(*relatorio, saida.filePath(QStringLiteral("janela-relatorio.png")));
+        Salva(*relatorio, Nome(saida, "janela-relatorio"));
         relatorio->close();
         janela.close();
         return tirada ? 0 : 1;

@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "core/classConversao.h"
 #include "platform/FbError.h"
@@ -27,45 +30,46 @@ const QString kPerguntaInterromper = QStringLiteral(
     "O que foi gravado na tabela em conversão será desfeito; as tabelas já concluídas ficam convertidas.");
 
 template <class W>
-W* Cria(QWidget* Pai, const char* Nome, int X, int Y, int Largura = -1, int Altura = -1)
+W* Cria(QWidget* Pai, const char* Nome)
 {
     auto* w = new W(Pai);
     w->setObjectName(QLatin1StringView(Nome));
-    if (Largura < 0) {
-        w->move(X, Y);
-    } else {
-        w->setGeometry(X, Y, Largura, Altura);
-    }
     return w;
 }
 
-// A label sized to its text, as the window's labels are.
-QLabel* Rotulo(QWidget* Pai, const char* Nome, int X, int Y, const QString& Texto, const QFont& Fonte)
+QLabel* Rotulo(QWidget* Pai, const char* Nome, const QString& Texto, const QFont& Fonte)
 {
-    auto* l = Cria<QLabel>(Pai, Nome, X, Y);
+    auto* l = Cria<QLabel>(Pai, Nome);
     l->setFont(Fonte);
     l->setText(Texto);
-    l->adjustSize();
     return l;
 }
 
-QCheckBox* Caixa(QWidget* Pai, const char* Nome, int X, int Y, const QString& Texto)
+QCheckBox* Caixa(QWidget* Pai, const char* Nome, const QString& Texto)
 {
-    auto* c = Cria<QCheckBox>(Pai, Nome, X, Y);
+    auto* c = Cria<QCheckBox>(Pai, Nome);
     c->setText(Texto);
-    c->adjustSize();
     return c;
 }
 
-QPushButton* Botao(QWidget* Pai, const char* Nome, const QRect& Lugar, const QString& Texto, const char* Figura_)
+QPushButton* Botao(QWidget* Pai, const char* Nome, const QString& Texto, const char* Figura_)
 {
-    auto* b = Cria<QPushButton>(Pai, Nome, Lugar.x(), Lugar.y(), Lugar.width(), Lugar.height());
+    auto* b = Cria<QPushButton>(Pai, Nome);
     b->setText(Texto);
     if (Figura_) {
         b->setIcon(QIcon(Figura(QString::fromLatin1(Figura_), QSize(16, 16))));
         b->setIconSize(QSize(16, 16));
     }
     return b;
+}
+
+// A logo drawn at its size in the header, never squeezed by the layout.
+QLabel* Logo(QWidget* Pai, const char* Nome, const QString& Figura_, const QSize& Tamanho)
+{
+    auto* l = Cria<QLabel>(Pai, Nome);
+    l->setFixedSize(Tamanho);
+    l->setPixmap(Figura(Figura_, Tamanho));
+    return l;
 }
 
 }  // namespace
@@ -107,79 +111,157 @@ TFPrincipal::~TFPrincipal()
 
 void TFPrincipal::MontaTela()
 {
+    // Laid out, not placed: every control takes the room its text needs at
+    // the screen's scale, and the window can grow.
     setObjectName(QStringLiteral("TFPrincipal"));
     setWindowTitle(QStringLiteral("Conversor TELMORA"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(633, 460);
+                   Qt::WindowCloseButtonHint);
     const QFont normal = FonteTahoma(11);
     const QFont negrito = FonteTahoma(11, true);
     setFont(normal);
 
-    pnlCabecalho = Cria<QFrame>(this, "pnlCabecalho", 0, 0, 632, 73);
-    imgLogo = Cria<QLabel>(pnlCabecalho, "imgLogo", 1, 10, 137, 64);
-    imgLogo->setPixmap(Figura(QStringLiteral("logo_telmora"), imgLogo->size()));
-    imgComp = Cria<QLabel>(pnlCabecalho, "imgComp", 503, 1, 138, 71);
-    imgComp->setPixmap(Figura(QStringLiteral("logo_quavino"), imgComp->size()));
-    QFont titulo = FonteTahoma(15, true);
-    Label2 = Rotulo(pnlCabecalho, "Label2", 150, 25, QStringLiteral("Ferramenta de Conversão de Dados - TELMORA "),
-                    titulo);
+    pnlCabecalho = Cria<QFrame>(this, "pnlCabecalho");
+    imgLogo = Logo(pnlCabecalho, "imgLogo", QStringLiteral("logo_telmora"), QSize(137, 64));
+    Label2 = Rotulo(pnlCabecalho, "Label2", QStringLiteral("Ferramenta de Conversão de Dados - TELMORA "),
+                    FonteTahoma(15, true));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setWordWrap(true);
+    imgComp = Logo(pnlCabecalho, "imgComp", QStringLiteral("logo_quavino"), QSize(138, 71));
+    auto* cabecalho = new QHBoxLayout(pnlCabecalho);
+    cabecalho->setContentsMargins(1, 1, 1, 4);  // the frame's turquoise line runs below
+    cabecalho->addWidget(imgLogo, 0, Qt::AlignBottom);
+    cabecalho->addWidget(Label2, 1);
+    cabecalho->addWidget(imgComp, 0, Qt::AlignTop);
 
-    pnlConectar = Cria<QFrame>(this, "pnlConectar", 0, 75, 632, 142);
-    Label5 = Rotulo(pnlConectar, "Label5", 19, 28, QStringLiteral("Servidor (Host):"), negrito);
-    Label6 = Rotulo(pnlConectar, "Label6", 19, 55, QStringLiteral("Banco de Dados:"), negrito);
-    Label3 = Rotulo(pnlConectar, "Label3", 19, 82, QStringLiteral("Usuário:"), negrito);
-    Label4 = Rotulo(pnlConectar, "Label4", 19, 109, QStringLiteral("Senha:"), negrito);
-    edtHost = Cria<QLineEdit>(pnlConectar, "edtHost", 126, 20, 121, 21);
-    edtDB = Cria<QLineEdit>(pnlConectar, "edtDB", 126, 47, 121, 21);
-    EdtUser = Cria<QLineEdit>(pnlConectar, "EdtUser", 126, 74, 121, 21);
-    EdtPass = Cria<QLineEdit>(pnlConectar, "EdtPass", 126, 101, 121, 21);
+    pnlConectar = Cria<QFrame>(this, "pnlConectar");
+    Label5 = Rotulo(pnlConectar, "Label5", QStringLiteral("Servidor (Host):"), negrito);
+    edtHost = Cria<QLineEdit>(pnlConectar, "edtHost");
+    Label6 = Rotulo(pnlConectar, "Label6", QStringLiteral("Banco de Dados:"), negrito);
+    edtDB = Cria<QLineEdit>(pnlConectar, "edtDB");
+    Label3 = Rotulo(pnlConectar, "Label3", QStringLiteral("Usuário:"), negrito);
+    EdtUser = Cria<QLineEdit>(pnlConectar, "EdtUser");
+    Label4 = Rotulo(pnlConectar, "Label4", QStringLiteral("Senha:"), negrito);
+    EdtPass = Cria<QLineEdit>(pnlConectar, "EdtPass");
     EdtPass->setEchoMode(QLineEdit::Password);
-    for (QLineEdit* e : {edtHost, edtDB, EdtUser, EdtPass})
-        e->setFont(negrito);
-    btnConectar = Botao(pnlConectar, "btnConectar", QRect(262, 96, 75, 25), QStringLiteral("Conectar"), nullptr);
-    RbtUserWindows = Cria<QRadioButton>(pnlConectar, "RbtUserWindows", 363, 40, 150, 17);
+    btnConectar = Botao(pnlConectar, "btnConectar", QStringLiteral("Conectar"), nullptr);
+    RbtUserWindows = Cria<QRadioButton>(pnlConectar, "RbtUserWindows");
     RbtUserWindows->setText(QStringLiteral("Usuário Windows"));
-    rbtUserSQLServer = Cria<QRadioButton>(pnlConectar, "rbtUserSQLServer", 363, 64, 150, 17);
+    rbtUserSQLServer = Cria<QRadioButton>(pnlConectar, "rbtUserSQLServer");
     rbtUserSQLServer->setText(QStringLiteral("Usuário SQL Server"));
+    const std::pair<QLabel*, QLineEdit*> linhas[] = {{Label5, edtHost}, {Label6, edtDB}, {Label3, EdtUser}, {Label4, EdtPass}};
+    auto* conexao = new QGridLayout(pnlConectar);
+    conexao->setContentsMargins(19, 12, 12, 12);
+    conexao->setHorizontalSpacing(12);
+    conexao->setVerticalSpacing(6);
+    for (int i = 0; i < 4; ++i) {
+        auto [rotulo, campo] = linhas[i];
+        rotulo->setBuddy(campo);
+        campo->setFont(negrito);
+        campo->setMinimumWidth(121);
+        conexao->addWidget(rotulo, i, 0);
+        conexao->addWidget(campo, i, 1);
+    }
     RbtUserWindows->setFont(negrito);
     rbtUserSQLServer->setFont(negrito);
+    conexao->addWidget(btnConectar, 3, 2, Qt::AlignBottom);
+    conexao->addWidget(RbtUserWindows, 1, 3);
+    conexao->addWidget(rbtUserSQLServer, 2, 3);
+    conexao->setColumnStretch(1, 2);
+    conexao->setColumnStretch(4, 1);
 
-    Label1 = Rotulo(this, "Label1", 5, 232, QStringLiteral("Caminho do Banco de Dados Quavino: "), negrito);
-    edtCaminhoBDDestino = Cria<QLineEdit>(this, "edtCaminhoBDDestino", 3, 252, 543, 21);
+    Label1 = Rotulo(this, "Label1", QStringLiteral("Caminho do Banco de Dados Quavino: "), negrito);
+    edtCaminhoBDDestino = Cria<QLineEdit>(this, "edtCaminhoBDDestino");
     edtCaminhoBDDestino->setEnabled(false);
-    btnAbrir = Botao(this, "btnAbrir", QRect(549, 249, 83, 25), QStringLiteral("Abrir"), "abrir");
+    btnAbrir = Botao(this, "btnAbrir", QStringLiteral("Abrir"), "abrir");
+    Label1->setBuddy(btnAbrir);
 
-    gbxTabelasConverter = Cria<QGroupBox>(this, "gbxTabelasConverter", 6, 278, 626, 99);
+    gbxTabelasConverter = Cria<QGroupBox>(this, "gbxTabelasConverter");
     gbxTabelasConverter->setTitle(QStringLiteral("Tabelas à converter"));
     gbxTabelasConverter->setFont(negrito);
-    chkCidades = Caixa(gbxTabelasConverter, "chkCidades", 24, 24, QStringLiteral("Cidades"));
-    chkClientes = Caixa(gbxTabelasConverter, "chkClientes", 158, 24, QStringLiteral("Clientes"));
-    chkFornecedores = Caixa(gbxTabelasConverter, "chkFornecedores", 281, 24, QStringLiteral("Fornecedores"));
-    chkClassificacaoFiscal =
-        Caixa(gbxTabelasConverter, "chkClassificacaoFiscal", 425, 24, QStringLiteral("Classificação Fiscal"));
-    chkGruposProdutos = Caixa(gbxTabelasConverter, "chkGruposProdutos", 24, 49, QStringLiteral("Grupos"));
-    chkFabricantes = Caixa(gbxTabelasConverter, "chkFabricantes", 158, 49, QStringLiteral("Fabricantes"));
-    chkFamilias = Caixa(gbxTabelasConverter, "chkFamilias", 281, 49, QStringLiteral("Famílias"));
-    chkProdutos = Caixa(gbxTabelasConverter, "chkProdutos", 425, 49, QStringLiteral("Produtos"));
-    chkConverteEstoque = Caixa(gbxTabelasConverter, "chkConverteEstoque", 425, 74, QStringLiteral("Converter Estoque"));
-    chkCopiaSeguranca =
-        Caixa(gbxTabelasConverter, "chkCopiaSeguranca", 24, 74, QStringLiteral("Cópia de segurança do Quavino"));
+    chkCidades = Caixa(gbxTabelasConverter, "chkCidades", QStringLiteral("Cidades"));
+    chkClientes = Caixa(gbxTabelasConverter, "chkClientes", QStringLiteral("Clientes"));
+    chkFornecedores = Caixa(gbxTabelasConverter, "chkFornecedores", QStringLiteral("Fornecedores"));
+    chkClassificacaoFiscal = Caixa(gbxTabelasConverter, "chkClassificacaoFiscal", QStringLiteral("Classificação Fiscal"));
+    chkGruposProdutos = Caixa(gbxTabelasConverter, "chkGruposProdutos", QStringLiteral("Grupos"));
+    chkFabricantes = Caixa(gbxTabelasConverter, "chkFabricantes", QStringLiteral("Fabricantes"));
+    chkFamilias = Caixa(gbxTabelasConverter, "chkFamilias", QStringLiteral("Famílias"));
+    chkProdutos = Caixa(gbxTabelasConverter, "chkProdutos", QStringLiteral("Produtos"));
+    chkCopiaSeguranca = Caixa(gbxTabelasConverter, "chkCopiaSeguranca", QStringLiteral("Cópia de segurança do Quavino"));
     chkCopiaSeguranca->setToolTip(QStringLiteral(
         "Antes de apagar a primeira tabela, copia o arquivo do Quavino para o lado dele, com a data e a hora no nome."));
+    chkConverteEstoque = Caixa(gbxTabelasConverter, "chkConverteEstoque", QStringLiteral("Converter Estoque"));
+    auto* tabelas = new QGridLayout(gbxTabelasConverter);
+    tabelas->setContentsMargins(18, 14, 12, 8);
+    tabelas->setHorizontalSpacing(16);
+    tabelas->setVerticalSpacing(6);
+    QCheckBox* const grade[2][4] = {{chkCidades, chkClientes, chkFornecedores, chkClassificacaoFiscal},
+                                          {chkGruposProdutos, chkFabricantes, chkFamilias, chkProdutos}};
+    for (int linha = 0; linha < 2; ++linha)
+        for (int coluna = 0; coluna < 4; ++coluna)
+            tabelas->addWidget(grade[linha][coluna], linha, coluna);
+    tabelas->addWidget(chkCopiaSeguranca, 2, 0, 1, 3);
+    tabelas->addWidget(chkConverteEstoque, 2, 3);
+    for (int coluna = 0; coluna < 4; ++coluna)
+        tabelas->setColumnStretch(coluna, 1);
 
     lblInfo = new TRotuloInfo(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setFont(negrito);
-    lblInfo->setGeometry(8, 392, 620, 15);  // grows with its text up to the window's edge
+    // A long text (a wait on another program, a copy) wraps onto a second
+    // line kept for it instead of running out of the window.
+    lblInfo->setWordWrap(true);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    lblInfo->setMinimumHeight(2 * QFontMetrics(negrito).lineSpacing());
+    lblRitmo = Cria<QLabel>(this, "lblRitmo");
+    lblRitmo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Barra = new TBarra(this);
     Barra->setObjectName(QStringLiteral("Barra"));
-    Barra->setGeometry(6, 410, 626, 15);
-    lblRitmo = Cria<QLabel>(this, "lblRitmo", 430, 392, 198, 15);
-    lblRitmo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Barra->setMinimumHeight(15);
     Barra->SetRotuloRitmo(lblRitmo);
-    btnConverter = Botao(this, "btnConverter", QRect(461, 431, 83, 25), QStringLiteral("Converter"), "converter");
-    btnSair = Botao(this, "btnSair", QRect(549, 431, 83, 25), QStringLiteral("Sair"), "sair");
+    btnConverter = Botao(this, "btnConverter", QStringLiteral("Converter"), "converter");
+    btnSair = Botao(this, "btnSair", QStringLiteral("Sair"), "sair");
+
+    auto* janela = new QVBoxLayout(this);
+    janela->setContentsMargins(0, 0, 0, 0);
+    janela->setSpacing(0);
+    janela->addWidget(pnlCabecalho);
+    auto* corpo = new QVBoxLayout;
+    corpo->setContentsMargins(6, 4, 6, 6);
+    corpo->setSpacing(4);
+    corpo->addWidget(pnlConectar);
+    corpo->addSpacing(8);
+    corpo->addWidget(Label1);
+    auto* caminho = new QHBoxLayout;
+    caminho->addWidget(edtCaminhoBDDestino, 1);
+    caminho->addWidget(btnAbrir);
+    corpo->addLayout(caminho);
+    corpo->addWidget(gbxTabelasConverter);
+    corpo->addStretch(1);
+    auto* progresso = new QHBoxLayout;
+    progresso->addWidget(lblInfo, 1);
+    progresso->addWidget(lblRitmo, 0, Qt::AlignBottom);
+    corpo->addLayout(progresso);
+    corpo->addWidget(Barra);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(btnConverter);
+    botoes->addWidget(btnSair);
+    corpo->addLayout(botoes);
+    janela->addLayout(corpo, 1);
+
+    // The keyboard goes through the window as the operator reads it.
+    QWidget* ordem[] = {edtHost, edtDB, EdtUser, EdtPass, btnConectar, RbtUserWindows, rbtUserSQLServer,
+                        btnAbrir, chkCidades, chkClientes, chkFornecedores, chkClassificacaoFiscal,
+                        chkGruposProdutos, chkFabricantes, chkFamilias, chkProdutos, chkCopiaSeguranca,
+                        chkConverteEstoque, btnConverter, btnSair};
+    for (std::size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+
+    // Opens at the size the window always had, or larger where the screen's
+    // scale or its fonts need more; the layout keeps it from getting smaller
+    // than its controls need.
+    resize(sizeHint().expandedTo(QSize(633, 460)));
 
     connect(btnConectar, &QPushButton::clicked, this, &TFPrincipal::btnConectarClick);
     connect(btnAbrir, &QPushButton::clicked, this, &TFPrincipal::btnAbrirClick);
