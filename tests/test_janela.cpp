@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QListWidget>
+#include <QSet>
+#include <QTableWidget>
 #include <QApplication>
 #include <QStyle>
 #include <QCheckBox>
@@ -31,6 +35,7 @@
 #include "platform/StatementTrace.h"
 #include "shell/execucao/TabelasConversao.h"
 #include "shell/janela/Estilo.h"
+#include "shell/janela/JanelaResultado.h"
 #include "shell/janela/TelaPrincipal.h"
 #include "support/Fixtures.h"
 #include "fb-server/ServidorFirebird.h"
@@ -61,7 +66,18 @@ public:
         pastaInicial = pasta;
         return arquivo;
     }
-    void Relatorio(QWidget*, const TRelatorioConversao& r) override { relatorios.push_back(r); }
+    // The run's message heads the result window: recorded with the boxes.
+    void Resultado(QWidget*, const TRelatorioConversao& r) override
+    {
+        mensagens << (r.Sucesso ? QStringLiteral("I: ") : QStringLiteral("E: ")) + r.Mensagem;
+        relatorios.push_back(r);
+    }
+    bool MensagemRepetida(QWidget* w, platform::MessageKind tipo, const QString& texto) override
+    {
+        Mensagem(w, tipo, texto);
+        ++repetidas;
+        return naoMostrarDeNovo;
+    }
     std::optional<QString> PedeSenha(QWidget*, const QString& texto) override
     {
         pedidosSenha << texto;
@@ -78,6 +94,8 @@ public:
     QString arquivo;  // empty: the operator cancels
     QString pastaInicial;
     std::vector<TRelatorioConversao> relatorios;
+    int repetidas = 0;              // passed-over boxes shown
+    bool naoMostrarDeNovo = false;  // the operator ticks "Não mostrar de novo nesta conversão"
 };
 
 TConfiguracaoOrigem Sqlite()
@@ -815,6 +833,31 @@ TEST_F(Janela, TheReportFollowsTheRunAndTheCopyBoxDecides)
     EXPECT_EQ(copias().size(), 1) << "no second copy";
 }
 
+TEST_F(Janela, RepeatedRefusalsCanBeSilencedForTheRestOfTheRunOnly)
+{
+    // Four manufacturers whose codes all become 00012: three refused.
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"},
+             {{"12", "A"}, {"012", "B"}, {"0012", "C"}, {"00012", "D"}});
+    Conecta();
+    Abre(q.path);
+    w->chkFabricantes->setChecked(true);
+    w->chkCopiaSeguranca->setChecked(false);
+    d.naoMostrarDeNovo = true;
+    d.mensagens.clear();
+    w->btnConverter->click();
+
+    EXPECT_EQ(d.repetidas, 1) << "ticked at the first box: the other two go to the report only";
+    ASSERT_EQ(d.relatorios.size(), 1u);
+    ASSERT_EQ(d.relatorios[0].Tabelas.size(), 1u);
+    EXPECT_EQ(d.relatorios[0].Tabelas[0].Recusadas.size(), 3u);
+    EXPECT_EQ(d.mensagens.last(), "I: Conversão concluída com sucesso!");
+
+    d.naoMostrarDeNovo = false;
+    w->btnConverter->click();
+    EXPECT_EQ(d.repetidas, 4) << "a new run shows its boxes again, all three when not ticked";
+    EXPECT_EQ(d.relatorios.back().Tabelas[0].Recusadas.size(), 3u);
+}
+
 TEST_F(Janela, CustomersAndSuppliersWithTheirCities)
 {
     t.Insert(QStringLiteral("TBL_CLIENTE"), {"CLIENTE", "RAZAO_SOCIAL", "CIDADE", "ESTADO", "CPF"},
@@ -991,10 +1034,119 @@ TEST_F(Janela, ClosingDuringTheCopyStopsBeforeAnythingIsEmptied)
               QStringList{"E: Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo operador."});
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}})) << "nothing emptied";
-    EXPECT_TRUE(d.relatorios.empty()) << "no table started, no copy made: nothing to report";
+    ASSERT_EQ(d.relatorios.size(), 1u) << "the result window says how the run ended";
+    EXPECT_TRUE(d.relatorios[0].Tabelas.empty()) << "no table started";
+    EXPECT_TRUE(d.relatorios[0].Copia.isEmpty()) << "no copy made";
     const QStringList copias =
         QFileInfo(q.path).absoluteDir().entryList({QStringLiteral("*-copia-*")}, QDir::Files);
     EXPECT_TRUE(copias.isEmpty()) << copias.join(u' ').toStdString();
+}
+
+// A run with one table done cleanly, one with a refused row, a warning and a
+// difference, and one cut off by the error the run ended with.
+TRelatorioConversao RelatorioMisto(const QString& pasta)
+{
+    TRelatorioConversao r;
+    r.Sucesso = false;
+    r.Mensagem = QStringLiteral("Ocorreu um erro durante a conversão! Motivo: a rede caiu.");
+    r.Erro = QStringLiteral("a rede caiu.");
+    r.Registro = pasta + QStringLiteral("/conversao.log");
+    r.Quavino = pasta + QStringLiteral("/QUAVINO.FB");
+    TTabelaRelatorio limpa;
+    limpa.Nome = QStringLiteral("Cidades");
+    limpa.Lidas = limpa.Gravadas = 10;
+    limpa.Conferidas = 10;
+    TTabelaRelatorio ressalvas;
+    ressalvas.Nome = QStringLiteral("Fabricantes");
+    ressalvas.Lidas = 5;
+    ressalvas.Gravadas = 4;
+    ressalvas.Recusadas.push_back({QStringLiteral("012"), QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint "
+                                                                         "\"PK_CADFABR\" on table \"CADFABR\"; ") +
+                                                              QString(200, u'x') + QStringLiteral(" FIM")});
+    ressalvas.Avisos << QStringLiteral("A tabela CADFABR não pôde ser esvaziada.");
+    ressalvas.Diferencas.push_back({QStringLiteral("7"), QStringLiteral("DESCRICAO"), QStringLiteral("lido 'A', gravado 'B'")});
+    TTabelaRelatorio cortada;
+    cortada.Nome = QStringLiteral("Produtos");
+    cortada.Lidas = 3;
+    r.Tabelas = {limpa, ressalvas, cortada};
+    return r;
+}
+
+TEST(JanelaResultado, HeadlineTablesStatesAndEveryReasonWhole)
+{
+    QTemporaryDir pasta;
+    const TRelatorioConversao r = RelatorioMisto(pasta.path());
+    TJanelaResultado j(r);
+    j.show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(j.lblTitulo->text(), r.Mensagem) << "the run's own message heads the window";
+    EXPECT_TRUE(j.lblResumo->text().startsWith(QStringLiteral("A conversão não terminou")));
+    ASSERT_EQ(j.tblTabelas->rowCount(), 3);
+    const QString estados[] = {QStringLiteral("Concluída"), QStringLiteral("Com ressalvas"), QStringLiteral("Interrompida")};
+    QSet<QRgb> cores;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(j.tblTabelas->item(i, 8)->text(), estados[i]);
+        cores << j.tblTabelas->item(i, 8)->background().color().rgb();
+    }
+    EXPECT_EQ(cores.size(), 3) << "each state in a colour of its own";
+    EXPECT_EQ(j.tblTabelas->item(1, 4)->text(), "1") << "refused";
+    EXPECT_EQ(j.tblTabelas->item(1, 3)->text(), "0") << "skipped: read 5, written 4, refused 1";
+    EXPECT_EQ(j.tblTabelas->item(2, 2)->text(), "-") << "an interrupted table wrote nothing that counts";
+
+    ASSERT_EQ(j.tblRecusadas->rowCount(), 1);
+    EXPECT_EQ(j.tblRecusadas->item(0, 1)->text(), "012");
+    EXPECT_EQ(j.tblRecusadas->item(0, 2)->text(), r.Tabelas[1].Recusadas[0].Motivo) << "the reason whole";
+    EXPECT_TRUE(j.tblRecusadas->wordWrap());
+    const QRect celula = j.tblRecusadas->visualRect(j.tblRecusadas->model()->index(0, 2));
+    EXPECT_LE(celula.right(), j.tblRecusadas->viewport()->width()) << "the reason wraps inside the window";
+    EXPECT_GT(celula.height(), j.tblRecusadas->fontMetrics().height() * 2) << "its row grows to show it";
+    ASSERT_EQ(j.tblDiferencas->rowCount(), 1);
+    EXPECT_EQ(j.tblDiferencas->item(0, 2)->text(), "DESCRICAO");
+    ASSERT_EQ(j.lstAvisos->count(), 1);
+    EXPECT_TRUE(j.lstAvisos->item(0)->text().contains(QStringLiteral("não pôde ser esvaziada")));
+    EXPECT_TRUE(j.lblArquivos->text().contains(QStringLiteral("conversao.log")));
+
+    QApplication::clipboard()->clear();
+    j.btnCopiar->click();
+    const QString copiado = QApplication::clipboard()->text();
+    EXPECT_TRUE(copiado.startsWith(r.Mensagem));
+    EXPECT_TRUE(copiado.contains(QStringLiteral(" FIM"))) << "the reason whole in the copy too";
+
+    QString aberta;
+    j.AbrePasta = [&](const QString& p) { aberta = p; };
+    j.btnAbrirPasta->click();
+    EXPECT_EQ(aberta, QFileInfo(r.Registro).absolutePath());
+
+    TRelatorioConversao semArquivos = r;
+    semArquivos.Registro.clear();
+    EXPECT_FALSE(TJanelaResultado(semArquivos).btnAbrirPasta->isEnabled()) << "no log and no copy: no folder";
+}
+
+TEST(JanelaResultado, SavesTheCsvButNeverOverTheQuavinoFile)
+{
+    QTemporaryDir pasta;
+    const TRelatorioConversao r = RelatorioMisto(pasta.path());
+    TJanelaResultado j(r);
+    const QString csv = pasta.filePath(QStringLiteral("relatorio.csv"));
+    j.EscolheArquivoCsv = [&] { return csv; };
+    j.btnSalvarCsv->click();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString conteudo = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("recusada;Fabricantes;;;;;;012;")));
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("diferenca;Fabricantes;;;;;;7;DESCRICAO: lido 'A', gravado 'B'")));
+    EXPECT_TRUE(j.lblCsv->text().startsWith(QStringLiteral("Relatório salvo em")));
+
+    QFile banco(r.Quavino);
+    ASSERT_TRUE(banco.open(QIODevice::WriteOnly));
+    banco.write("FB");
+    banco.close();
+    j.EscolheArquivoCsv = [&] { return r.Quavino; };
+    j.btnSalvarCsv->click();
+    EXPECT_TRUE(j.lblCsv->text().contains(QStringLiteral("o banco Quavino"))) << j.lblCsv->text().toStdString();
+    ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
+    EXPECT_EQ(banco.readAll(), QByteArray("FB")) << "the Quavino file untouched";
 }
 
 TEST(Capturas, TheScreenshotCommandDrawsTheWindowStartedMidRunAndDone)

@@ -14,6 +14,7 @@
 #include "SampleData.h"
 #include "platform/FbError.h"
 #include "shell/janela/Estilo.h"
+#include "shell/janela/JanelaResultado.h"
 #include "shell/janela/TelaPrincipal.h"
 
 namespace {
@@ -28,7 +29,12 @@ public:
     }
     bool Pergunta(QWidget*, const QString&) override { return false; }
     QString EscolheArquivo(QWidget*, const QString&) override { return arquivo_; }
-    void Relatorio(QWidget*, const TRelatorioConversao& r) override { relatorio = r; }
+    void Resultado(QWidget*, const TRelatorioConversao& r) override { relatorio = r; }
+    bool MensagemRepetida(QWidget*, platform::MessageKind, const QString& texto) override
+    {
+        std::printf("  [caixa] %s\n", texto.toUtf8().constData());
+        return false;
+    }
     std::optional<QString> PedeSenha(QWidget*, const QString&) override { return std::nullopt; }
     TRelatorioConversao relatorio;
 
@@ -115,10 +121,11 @@ int main(int argc, char** argv)
         // The report the window showed after the run, with the sample copy's
         // folder left out of the picture.
         dialogos.relatorio.Copia = QFileInfo(dialogos.relatorio.Copia).fileName();
-        const auto relatorio = JanelaRelatorio(&janela, dialogos.relatorio);
+        dialogos.relatorio.Registro = QFileInfo(dialogos.relatorio.Registro).fileName();
+        const auto relatorio = std::make_unique<TJanelaResultado>(dialogos.relatorio, &janela);
         relatorio->show();
         QApplication::processEvents();
-        Salva(*relatorio, Nome(saida, "janela-relatorio"));
+        Salva(*relatorio, Nome(saida, "janela-resultado"));
         relatorio->close();
         janela.close();
         return tirada ? 0 : 1;

@@ -74,6 +74,14 @@ int TRelatorioConversao::TotalAvisos() const
     return n;
 }
 
+int TRelatorioConversao::TotalDiferencas() const
+{
+    int n = 0;
+    for (const TTabelaRelatorio& t : Tabelas)
+        n += static_cast<int>(t.Diferencas.size());
+    return n;
+}
+
 QString TRelatorioConversao::ComoTexto() const
 {
     QString s = QStringLiteral("%1 %2 %3 %4 %5 %6\n")
@@ -101,6 +109,11 @@ QString TRelatorioConversao::ComoTexto() const
     for (const TTabelaRelatorio& t : Tabelas)
         for (const QString& a : t.Avisos)
             s += QStringLiteral("Aviso em %1: %2\n").arg(t.Nome, UmaLinha(a));
+    for (const TTabelaRelatorio& t : Tabelas)
+        for (const TDiferenca& d : t.Diferencas)
+            s += QStringLiteral("Diferença em %1%2%3: %4\n")
+                     .arg(t.Nome, d.Codigo.isEmpty() ? QString() : QStringLiteral(", código '%1'").arg(d.Codigo),
+                          d.Coluna.isEmpty() ? QString() : QStringLiteral(", coluna %1").arg(d.Coluna), UmaLinha(d.Texto));
     if (!Copia.isEmpty())
         s += QStringLiteral("Cópia de segurança do Quavino: %1\n").arg(Copia);
     if (!Sucesso && !Erro.isEmpty())
@@ -125,6 +138,10 @@ QString TRelatorioConversao::ComoCsv() const
     for (const TTabelaRelatorio& t : Tabelas)
         for (const QString& a : t.Avisos)
             s += LinhaCsv({QStringLiteral("aviso"), t.Nome, {}, {}, {}, {}, {}, {}, a});
+    for (const TTabelaRelatorio& t : Tabelas)
+        for (const TDiferenca& d : t.Diferencas)
+            s += LinhaCsv({QStringLiteral("diferenca"), t.Nome, {}, {}, {}, {}, {}, d.Codigo,
+                           d.Coluna.isEmpty() ? d.Texto : d.Coluna + QStringLiteral(": ") + d.Texto});
     if (!Sucesso && !Erro.isEmpty())
         s += LinhaCsv({QStringLiteral("falha"), {}, {}, {}, {}, {}, {}, {}, Erro});
     return s;

@@ -20,6 +20,14 @@ struct TLinhaRecusada {
     QString Motivo;  // the database's reason
 };
 
+// A difference the check after the run found between what was read and what
+// Quavino holds.
+struct TDiferenca {
+    QString Codigo;  // the row's key in Telmora; empty for the table as a whole
+    QString Coluna;  // the Quavino column; empty for a count or a sum
+    QString Texto;   // what was expected and what is there
+};
+
 struct TTabelaRelatorio {
     QString Nome;           // as the run names it ("Clientes")
     QString TabelaDestino;  // the Quavino table whose rows are counted
@@ -28,6 +36,8 @@ struct TTabelaRelatorio {
     std::vector<TLinhaRecusada> Recusadas;
     QStringList Avisos;  // failures shown and passed over (a clearing, a reference row, the triggers)
     double Segundos = 0;
+    int Conferidas = 0;  // rows of the sample read back from Quavino and compared
+    std::vector<TDiferenca> Diferencas;
 
     bool Concluida() const { return Gravadas >= 0; }
     // Rows read that were neither written nor refused: those the reader
@@ -38,18 +48,22 @@ struct TTabelaRelatorio {
 struct TRelatorioConversao {
     std::vector<TTabelaRelatorio> Tabelas;
     bool Sucesso = false;
-    QString Erro;   // why the run stopped, when it did
-    QString Copia;  // the safety copy made before the run, if any
+    QString Mensagem;  // the run's own closing message ("Conversão concluída com sucesso!", ...)
+    QString Erro;      // why the run stopped, when it did
+    QString Copia;     // the safety copy made before the run, if any
+    QString Registro;  // the run's log file, if one was written
     // The run's databases, which the CSV may never be written over.
     QString Quavino;
     QStringList ArquivosOrigem;
 
     int TotalRecusadas() const;
     int TotalAvisos() const;
+    int TotalDiferencas() const;
     // Nothing to show: no table was started and no copy made.
     bool Vazio() const { return Tabelas.empty() && Copia.isEmpty(); }
-    // The run ended and nothing was refused or passed over.
-    bool Limpo() const { return Sucesso && TotalRecusadas() == 0 && TotalAvisos() == 0; }
+    // The run ended, nothing was refused or passed over, and the check
+    // found no difference.
+    bool Limpo() const { return Sucesso && TotalRecusadas() == 0 && TotalAvisos() == 0 && TotalDiferencas() == 0; }
 
     // A table for a terminal or the window: one line per table, then every
     // refused row and every warning.

@@ -137,5 +137,5 @@ void TConversao::MostraEPassa(const std::exception& e, platform::MessageKind Tip
         relatorio::Recusa(Palavras);
     else
         relatorio::Aviso(Palavras);
-    platform::MessageDlg(Tipo, Caixa.isEmpty() ? Palavras : Caixa);
+    platform::App().ShowPassedOver(Tipo, Caixa.isEmpty() ? Palavras : Caixa);
 }

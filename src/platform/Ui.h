@@ -37,6 +37,10 @@ public:
     virtual ~Application() = default;
     // Returns when the operator has pressed OK.
     virtual void ShowMessage(MessageKind kind, const QString& text) = 0;
+    // A row refused or a failure passed over, which the run goes on after
+    // and writes in its report: there may be hundreds of them in a run, and
+    // a front end may let the operator stop seeing them.
+    virtual void ShowPassedOver(MessageKind kind, const QString& text) { ShowMessage(kind, text); }
     // May throw to stop a run (for example when the operator closes the window).
     virtual void ProcessMessages() = 0;
     // A question with "Sim" and "Não"; true for "Sim". Where nobody can

@@ -297,7 +297,9 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
 
         Conversao.PConfirmaTransacao(Transacao);
         FRelatorio.Sucesso = true;
-        MessageDlg(MessageKind::Information, kSucesso);
+        FRelatorio.Mensagem = kSucesso;
+        if (!FMensagemNoRelatorio)
+            MessageDlg(MessageKind::Information, kSucesso);
         Result = true;
         Barra.SetProgress(0);
     } catch (const std::exception& e) {
@@ -319,7 +321,9 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         }
         FRelatorio.Sucesso = false;
         FRelatorio.Erro = motivo;
-        MessageDlg(MessageKind::Error, kErro + motivo);
+        FRelatorio.Mensagem = kErro + motivo;
+        if (!FMensagemNoRelatorio)
+            MessageDlg(MessageKind::Error, kErro + motivo);
         Barra.SetProgress(0);
         Barra.SetMaxValue(0);
     }

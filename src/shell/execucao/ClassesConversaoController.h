@@ -34,6 +34,10 @@ public:
     // Opening-stock movements an earlier run left for the products of this
     // one: the run asks whether to replace them, unless told beforehand.
     void SetSubstituiEstoqueInicial(bool Pode) { FSubstituiEstoque = Pode; }
+    // The run's closing message (success or error) goes into the report
+    // (TRelatorioConversao::Mensagem) instead of a box of its own: for a
+    // front end that shows both in one window.
+    void SetMensagemNoRelatorio(bool NoRelatorio) { FMensagemNoRelatorio = NoRelatorio; }
     // The account of the last run.
     const TRelatorioConversao& Relatorio() const { return FRelatorio; }
 
@@ -88,6 +92,7 @@ private:
     bool FFazCopia = false;
     bool FMesmoEmUso = false;
     bool FSubstituiEstoque = false;
+    bool FMensagemNoRelatorio = false;
     std::optional<TEstoqueInicialAnterior> FEstoqueASubstituir;
     TRelatorioConversao FRelatorio;
 };

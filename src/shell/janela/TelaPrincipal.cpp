@@ -296,6 +296,14 @@ void TFPrincipal::DesabilitaBotoes()
 
 void TFPrincipal::ShowMessage(MessageKind Tipo, const QString& Texto) { FDialogos->Mensagem(this, Tipo, Texto); }
 
+void TFPrincipal::ShowPassedOver(MessageKind Tipo, const QString& Texto)
+{
+    if (FSemMaisAvisos)
+        return;
+    if (FDialogos->MensagemRepetida(this, Tipo, Texto))
+        FSemMaisAvisos = true;
+}
+
 void TFPrincipal::ProcessMessages()
 {
     QCoreApplication::processEvents();
@@ -449,15 +457,18 @@ void TFPrincipal::btnConverterClick()
     }
     DesabilitaBotoes();
     FEmConversao = true;
+    FSemMaisAvisos = false;
     try {
         TListaParametros MParams;
         pIniciaListaParametros(MParams);
         pCarregaParametros(MParams);
         TClassesConversaoController Controlador;
         Controlador.SetCopiaSeguranca(chkCopiaSeguranca->isChecked());
+        // The run's closing message heads the result window, one window
+        // for the operator to read and close.
+        Controlador.SetMensagemNoRelatorio(true);
         Controlador.FEfetuaConversao(MParams, adcOrigem, ibdQuavino, ibtTransacaoQuavino, *Barra, *lblInfo);
-        if (!Controlador.Relatorio().Vazio())
-            FDialogos->Relatorio(this, Controlador.Relatorio());
+        FDialogos->Resultado(this, Controlador.Relatorio());
     } catch (const std::exception& e) {
         ExibeErro(e);
     }

@@ -37,6 +37,9 @@ public:
 
     // platform::Application: the readers' message boxes and message pump.
     void ShowMessage(platform::MessageKind Tipo, const QString& Texto) override;
+    // With the box's "Não mostrar de novo nesta conversão" ticked once, the
+    // rest of the run's go to its report only.
+    void ShowPassedOver(platform::MessageKind Tipo, const QString& Texto) override;
     void ProcessMessages() override;
     bool Confirm(const QString& Texto) override;
 
@@ -118,5 +121,6 @@ private:
     bool FEmConversao = false;
     bool FInterromper = false;
     bool FFecharAoTerminar = false;
+    bool FSemMaisAvisos = false;  // the operator asked to see no more passed-over boxes in this run
     bool FCopiaSegurancaPadrao = true;  // the settings file's CopiaSeguranca
 };
