@@ -1,5 +1,6 @@
 // Cities end to end: a Telmora source read through ODBC, the run controller,
 // a real Quavino file; and the same through the command-line front end.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -313,6 +314,43 @@ TEST(LinhaDeComando, ThePasswordComesFromAFileTheEnvironmentOrWithAWarning)
     EXPECT_EQ(Cli(base + QStringList{t.ConnectionString(), "--password-file", pasta.filePath("nada")}).codigo, 2);
     EXPECT_EQ(Cli(base + QStringList{t.ConnectionString(), "--ask-password"}).codigo, 2) << "no terminal to ask on";
     EXPECT_EQ(q.Committed(kCidades).size(), 1u);
+}
+
+// Each run leaves a log in the user's state folder, named on the command
+// line: the version, both databases, every message, the timings and the
+// report; never the password.
+TEST(LinhaDeComando, EachRunWritesItsOwnLogWithoutThePassword)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")}});
+    QuavinoDb q;
+    q.db.Disconnect();
+    QTemporaryDir estado;
+    const QByteArray antes = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", estado.path().toUtf8());
+    const QStringList argumentos{"--target", q.path, "--tables", "CIDADES", "--no-copy", "--source",
+                                 t.ConnectionString() + QStringLiteral("PWD={segredo;do}}log};")};
+    const Saida primeira = Cli(argumentos);
+    const Saida segunda = Cli(argumentos);
+    qputenv("XDG_STATE_HOME", antes);
+
+    const QStringList logs = QDir(estado.filePath(QStringLiteral("Telmora"))).entryList({"conversao-*.log"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(logs.size(), 2) << "one log per run, the second never over the first";
+    const QString arquivo = estado.filePath(QStringLiteral("Telmora/") + logs[0]);
+    EXPECT_TRUE(primeira.out.contains(QStringLiteral("Registro da conversão: ") + arquivo) ||
+                segunda.out.contains(QStringLiteral("Registro da conversão: ") + arquivo))
+        << primeira.out.toStdString();
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    for (const QString& parte : {QStringLiteral("Conversor TELMORA 1."), QStringLiteral("Quavino: ") + q.path,
+                                 QStringLiteral("PWD=***"), QStringLiteral("Tabelas: CIDADES"),
+                                 QStringLiteral("Início de Cidades"), QStringLiteral("Fim de Cidades: 1 lidas, 1 gravadas"),
+                                 QStringLiteral("Mensagem (informação): Conversão concluída com sucesso!"),
+                                 QStringLiteral("Relatório:"), QStringLiteral("Fim da conversão: concluída")})
+        EXPECT_TRUE(log.contains(parte)) << parte.toStdString() << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("segredo"))) << log.toStdString();
+    EXPECT_EQ(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0) << "only its user reads it";
 }
 
 // A Firebird server that accepts and never answers no longer holds the run

@@ -101,6 +101,21 @@ TEST(StringConexao, APasswordAddedOnceQuotedAndNeverShown)
     }
 }
 
+TEST(ConexaoOrigem, ALogShowsEveryAttributeButThePassword)
+{
+    const struct {
+        const char* conexao;
+        const char* esperado;
+    } casos[] = {
+        {"Driver=FreeTDS;Server=loja;UID=sa;PWD=abc;", "Driver=FreeTDS;Server=loja;UID=sa;PWD=***"},
+        {"Driver=FreeTDS;pwd = {a;b}}c};Database=T", "Driver=FreeTDS;pwd=***;Database=T"},
+        {"Password={x};Driver=x;Database={PWD=1};", "Password=***;Driver=x;Database={PWD=1}"},
+        {"Driver=SQLite3;Database=/loja/t.db;", "Driver=SQLite3;Database=/loja/t.db"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ConexaoSemSenha(QString::fromLatin1(c.conexao)), QString::fromLatin1(c.esperado)) << c.conexao;
+}
+
 TEST(StringConexao, DefaultsAndTheIntegratedLoginHint)
 {
     const TConfiguracaoOrigem padrao = ConfiguracaoOrigemPadrao();

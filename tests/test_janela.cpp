@@ -851,6 +851,12 @@ TEST_F(Janela, RepeatedRefusalsCanBeSilencedForTheRestOfTheRunOnly)
     ASSERT_EQ(d.relatorios[0].Tabelas.size(), 1u);
     EXPECT_EQ(d.relatorios[0].Tabelas[0].Recusadas.size(), 3u);
     EXPECT_EQ(d.mensagens.last(), "I: Conversão concluída com sucesso!");
+    // The run's log has all three, and the message the result window headed.
+    QFile registro(d.relatorios[0].Registro);
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly)) << d.relatorios[0].Registro.toStdString();
+    const QString log = QString::fromUtf8(registro.readAll());
+    EXPECT_EQ(log.count(QStringLiteral("Mensagem (erro): Ocorreu um erro durante a conversão de Fabricantes")), 3) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Mensagem (informação): Conversão concluída com sucesso!")));
 
     d.naoMostrarDeNovo = false;
     w->btnConverter->click();

@@ -1,6 +1,7 @@
 // telmora-converter: the command-line front end. It builds the same parameter
 // list the window builds and calls the same run.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <chrono>
@@ -190,6 +191,7 @@ int main(int argc, char** argv)
     controlador.SetCopiaSeguranca(configuracao.CopiaSeguranca);
     controlador.SetMesmoEmUso(opcoes.MesmoEmUso);
     controlador.SetSubstituiEstoqueInicial(opcoes.SubstituiEstoque);
+    controlador.SetRegistro(true);
     ui.CapturaInterrupcao();
     // A stop is taken at the next row. When no row comes within half a
     // second, a statement is waiting (on another program's lock, or a long
@@ -226,6 +228,8 @@ int main(int argc, char** argv)
                 codigo = Saida::ComRessalvas;
         }
     }
+    if (!relatorio.Registro.isEmpty())
+        std::printf("Registro da conversão: %s\n", QDir::toNativeSeparators(relatorio.Registro).toUtf8().constData());
     if (convertido) {
         std::printf("Banco Quavino convertido: %s\n", opcoes.Destino.toUtf8().constData());
         if (codigo == Saida::ComRessalvas)

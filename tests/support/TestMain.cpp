@@ -1,8 +1,13 @@
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    // The runs' logs go to a folder of this test process (its programs
+    // too), never into the user's own state folder.
+    QTemporaryDir estado;
+    qputenv("XDG_STATE_HOME", estado.path().toUtf8());
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

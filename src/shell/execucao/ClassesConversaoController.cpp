@@ -124,6 +124,63 @@ void CopiaSemTravar(const FbDatabase& BDDestino, const QString& Copia, QString& 
         std::rethrow_exception(Falha);
 }
 
+// While a run lasts, every message the front end shows and every question
+// with its answer also goes into the run's log.
+class RegistraMensagens final : public Application {
+public:
+    explicit RegistraMensagens(TRegistroConversao& Registro) : Registro_(Registro), Anterior_(App())
+    {
+        SetApp(this);
+    }
+    ~RegistraMensagens() override { SetApp(&Anterior_); }
+    RegistraMensagens(const RegistraMensagens&) = delete;
+    RegistraMensagens& operator=(const RegistraMensagens&) = delete;
+
+    void ShowMessage(MessageKind Tipo, const QString& Texto) override
+    {
+        Registro_.Escreve(Prefixo(Tipo) + Texto);
+        Anterior_.ShowMessage(Tipo, Texto);
+    }
+    void ShowPassedOver(MessageKind Tipo, const QString& Texto) override
+    {
+        Registro_.Escreve(Prefixo(Tipo) + Texto);
+        Anterior_.ShowPassedOver(Tipo, Texto);
+    }
+    void ProcessMessages() override { Anterior_.ProcessMessages(); }
+    bool Confirm(const QString& Texto) override
+    {
+        const bool Sim = Anterior_.Confirm(Texto);
+        Registro_.Escreve(QStringLiteral("Pergunta: ") + Texto + QStringLiteral("\nResposta: ") +
+                          (Sim ? QStringLiteral("Sim") : QStringLiteral("Não")));
+        return Sim;
+    }
+
+private:
+    static QString Prefixo(MessageKind Tipo)
+    {
+        switch (Tipo) {
+        case MessageKind::Information:
+            return QStringLiteral("Mensagem (informação): ");
+        case MessageKind::Warning:
+            return QStringLiteral("Mensagem (aviso): ");
+        case MessageKind::Error:
+            break;
+        }
+        return QStringLiteral("Mensagem (erro): ");
+    }
+    TRegistroConversao& Registro_;
+    Application& Anterior_;
+};
+
+QString TabelasMarcadas(const TListaParametros& MParams)
+{
+    QStringList Marcadas;
+    for (const TTabelaConversao& t : TabelasConversao())
+        if (MParams.Valor(*t.Chave) == u"S")
+            Marcadas << *t.Chave;
+    return Marcadas.isEmpty() ? QStringLiteral("nenhuma") : Marcadas.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDateTime& Quando)
@@ -269,6 +326,34 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     FRelatorio.Quavino = BDDestino.DatabaseName();
     FRelatorio.ArquivosOrigem = ArquivosDaConexao(BDOrigem.ConnectionString());
     FRelatorio.Tabelas.reserve(TabelasConversao().size());
+    TRegistroConversao Registro;
+    std::optional<RegistraMensagens> Mensagens;
+    if (FRegistra && Registro.Abre()) {
+        FRelatorio.Registro = Registro.Arquivo();
+        FRegistro = &Registro;
+        Mensagens.emplace(Registro);
+        Registro.Escreve(QStringLiteral("Conversor TELMORA %1").arg(QStringLiteral(TELMORA_VERSION)));
+        Registro.Escreve(QStringLiteral("TELMORA: ") + ConexaoSemSenha(BDOrigem.ConnectionString()));
+        Registro.Escreve(QStringLiteral("Quavino: ") + BDDestino.DatabaseName() +
+                         (BDDestino.Route() != BDDestino.DatabaseName() ? QStringLiteral(" (por %1)").arg(BDDestino.Route())
+                                                                      : QString()));
+        Registro.Escreve(QStringLiteral("Tabelas: %1; converter estoque: %2; cópia de segurança: %3")
+                             .arg(TabelasMarcadas(MParams), FConverteEstoque == u"S" ? QStringLiteral("sim") : QStringLiteral("não"),
+                                  FFazCopia ? QStringLiteral("sim") : QStringLiteral("não")));
+    }
+    // Whatever happens, the log is closed with the run's account.
+    struct FechaRegistro {
+        TClassesConversaoController& c;
+        TRegistroConversao& r;
+        ~FechaRegistro()
+        {
+            if (c.FRegistro) {
+                r.Escreve(QStringLiteral("Relatório:\n") + c.FRelatorio.ComoTexto());
+                r.Escreve(QStringLiteral("Fim da conversão: ") + (c.FRelatorio.Sucesso ? QStringLiteral("concluída") : QStringLiteral("falhou")));
+            }
+            c.FRegistro = nullptr;
+        }
+    } Fecha{*this, Registro};
     Barra.SetProgress(0);
     Conversao.PIniciaTransacao(Transacao);
     AvisaEspera Espera(BDDestino, lblInfo);
@@ -283,6 +368,8 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
                 TTabelaRelatorio& Conta = FRelatorio.Tabelas.emplace_back();
                 Conta.Nome = QString::fromUtf8(tabela.Nome);
                 Conta.TabelaDestino = QString::fromLatin1(tabela.Conta);
+                if (FRegistro)
+                    FRegistro->Escreve(QStringLiteral("Início de %1").arg(Conta.Nome));
                 {
                     Acompanhamento Acompanha(Conta);
                     // The reader empties its tables first, which waits when
@@ -293,6 +380,13 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
                     Conversao.PConfirmaTransacao(Transacao);
                 }
                 Conta.Gravadas = ContaLinhas(BDDestino, tabela.Conta);
+                if (FRegistro)
+                    FRegistro->Escreve(QStringLiteral("Fim de %1: %2 lidas, %3 gravadas, %4 recusadas, %5 s")
+                                           .arg(Conta.Nome)
+                                           .arg(Conta.Lidas)
+                                           .arg(Conta.Gravadas)
+                                           .arg(Conta.Recusadas.size())
+                                           .arg(Conta.Segundos, 0, 'f', 3));
             }
 
         Conversao.PConfirmaTransacao(Transacao);
@@ -300,6 +394,8 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         FRelatorio.Mensagem = kSucesso;
         if (!FMensagemNoRelatorio)
             MessageDlg(MessageKind::Information, kSucesso);
+        else if (FRegistro)
+            FRegistro->Escreve(QStringLiteral("Mensagem (informação): ") + kSucesso);
         Result = true;
         Barra.SetProgress(0);
     } catch (const std::exception& e) {
@@ -324,6 +420,8 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         FRelatorio.Mensagem = kErro + motivo;
         if (!FMensagemNoRelatorio)
             MessageDlg(MessageKind::Error, kErro + motivo);
+        else if (FRegistro)
+            FRegistro->Escreve(QStringLiteral("Mensagem (erro): ") + kErro + motivo);
         Barra.SetProgress(0);
         Barra.SetMaxValue(0);
     }

@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "products/EstoqueInicial.h"
 #include "shell/execucao/ListaParametros.h"
+#include "shell/execucao/RegistroConversao.h"
 #include "shell/execucao/TabelasConversao.h"
 
 class TClassesConversaoController {
@@ -38,6 +39,9 @@ public:
     // (TRelatorioConversao::Mensagem) instead of a box of its own: for a
     // front end that shows both in one window.
     void SetMensagemNoRelatorio(bool NoRelatorio) { FMensagemNoRelatorio = NoRelatorio; }
+    // Each run writes its log (TRegistroConversao) and names it in the
+    // report; off unless asked (the front ends ask).
+    void SetRegistro(bool Registra) { FRegistra = Registra; }
     // The account of the last run.
     const TRelatorioConversao& Relatorio() const { return FRelatorio; }
 
@@ -93,6 +97,8 @@ private:
     bool FMesmoEmUso = false;
     bool FSubstituiEstoque = false;
     bool FMensagemNoRelatorio = false;
+    bool FRegistra = false;
+    TRegistroConversao* FRegistro = nullptr;  // the run's log while it runs
     std::optional<TEstoqueInicialAnterior> FEstoqueASubstituir;
     TRelatorioConversao FRelatorio;
 };

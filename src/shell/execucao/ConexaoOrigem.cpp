@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <utility>
+#include <vector>
 #include <QSettings>
 #include <algorithm>
 #include <memory>
@@ -142,16 +144,26 @@ QString DicaLoginIntegrado(const TConfiguracaoOrigem& Configuracao)
 
 namespace {
 
-// The value of a key of an ODBC connection string, when the key is there.
-std::optional<QString> AtributoOdbc(const QString& Conexao, const QString& Chave)
+// The keys and values of an ODBC connection string, in order; a braced
+// value whole, braces included.
+std::vector<std::pair<QString, QString>> AtributosOdbc(const QString& Conexao)
 {
     static const QRegularExpression atributo(
         QStringLiteral("(?:^|;)\\s*([^=;]+?)\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"));
+    std::vector<std::pair<QString, QString>> Atributos;
     for (auto it = atributo.globalMatch(Conexao); it.hasNext();) {
         const auto m = it.next();
-        if (m.captured(1).compare(Chave, Qt::CaseInsensitive) == 0)
-            return m.captured(2);
+        Atributos.emplace_back(m.captured(1), m.captured(2));
     }
+    return Atributos;
+}
+
+// The value of a key of an ODBC connection string, when the key is there.
+std::optional<QString> AtributoOdbc(const QString& Conexao, const QString& Chave)
+{
+    for (const auto& [Nome, Valor] : AtributosOdbc(Conexao))
+        if (Nome.compare(Chave, Qt::CaseInsensitive) == 0)
+            return Valor;
     return std::nullopt;
 }
 
@@ -173,6 +185,17 @@ QString AcrescentaSenha(const QString& Conexao, const QString& Senha)
     if (!s.isEmpty() && !s.endsWith(u';'))
         s += u';';
     return s + QStringLiteral("PWD=") + ValorOdbc(Senha) + u';';
+}
+
+QString ConexaoSemSenha(const QString& Conexao)
+{
+    QStringList Partes;
+    for (const auto& [Chave, Valor] : AtributosOdbc(Conexao)) {
+        const bool Senha = Chave.compare(QStringLiteral("PWD"), Qt::CaseInsensitive) == 0 ||
+                           Chave.compare(QStringLiteral("Password"), Qt::CaseInsensitive) == 0;
+        Partes << Chave + u'=' + (Senha ? QStringLiteral("***") : Valor);
+    }
+    return Partes.join(u';');
 }
 
 QStringList ArquivosDaConexao(const QString& Conexao)

@@ -82,6 +82,10 @@ bool StringConexaoTemSenha(const QString& Conexao);
 // the string already has a password or FreeTDS could not carry this one whole.
 QString AcrescentaSenha(const QString& Conexao, const QString& Senha);
 
+// The connection string as a log may show it: every attribute, the
+// password's value (PWD=, Password=) replaced by "***".
+QString ConexaoSemSenha(const QString& Conexao);
+
 // The files of this machine a connection string reads from (a file-based
 // driver's Database= or DBQ=); none for a server.
 QStringList ArquivosDaConexao(const QString& Conexao);

@@ -467,6 +467,7 @@ void TFPrincipal::btnConverterClick()
         // The run's closing message heads the result window, one window
         // for the operator to read and close.
         Controlador.SetMensagemNoRelatorio(true);
+        Controlador.SetRegistro(true);
         Controlador.FEfetuaConversao(MParams, adcOrigem, ibdQuavino, ibtTransacaoQuavino, *Barra, *lblInfo);
         FDialogos->Resultado(this, Controlador.Relatorio());
     } catch (const std::exception& e) {

@@ -1,0 +1,58 @@
+#include "shell/execucao/RegistroConversao.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+QString TRegistroConversao::Pasta()
+{
+#ifdef Q_OS_WIN
+    // %LOCALAPPDATA%: this user's, on this machine.
+    QString Base = qEnvironmentVariable("LOCALAPPDATA");
+    if (Base.isEmpty())
+        Base = QDir::homePath() + QStringLiteral("/AppData/Local");
+#else
+    QString Base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (Base.isEmpty() || QDir::isRelativePath(Base))
+        Base = QDir::homePath() + QStringLiteral("/.local/state");
+#endif
+    return QDir::cleanPath(Base + QStringLiteral("/Telmora"));
+}
+
+bool TRegistroConversao::Abre()
+{
+    const QString Dir = Pasta();
+    if (!QDir().mkpath(Dir)) {
+        FFalha = QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(Dir));
+        return false;
+    }
+    const QString Base = Dir + QStringLiteral("/conversao-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // Two runs in one second each get a log of their own; an existing log
+    // is never opened again.
+    for (int n = 1; n < 100; ++n) {
+        FArquivo.setFileName(Base + (n == 1 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".log"));
+        if (FArquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text)) {
+            // Only this user reads what the run said about the shop.
+            FArquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return true;
+        }
+        if (!FArquivo.exists())
+            break;
+    }
+    FFalha = QStringLiteral("não foi possível criar o arquivo %1: %2")
+                 .arg(QDir::toNativeSeparators(FArquivo.fileName()), FArquivo.errorString());
+    return false;
+}
+
+void TRegistroConversao::Escreve(const QString& Texto)
+{
+    if (!FArquivo.isOpen())
+        return;
+    QString Linha = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy-MM-dd HH:mm:ss.zzz] "));
+    Linha += QString(Texto).replace(u'\r', QString()).replace(u'\n', QStringLiteral("\n    "));
+    Linha += u'\n';
+    FArquivo.write(Linha.toUtf8());
+    FArquivo.flush();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The log of one run, for the operator to send to support: a text file per
+// run in the user's state folder (~/.local/state/Telmora/ on Linux,
+// %LOCALAPPDATA%\Telmora\ on Windows). It holds the tool's version, the two
+// databases (the Telmora password never), every message shown and every
+// question asked with its answer, each table's timings, the report and the
+// check. Each line is written through at once, so a run that dies leaves
+// its log up to that point.
+#include <QFile>
+#include <QString>
+
+class TRegistroConversao {
+public:
+    // The folder the logs go to.
+    static QString Pasta();
+
+    // Opens a new log, "conversao-<yyyyMMdd-HHmmss>.log" in Pasta(); false
+    // (and no log) when the folder or the file cannot be made.
+    bool Abre();
+    bool Aberto() const { return FArquivo.isOpen(); }
+    QString Arquivo() const { return FArquivo.fileName(); }
+    // Why Abre() failed.
+    QString Falha() const { return FFalha; }
+
+    // A line with the time in front; a text of several lines keeps them,
+    // indented under it.
+    void Escreve(const QString& Texto);
+
+private:
+    QFile FArquivo;
+    QString FFalha;
+};
