@@ -1034,7 +1034,7 @@ TEST_F(Janela, ClosingDuringTheCopyStopsBeforeAnythingIsEmptied)
     d.mensagens.clear();
     w->btnConverter->click();
 
-    EXPECT_EQ(legenda, QStringLiteral("Fazendo a cópia de segurança do Quavino..."));
+    EXPECT_TRUE(legenda.startsWith(QStringLiteral("Fazendo a cópia de segurança do Quavino..."))) << legenda.toStdString();
     EXPECT_EQ(d.perguntas.size(), 1);
     EXPECT_EQ(d.mensagens,
               QStringList{"E: Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo operador."});

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -259,6 +260,59 @@ TEST(CopiaSeguranca, HoldsTheFileAsItWasWhenTheRunFailsHalfWay)
               (std::vector<QStringList>{{"009", "Grupo antigo"}}));
     transacao.Commit();
     antes.Disconnect();
+}
+
+// A large file takes a while to copy: the label and the gauge say how far
+// the copy has gone, and are cleared for the tables afterwards.
+TEST(CopiaSeguranca, ALargeFileShowsHowFarTheCopyHasGone)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "Betim"}});
+    QuavinoDb q;
+    {
+        // About 30 MB of pages for the engine to copy (text it cannot compress).
+        platform::FbQuery c(&q.db);
+        c.SetSQL(QStringLiteral("CREATE TABLE LASTRO (X VARCHAR(8000))"));
+        c.ExecSQL();
+        q.transaction.Commit();
+        q.transaction.StartTransaction();
+        c.SetSQL(QStringLiteral("INSERT INTO LASTRO (X) VALUES (:X)"));
+        QRandomGenerator acaso(7);
+        QString texto(8000, u' ');
+        for (int i = 0; i < 4000; ++i) {
+            for (QChar& ch : texto)
+                ch = QChar(u'a' + acaso.bounded(26));
+            c.SetParamText(QStringLiteral("X"), texto);
+            c.ExecSQL();
+        }
+        q.transaction.Commit();
+    }
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    q.transaction.StartTransaction();
+    TClassesConversaoController controlador;
+    controlador.SetCopiaSeguranca(true);
+
+    ASSERT_TRUE(controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui));
+
+    static const QRegularExpression progresso(
+        QStringLiteral("^Fazendo a cópia de segurança do Quavino\\.\\.\\. (\\d+)% \\(arquivo de (\\d+) MB\\)$"));
+    std::vector<int> percentuais;
+    for (const QString& legenda : ui.Captions())
+        if (const auto m = progresso.match(legenda); m.hasMatch()) {
+            percentuais.push_back(m.captured(1).toInt());
+            EXPECT_GE(m.captured(2).toInt(), 25) << legenda.toStdString();
+        }
+    ASSERT_GE(percentuais.size(), 2u) << ui.Captions().join(u'\n').toStdString();
+    EXPECT_TRUE(std::is_sorted(percentuais.begin(), percentuais.end())) << "it only goes forward";
+    EXPECT_LT(percentuais.back(), 100) << "100 % is the copy done, not shown while it runs";
+    bool gauge100 = false;
+    for (const auto& e : ui.events)
+        gauge100 = gauge100 || (e.kind == RecordingUi::Kind::Max && e.value == 100);
+    EXPECT_TRUE(gauge100) << "the gauge counts the copy in percent";
+    EXPECT_TRUE(ui.Captions().contains(QStringLiteral("Convertendo Cidades - Registro 1 de 1")));
+    EXPECT_FALSE(controlador.Relatorio().Copia.isEmpty());
 }
 
 TEST(CopiaSeguranca, NoneUnlessAskedAndNoneForAnEmptySelection)

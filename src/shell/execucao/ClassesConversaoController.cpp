@@ -90,12 +90,30 @@ private:
     FbDatabase& Banco_;
 };
 
+// How far a copy of a local file has gone: the engine writes a backup of the
+// whole file beside the copy, then the copy from it, so the two together
+// reach twice the file's size.
+int PercentualCopia(qint64 Tamanho, const QString& Copia)
+{
+    if (Tamanho <= 0)
+        return -1;
+    const qint64 Feito = QFileInfo(Copia + QStringLiteral(".nbk")).size() + QFileInfo(Copia).size();
+    return static_cast<int>(std::clamp<qint64>(Feito * 100 / (2 * Tamanho), 0, 99));
+}
+
 // The copy runs inside the engine for as long as the file takes to read and
 // write: it is waited for on a helper thread while the window's messages keep
-// being processed. An operator's stop ends the copy within a moment, with
-// nothing of it left, and then the run.
-void CopiaSemTravar(const FbDatabase& BDDestino, const QString& Copia, QString& Feita)
+// being processed, and the gauge and the label show how far it has gone (for
+// a file on another machine, the seconds it has taken). An operator's stop
+// ends the copy within a moment, with nothing of it left, and then the run.
+void CopiaSemTravar(const FbDatabase& BDDestino, const QString& Copia, QString& Feita, Gauge& Barra, Label& lblInfo,
+                    const QString& Texto)
 {
+    const FbDatabase::Location Onde = FbDatabase::Locate(BDDestino.DatabaseName());
+    const bool Local = Onde.server.isEmpty() || Onde.server == u"localhost:";
+    const qint64 Tamanho = Local ? QFileInfo(Onde.path).size() : 0;
+    QElapsedTimer Relogio;
+    Relogio.start();
     std::exception_ptr Falha, Parada;
     std::atomic<bool> Pronta{false}, Parar{false};
     std::thread Copiadora([&] {
@@ -106,7 +124,24 @@ void CopiaSemTravar(const FbDatabase& BDDestino, const QString& Copia, QString& 
         }
         Pronta = true;
     });
+    lblInfo.SetCaption(Texto);
+    Barra.SetMaxValue(Tamanho > 0 ? 100 : 0);
+    Barra.SetProgress(0);
+    QString Mostrado = Texto;
     while (!Pronta) {
+        const int Percentual = PercentualCopia(Tamanho, Copia);
+        const QString Agora = Percentual >= 0
+                                  ? QStringLiteral("%1 %2% (arquivo de %3 MB)")
+                                        .arg(Texto)
+                                        .arg(Percentual)
+                                        .arg((Tamanho + 1048575) / 1048576)
+                                  : QStringLiteral("%1 (%2 s)").arg(Texto).arg(Relogio.elapsed() / 1000);
+        if (Agora != Mostrado) {
+            lblInfo.SetCaption(Agora);
+            Mostrado = Agora;
+            if (Percentual >= 0)
+                Barra.SetProgress(Percentual);
+        }
         try {
             ProcessMessages();
         } catch (...) {
@@ -117,6 +152,8 @@ void CopiaSemTravar(const FbDatabase& BDDestino, const QString& Copia, QString& 
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     Copiadora.join();
+    Barra.SetProgress(0);
+    Barra.SetMaxValue(0);
     // A copy that ended whole before the stop was seen stays, and is named.
     if (Parada)
         std::rethrow_exception(Parada);
@@ -276,7 +313,7 @@ void TClassesConversaoController::ConfereUsoEEstoque(const TListaParametros& MPa
 }
 
 void TClassesConversaoController::PreparaConversao(const TListaParametros& MParams, SourceConnection& BDOrigem,
-                                                   FbDatabase& BDDestino, Label& lblInfo)
+                                                   FbDatabase& BDDestino, Gauge& Barra, Label& lblInfo)
 {
     if (const QStringList Faltas = FaltasNaEstrutura(MParams, BDOrigem, BDDestino); !Faltas.isEmpty())
         throw platform::Error(TextoFaltas(Faltas));
@@ -300,9 +337,9 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
                                       .arg(Disco.bytesAvailable() / 1048576)
                                       .arg(Precisa / 1048576 + 1));
     }
-    lblInfo.SetCaption(QStringLiteral("Fazendo a cópia de segurança do Quavino..."));
     try {
-        CopiaSemTravar(BDDestino, Copia, FRelatorio.Copia);
+        CopiaSemTravar(BDDestino, Copia, FRelatorio.Copia, Barra, lblInfo,
+                       QStringLiteral("Fazendo a cópia de segurança do Quavino..."));
         lblInfo.SetCaption(QString());
     } catch (const RunStopped&) {
         throw;
@@ -358,7 +395,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     Conversao.PIniciaTransacao(Transacao);
     AvisaEspera Espera(BDDestino, lblInfo);
     try {
-        PreparaConversao(MParams, BDOrigem, BDDestino, lblInfo);
+        PreparaConversao(MParams, BDOrigem, BDDestino, Barra, lblInfo);
         // A table done is committed before the next one starts: each reader
         // commits what came before it when it clears its own table, but a
         // clearing that fails would otherwise take the rows of the table

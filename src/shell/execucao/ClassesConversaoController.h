@@ -81,7 +81,7 @@ private:
     // what the selection needs; then makes the safety copy if asked, with
     // the label saying so and the window kept alive meanwhile.
     void PreparaConversao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
-                          platform::FbDatabase& BDDestino, platform::Label& lblInfo);
+                          platform::FbDatabase& BDDestino, platform::Gauge& Barra, platform::Label& lblInfo);
 
     // A Quavino file left in physical backup mode: put back when the copy of
     // a run of ours was cut off half-way (its partial backup beside the file
