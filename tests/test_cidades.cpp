@@ -353,6 +353,50 @@ TEST(LinhaDeComando, EachRunWritesItsOwnLogWithoutThePassword)
     EXPECT_EQ(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0) << "only its user reads it";
 }
 
+TEST(LinhaDeComando, SimulateRunsOnACopyKeptOnlyWhenAsked)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("Betim")}, {QStringLiteral("2"), QStringLiteral("Contagem")}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'Antiga');"));
+    q.db.Disconnect();
+    const QStringList base{"--source", t.ConnectionString(), "--target", q.path, "--tables", "CIDADES"};
+    const auto simulacoes = [&] {
+        return QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-simulacao-*")}, QDir::Files);
+    };
+
+    const Saida s = Cli(base + QStringList{"--simulate"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("SIMULAÇÃO: a conversão foi feita numa cópia"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QRegularExpression(QStringLiteral("Cidades +2 +2 ")))) << s.out.toStdString();
+    EXPECT_FALSE(s.out.contains(QStringLiteral("Banco Quavino convertido")));
+    EXPECT_EQ(q.Committed(kCidades), (std::vector<QStringList>{{"00009", "Antiga", "<null>", "<null>"}})) << "the file keeps its rows";
+    EXPECT_TRUE(simulacoes().isEmpty()) << "the copy is removed";
+
+    QTemporaryDir pasta;
+    const QString guardada = pasta.filePath(QStringLiteral("ensaio.FB"));
+    const Saida k = Cli(base + QStringList{"--keep-simulation", guardada});
+    EXPECT_EQ(k.codigo, 0) << k.err.toStdString();
+    EXPECT_TRUE(k.out.contains(QStringLiteral("Cópia convertida guardada em: ") + guardada)) << k.out.toStdString();
+    platform::FbDatabase ensaio;
+    platform::FbTransaction transacao(&ensaio);
+    ensaio.SetDefaultTransaction(&transacao);
+    ensaio.SetDatabaseName(guardada);
+    ensaio.Connect();
+    platform::FbQuery c(&ensaio);
+    c.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES"));
+    c.Open();
+    EXPECT_EQ(c.FieldText(QStringLiteral("N")), "2") << "the kept copy holds the converted rows";
+    c.Close();
+    transacao.Commit();
+    ensaio.Disconnect();
+
+    const Saida de_novo = Cli(base + QStringList{"--keep-simulation", guardada});
+    EXPECT_EQ(de_novo.codigo, 1);
+    EXPECT_TRUE((de_novo.out + de_novo.err).contains(QStringLiteral("já existe um arquivo em"))) << de_novo.err.toStdString();
+    EXPECT_EQ(q.Committed(kCidades).size(), 1u);
+}
+
 // A Firebird server that accepts and never answers no longer holds the run
 // for minutes: the attach gives up after the timeout the operator set.
 TEST(LinhaDeComando, ASilentQuavinoServerEndsTheConnectionAfterTheTimeout)

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QListWidget>
 #include <QSet>
 #include <QTableWidget>
@@ -340,6 +341,7 @@ TEST_F(Janela, TheControlsTheirTextsAndTheirOrder)
         {"lblInfo", ""},
         {"lblRitmo", ""},
         {"Barra", nullptr},
+        {"btnSimular", "Simular"},
         {"btnConverter", "Converter"},
         {"btnSair", "Sair"},
     };
@@ -392,7 +394,8 @@ TEST_F(Janela, TheControlsTheirTextsAndTheirOrder)
     for (std::size_t i = 1; i < std::size(tab); ++i)
         EXPECT_EQ(proximo(tab[i - 1]), tab[i]) << tab[i]->objectName().toStdString();
     EXPECT_EQ(proximo(w->chkProdutos), w->chkCopiaSeguranca);
-    EXPECT_EQ(proximo(w->chkConverteEstoque), w->btnConverter);
+    EXPECT_EQ(proximo(w->chkConverteEstoque), w->btnSimular);
+    EXPECT_EQ(proximo(w->btnSimular), w->btnConverter);
 }
 
 TEST_F(Janela, AFailedConnectionSaysWhyAndLeavesTheWindowStarted)
@@ -862,6 +865,57 @@ TEST_F(Janela, RepeatedRefusalsCanBeSilencedForTheRestOfTheRunOnly)
     w->btnConverter->click();
     EXPECT_EQ(d.repetidas, 4) << "a new run shows its boxes again, all three when not ticked";
     EXPECT_EQ(d.relatorios.back().Tabelas[0].Recusadas.size(), 3u);
+}
+
+QByteArray Resumo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST_F(Janela, SimularRehearsesTheWholeRunOnACopyAndLeavesTheFileUntouched)
+{
+    InsereCidades(3);
+    t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"12", "A"}, {"012", "B"}});
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'Antiga');"));
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    w->chkFabricantes->setChecked(true);
+    const QByteArray antes = Resumo(q.path);
+    ASSERT_FALSE(antes.isEmpty());
+    d.mensagens.clear();
+    bool desabilitada = false;
+    QTimer::singleShot(0, [&] { desabilitada = EstadoDe(*w) == kConvertendo; });
+    w->btnSimular->click();
+
+    EXPECT_TRUE(desabilitada) << "the window waits for the rehearsal as for a run";
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+    ASSERT_EQ(d.relatorios.size(), 1u);
+    const TRelatorioConversao& r = d.relatorios[0];
+    EXPECT_TRUE(r.Simulacao);
+    EXPECT_TRUE(r.Sucesso);
+    ASSERT_EQ(r.Tabelas.size(), 2u);
+    EXPECT_EQ(r.Tabelas[0].Gravadas, 3) << "what the run would write";
+    EXPECT_EQ(r.Tabelas[1].Recusadas.size(), 1u) << "and what it would refuse";
+    EXPECT_EQ(d.repetidas, 1) << "the refused row's box shows as in a run";
+    EXPECT_EQ(Resumo(q.path), antes) << "the Quavino file's bytes are the same";
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}}));
+    EXPECT_TRUE(QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-simulacao-*")}).isEmpty())
+        << "the copy is removed";
+    EXPECT_TRUE(r.Copia.isEmpty()) << "no safety copy of a copy";
+    TJanelaResultado resultado(r);
+    EXPECT_FALSE(resultado.lblSimulacao->isHidden());
+    EXPECT_EQ(resultado.windowTitle(), "Resultado da simulação");
+
+    // The real run then does what the rehearsal showed.
+    w->btnConverter->click();
+    ASSERT_EQ(d.relatorios.size(), 2u);
+    EXPECT_FALSE(d.relatorios[1].Simulacao);
+    EXPECT_EQ(d.relatorios[1].Tabelas[0].Gravadas, 3);
+    EXPECT_EQ(q.Committed(kCidades).size(), 3u);
 }
 
 TEST_F(Janela, CustomersAndSuppliersWithTheirCities)

@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <stdexcept>
 
@@ -73,6 +74,12 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos, const TConfiguracaoOr
             o.MesmoEmUso = true;
         } else if (a == u"--replace-opening-stock") {
             o.SubstituiEstoque = true;
+        } else if (a == u"--simulate") {
+            o.Simula = true;
+        } else if (a == u"--keep-simulation") {
+            // Absolute: a server of this machine may be the one that writes it.
+            o.ManterSimulacao = QFileInfo(valor()).absoluteFilePath();
+            o.Simula = true;
         } else if (a == u"--report") {
             o.ArquivoRelatorio = valor();
         } else if (a == u"--password-file") {
@@ -155,6 +162,9 @@ QString TextoAjuda()
         "                         usam; não apaga nem grava nada (saída 0: tudo certo; 1: falta algo)\n"
         "  --no-copy              não faz a cópia de segurança do Quavino antes de apagar a primeira tabela\n"
         "                         (por padrão ela é feita ao lado do arquivo: <nome>-copia-<data>-<hora>.FB)\n"
+        "  --simulate             simulação: faz a conversão inteira numa cópia do Quavino feita ao lado dele e\n"
+        "                         mostra o relatório; o arquivo do Quavino não é alterado, e a cópia é apagada\n"
+        "  --keep-simulation <arq>  como --simulate, e guarda a cópia convertida neste arquivo (que não pode existir)\n"
         "  --even-if-in-use       converte mesmo com outros programas conectados ao Quavino (sem esta opção a\n"
         "                         conversão para antes de apagar qualquer tabela e diz quem está conectado)\n"
         "  --replace-opening-stock  com --estoque, apaga os movimentos de estoque inicial que uma conversão anterior\n"
@@ -178,6 +188,7 @@ QString TextoAjuda()
         "Uma senha escrita em --source (PWD=) fica visível a todos os usuários da máquina (ps): evite.\n"
         "A senha do SYSDBA do Quavino vem da variável ISC_PASSWORD (padrão masterkey); nunca da linha de comando.\n"
         "Saída 0: conversão concluída com sucesso, sem ressalvas; 1: a conversão falhou (ou --check achou faltas);\n"
-        "2: opções ou conexões inválidas; 3: conversão concluída, mas com registros recusados ou falhas\n"
-        "ignoradas (veja o relatório).\n");
+        "2: opções ou conexões inválidas; 3: conversão concluída, mas com registros recusados, falhas\n"
+        "ignoradas ou diferenças achadas na conferência (veja o relatório). Uma simulação sai com os mesmos códigos.\n"
+        "Cada conversão grava um registro (log) em ~/.local/state/Telmora/ (%LOCALAPPDATA%\\Telmora no Windows).\n");
 }

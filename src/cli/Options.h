@@ -24,6 +24,8 @@ struct OpcoesLinhaComando {
     QString ArquivoRelatorio;    // --report: the run's report as CSV
     bool MesmoEmUso = false;           // --even-if-in-use: convert although other programs use the file
     bool SubstituiEstoque = false;     // --replace-opening-stock: replace an earlier run's opening stock
+    bool Simula = false;               // --simulate: the run into a copy of the file, which is left as it is
+    QString ManterSimulacao;           // --keep-simulation: where the rehearsal's copy stays
 };
 
 // Exit codes of the command line.
@@ -31,7 +33,7 @@ namespace Saida {
 inline constexpr int Sucesso = 0;
 inline constexpr int FalhaConversao = 1;   // the run failed (or --check found something missing)
 inline constexpr int FalhaPreparo = 2;     // options or connections
-inline constexpr int ComRessalvas = 3;     // converted, but rows were refused or failures passed over
+inline constexpr int ComRessalvas = 3;     // converted, but rows were refused, failures passed over or the check found differences
 }  // namespace Saida
 
 // The options over the settings file's values (the window's own settings);

@@ -209,7 +209,8 @@ int main(int argc, char** argv)
         }
     });
     try {
-        convertido = controlador.FEfetuaConversao(MParams, origem, destino, transacao, ui, ui);
+        convertido = opcoes.Simula ? controlador.FEfetuaSimulacao(MParams, origem, destino, ui, ui, opcoes.ManterSimulacao)
+                                   : controlador.FEfetuaConversao(MParams, origem, destino, transacao, ui, ui);
     } catch (const std::exception& e) {
         Erro(platform::ErrorText(e));
     }
@@ -230,10 +231,20 @@ int main(int argc, char** argv)
     }
     if (!relatorio.Registro.isEmpty())
         std::printf("Registro da conversão: %s\n", QDir::toNativeSeparators(relatorio.Registro).toUtf8().constData());
-    if (convertido) {
+    if (opcoes.Simula) {
+        std::printf("SIMULAÇÃO: a conversão foi feita numa cópia; o Quavino %s não foi alterado.\n",
+                    opcoes.Destino.toUtf8().constData());
+        if (!relatorio.CopiaSimulacao.isEmpty())
+            std::printf("Cópia convertida guardada em: %s\n",
+                        QDir::toNativeSeparators(relatorio.CopiaSimulacao).toUtf8().constData());
+        if (codigo == Saida::ComRessalvas)
+            std::printf("Atenção: a conversão teria registros recusados, falhas ignoradas ou diferenças; veja o "
+                        "relatório acima.\n");
+    } else if (convertido) {
         std::printf("Banco Quavino convertido: %s\n", opcoes.Destino.toUtf8().constData());
         if (codigo == Saida::ComRessalvas)
-            std::printf("Atenção: houve registros recusados ou falhas ignoradas; veja o relatório acima.\n");
+            std::printf("Atenção: houve registros recusados, falhas ignoradas ou diferenças na conferência; veja o "
+                        "relatório acima.\n");
     }
     return codigo;
 }

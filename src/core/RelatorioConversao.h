@@ -52,6 +52,10 @@ struct TRelatorioConversao {
     QString Erro;      // why the run stopped, when it did
     QString Copia;     // the safety copy made before the run, if any
     QString Registro;  // the run's log file, if one was written
+    // A rehearsal: the run went into a copy of the Quavino file, which was
+    // removed afterwards unless kept (CopiaSimulacao).
+    bool Simulacao = false;
+    QString CopiaSimulacao;
     // The run's databases, which the CSV may never be written over.
     QString Quavino;
     QStringList ArquivosOrigem;

@@ -550,6 +550,16 @@ void RunService(const QString& server, const QString& user, const QString& passw
 
 }  // namespace
 
+void FbDatabase::CopySettingsFrom(const FbDatabase& other)
+{
+    user_ = other.user_;
+    password_ = other.password_;
+    connectTimeout_ = other.connectTimeout_;
+    lockTimeout_ = other.lockTimeout_;
+    localServer_ = other.localServer_;
+    alwaysThroughServer_ = other.alwaysThroughServer_;
+}
+
 QString FbDatabase::CopyTo(const QString& copyPath, const std::function<bool()>& stop) const
 {
     // A local file held by a server of this machine is copied by that server;

@@ -40,6 +40,10 @@ public:
     FbDatabase& operator=(const FbDatabase&) = delete;
 
     void SetDatabaseName(const QString& name) { name_ = name; }
+    // The login, the timeouts and the choice of server of `other`, for a
+    // second database opened the way `other` was (its name and connection
+    // are not copied).
+    void CopySettingsFrom(const FbDatabase& other);
     QString DatabaseName() const { return name_; }
     void SetUserName(const QString& user) { user_ = user; }
     // The password never leaves this object except towards the client library.

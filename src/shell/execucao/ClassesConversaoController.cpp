@@ -371,6 +371,8 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         Mensagens.emplace(Registro);
         Registro.Escreve(QStringLiteral("Conversor TELMORA %1").arg(QStringLiteral(TELMORA_VERSION)));
         Registro.Escreve(QStringLiteral("TELMORA: ") + ConexaoSemSenha(BDOrigem.ConnectionString()));
+        if (!FSimulacaoDe.isEmpty())
+            Registro.Escreve(QStringLiteral("SIMULAÇÃO: a conversão vai para uma cópia de %1, que não é alterado.").arg(FSimulacaoDe));
         Registro.Escreve(QStringLiteral("Quavino: ") + BDDestino.DatabaseName() +
                          (BDDestino.Route() != BDDestino.DatabaseName() ? QStringLiteral(" (por %1)").arg(BDDestino.Route())
                                                                       : QString()));
@@ -461,6 +463,149 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
             FRegistro->Escreve(QStringLiteral("Mensagem (erro): ") + kErro + motivo);
         Barra.SetProgress(0);
         Barra.SetMaxValue(0);
+    }
+    return Result;
+}
+
+QString TClassesConversaoController::NomeSimulacao(const QString& Arquivo, const QDateTime& Quando)
+{
+    const QFileInfo Info(FbDatabase::Locate(Arquivo).path);
+    const QString Extensao = Info.suffix().isEmpty() ? QString() : u'.' + Info.suffix();
+    return Info.absolutePath() + u'/' + Info.completeBaseName() + QStringLiteral("-simulacao-") +
+           Quando.toString(QStringLiteral("yyyyMMdd-HHmmss")) + Extensao;
+}
+
+namespace {
+
+// A plain copy of a file nobody writes to, a few megabytes at a time, with
+// the gauge and the label saying how far it has gone and the window's
+// messages processed between two pieces (a stop ends it, the copy removed).
+void CopiaArquivo(const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo, const QString& Texto)
+{
+    QFile De(Origem), Para(Copia);
+    if (!De.open(QIODevice::ReadOnly))
+        throw platform::Error(QStringLiteral("%1: %2").arg(Origem, De.errorString()));
+    if (!Para.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw platform::Error(QStringLiteral("%1: %2").arg(Copia, Para.errorString()));
+    const qint64 Tamanho = De.size();
+    Barra.SetMaxValue(100);
+    Barra.SetProgress(0);
+    try {
+        QByteArray Pedaco;
+        for (qint64 Feito = 0; Feito < Tamanho;) {
+            Pedaco = De.read(4 << 20);
+            if (Pedaco.isEmpty() || Para.write(Pedaco) != Pedaco.size())
+                throw platform::Error(QStringLiteral("%1: %2").arg(Copia, Para.error() != QFileDevice::NoError
+                                                                                ? Para.errorString()
+                                                                                : De.errorString()));
+            Feito += Pedaco.size();
+            const int Percentual = static_cast<int>(Feito * 100 / Tamanho);
+            Barra.SetProgress(Percentual);
+            lblInfo.SetCaption(QStringLiteral("%1 %2% (arquivo de %3 MB)").arg(Texto).arg(Percentual).arg((Tamanho + 1048575) / 1048576));
+            ProcessMessages();
+        }
+        if (!Para.flush())
+            throw platform::Error(QStringLiteral("%1: %2").arg(Copia, Para.errorString()));
+        Para.close();
+    } catch (...) {
+        Para.close();
+        QFile::remove(Copia);
+        Barra.SetProgress(0);
+        Barra.SetMaxValue(0);
+        throw;
+    }
+    Barra.SetProgress(0);
+    Barra.SetMaxValue(0);
+}
+
+}  // namespace
+
+bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MParams, SourceConnection& BDOrigem,
+                                                   FbDatabase& BDDestino, Gauge& Barra, Label& lblInfo,
+                                                   const QString& Manter)
+{
+    const QString Arquivo = BDDestino.DatabaseName();
+    const FbDatabase::Location Onde = FbDatabase::Locate(Arquivo);
+    const auto Falha = [&](const QString& Motivo) {
+        FRelatorio = TRelatorioConversao();
+        FRelatorio.Simulacao = true;
+        FRelatorio.Quavino = Arquivo;
+        FRelatorio.Erro = Motivo;
+        FRelatorio.Mensagem = QStringLiteral("A simulação não pôde ser feita: ") + Motivo;
+        if (!FMensagemNoRelatorio)
+            MessageDlg(MessageKind::Error, FRelatorio.Mensagem);
+        return false;
+    };
+    if (!Onde.server.isEmpty() && Onde.server != u"localhost:")
+        return Falha(QStringLiteral("o Quavino está em outra máquina (%1); a simulação precisa do arquivo nesta "
+                                    "máquina, onde a cópia é feita.")
+                         .arg(Arquivo));
+    const QString Copia = Manter.isEmpty() ? NomeSimulacao(Arquivo, QDateTime::currentDateTime()) : Manter;
+    if (QFileInfo::exists(Copia))
+        return Falha(QStringLiteral("já existe um arquivo em %1; escolha outro nome para a cópia.").arg(Copia));
+    const qint64 Precisa = QFileInfo(Onde.path).size();
+    const QStorageInfo Disco(QFileInfo(Copia).absolutePath());
+    if (Disco.isValid() && Disco.bytesAvailable() >= 0 && Disco.bytesAvailable() < 2 * Precisa)
+        return Falha(QStringLiteral("não há espaço em disco para a cópia do Quavino (%1 MB livres, %2 MB necessários).")
+                         .arg(Disco.bytesAvailable() / 1048576)
+                         .arg(2 * Precisa / 1048576 + 1));
+
+    // The copy. With this attachment the only one, the file is still: its
+    // bytes are copied as they are, and the file is only read. With other
+    // programs on it, the engine's backup service copies it whole as of one
+    // moment (the file's header then records that backup).
+    const QString Texto = QStringLiteral("Simulação: copiando o Quavino...");
+    try {
+        const bool Sozinho = BDDestino.Connected() && BDDestino.OtherAttachments().isEmpty();
+        if (Sozinho) {
+            CopiaArquivo(Onde.path, Copia, Barra, lblInfo, Texto);
+        } else {
+            QString Feita;
+            CopiaSemTravar(BDDestino, Copia, Feita, Barra, lblInfo, Texto);
+        }
+    } catch (const RunStopped&) {
+        return Falha(QString::fromUtf8(RunStopped().what()));
+    } catch (const std::exception& e) {
+        return Falha(QStringLiteral("a cópia do Quavino não pôde ser feita: ") + ErrorText(e));
+    }
+    lblInfo.SetCaption(QString());
+
+    // The run, on the copy, as it would go on the file.
+    bool Result = false;
+    {
+        FbDatabase Ensaio;
+        FbTransaction Transacao(&Ensaio);
+        Ensaio.CopySettingsFrom(BDDestino);
+        Ensaio.SetDefaultTransaction(&Transacao);
+        Ensaio.SetDatabaseName(Copia);
+        const bool FazCopia = FFazCopia;
+        FFazCopia = false;  // the copy is its own safety copy
+        FSimulacaoDe = Arquivo;
+        try {
+            Ensaio.Connect();
+            Transacao.StartTransaction();
+            Result = FEfetuaConversao(MParams, BDOrigem, Ensaio, Transacao, Barra, lblInfo);
+        } catch (const std::exception& e) {
+            Falha(ErrorText(e));
+        }
+        FFazCopia = FazCopia;
+        FSimulacaoDe.clear();
+        try {
+            Ensaio.Disconnect();
+        } catch (const std::exception&) {
+            // The copy goes away below; nothing of it matters any more.
+        }
+    }
+    FRelatorio.Simulacao = true;
+    FRelatorio.Quavino = Arquivo;
+    if (Manter.isEmpty())
+        QFile::remove(Copia);
+    else
+        FRelatorio.CopiaSimulacao = Copia;
+    if (!FRelatorio.Registro.isEmpty()) {
+        TRegistroConversao::Acrescenta(FRelatorio.Registro,
+                                       Manter.isEmpty() ? QStringLiteral("A cópia da simulação foi apagada.")
+                                                        : QStringLiteral("A cópia da simulação ficou em %1.").arg(Copia));
     }
     return Result;
 }

@@ -26,6 +26,18 @@ public:
                           platform::FbDatabase& BDDestino, platform::FbTransaction& Transacao,
                           platform::Gauge& Barra, platform::Label& lblInfo);
 
+    // The rehearsal: the whole run, as chosen, into a copy of the Quavino
+    // file made next to it, then the report; the file itself is only read.
+    // `Manter`: where to keep the copy afterwards (refused when a file is
+    // there already); empty: the copy is removed. BDDestino is the real
+    // file, attached as for a run. True when the rehearsed run succeeded.
+    bool FEfetuaSimulacao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
+                          platform::FbDatabase& BDDestino, platform::Gauge& Barra, platform::Label& lblInfo,
+                          const QString& Manter = {});
+    // The name of the rehearsal's copy of `Arquivo` made at `Quando`:
+    // "<name>-simulacao-<yyyyMMdd-HHmmss>.<extension>" next to it.
+    static QString NomeSimulacao(const QString& Arquivo, const QDateTime& Quando);
+
     // A safety copy of the Quavino file, made next to it before the first
     // table is emptied (off unless asked; the front ends ask by default).
     void SetCopiaSeguranca(bool Faz) { FFazCopia = Faz; }
@@ -98,6 +110,7 @@ private:
     bool FSubstituiEstoque = false;
     bool FMensagemNoRelatorio = false;
     bool FRegistra = false;
+    QString FSimulacaoDe;  // during a rehearsal: the real file the run's file is a copy of
     TRegistroConversao* FRegistro = nullptr;  // the run's log while it runs
     std::optional<TEstoqueInicialAnterior> FEstoqueASubstituir;
     TRelatorioConversao FRelatorio;

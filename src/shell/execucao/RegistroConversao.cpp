@@ -46,6 +46,14 @@ bool TRegistroConversao::Abre()
     return false;
 }
 
+void TRegistroConversao::Acrescenta(const QString& Arquivo, const QString& Texto)
+{
+    TRegistroConversao Registro;
+    Registro.FArquivo.setFileName(Arquivo);
+    if (Registro.FArquivo.open(QIODevice::Append | QIODevice::Text))
+        Registro.Escreve(Texto);
+}
+
 void TRegistroConversao::Escreve(const QString& Texto)
 {
     if (!FArquivo.isOpen())

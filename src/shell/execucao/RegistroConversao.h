@@ -26,6 +26,9 @@ public:
     // indented under it.
     void Escreve(const QString& Texto);
 
+    // A line added to a log already closed (what happened after its run).
+    static void Acrescenta(const QString& Arquivo, const QString& Texto);
+
 private:
     QFile FArquivo;
     QString FFalha;

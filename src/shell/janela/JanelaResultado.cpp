@@ -122,7 +122,7 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     : QDialog(Dono), FRelatorio(Relatorio)
 {
     setObjectName(QStringLiteral("JanelaResultado"));
-    setWindowTitle(QStringLiteral("Resultado da conversão"));
+    setWindowTitle(FRelatorio.Simulacao ? QStringLiteral("Resultado da simulação") : QStringLiteral("Resultado da conversão"));
     auto* layout = new QVBoxLayout(this);
 
     // The run's own message heads the window, with the icon of its kind.
@@ -144,6 +144,14 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     lblTitulo->setFont(grande);
     cabeca->addWidget(lblTitulo, 1);
     layout->addLayout(cabeca);
+    lblSimulacao = new QLabel(QStringLiteral("SIMULAÇÃO: a conversão foi feita numa cópia; o Quavino não foi "
+                                             "alterado. Nada foi apagado nem gravado nele."),
+                              this);
+    lblSimulacao->setObjectName(QStringLiteral("lblSimulacao"));
+    lblSimulacao->setWordWrap(true);
+    lblSimulacao->setStyleSheet(QStringLiteral("background: #fff3c4; color: #5d4200; padding: 4px; font-weight: bold;"));
+    lblSimulacao->setVisible(FRelatorio.Simulacao);
+    layout->addWidget(lblSimulacao);
     lblResumo = new QLabel(ResumoRelatorio(FRelatorio), this);
     lblResumo->setObjectName(QStringLiteral("lblResumo"));
     lblResumo->setWordWrap(true);
@@ -227,6 +235,8 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     QStringList arquivos;
     if (!FRelatorio.Copia.isEmpty())
         arquivos << QStringLiteral("Cópia de segurança do Quavino: %1").arg(QDir::toNativeSeparators(FRelatorio.Copia));
+    if (!FRelatorio.CopiaSimulacao.isEmpty())
+        arquivos << QStringLiteral("Cópia da simulação: %1").arg(QDir::toNativeSeparators(FRelatorio.CopiaSimulacao));
     if (!FRelatorio.Registro.isEmpty())
         arquivos << QStringLiteral("Registro desta conversão: %1").arg(QDir::toNativeSeparators(FRelatorio.Registro));
     lblArquivos = new QLabel(arquivos.join(u'\n'), this);

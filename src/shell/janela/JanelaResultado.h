@@ -37,6 +37,7 @@ public:
     QString Pasta() const;
 
     QLabel* lblTitulo;
+    QLabel* lblSimulacao;
     QLabel* lblResumo;
     QLabel* lblArquivos;
     QLabel* lblCsv;

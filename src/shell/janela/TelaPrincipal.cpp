@@ -219,6 +219,9 @@ void TFPrincipal::MontaTela()
     Barra->setObjectName(QStringLiteral("Barra"));
     Barra->setMinimumHeight(15);
     Barra->SetRotuloRitmo(lblRitmo);
+    btnSimular = Botao(this, "btnSimular", QStringLiteral("Simular"), nullptr);
+    btnSimular->setToolTip(QStringLiteral("Faz a conversão inteira numa cópia do Quavino e mostra o resultado, sem "
+                                          "apagar nem gravar nada no Quavino."));
     btnConverter = Botao(this, "btnConverter", QStringLiteral("Converter"), "converter");
     btnSair = Botao(this, "btnSair", QStringLiteral("Sair"), "sair");
 
@@ -245,6 +248,7 @@ void TFPrincipal::MontaTela()
     corpo->addWidget(Barra);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
+    botoes->addWidget(btnSimular);
     botoes->addWidget(btnConverter);
     botoes->addWidget(btnSair);
     corpo->addLayout(botoes);
@@ -254,7 +258,7 @@ void TFPrincipal::MontaTela()
     QWidget* ordem[] = {edtHost, edtDB, EdtUser, EdtPass, btnConectar, RbtUserWindows, rbtUserSQLServer,
                         btnAbrir, chkCidades, chkClientes, chkFornecedores, chkClassificacaoFiscal,
                         chkGruposProdutos, chkFabricantes, chkFamilias, chkProdutos, chkCopiaSeguranca,
-                        chkConverteEstoque, btnConverter, btnSair};
+                        chkConverteEstoque, btnSimular, btnConverter, btnSair};
     for (std::size_t i = 1; i < std::size(ordem); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
 
@@ -265,6 +269,7 @@ void TFPrincipal::MontaTela()
 
     connect(btnConectar, &QPushButton::clicked, this, &TFPrincipal::btnConectarClick);
     connect(btnAbrir, &QPushButton::clicked, this, &TFPrincipal::btnAbrirClick);
+    connect(btnSimular, &QPushButton::clicked, this, &TFPrincipal::btnSimularClick);
     connect(btnConverter, &QPushButton::clicked, this, &TFPrincipal::btnConverterClick);
     connect(btnSair, &QPushButton::clicked, this, &TFPrincipal::btnSairClick);
 }
@@ -281,6 +286,7 @@ void TFPrincipal::FormCreate()
 void TFPrincipal::HabilitaBotoes()
 {
     btnAbrir->setEnabled(true);
+    btnSimular->setEnabled(true);
     btnConverter->setEnabled(true);
     btnSair->setEnabled(true);
     gbxTabelasConverter->setEnabled(true);
@@ -289,6 +295,7 @@ void TFPrincipal::HabilitaBotoes()
 void TFPrincipal::DesabilitaBotoes()
 {
     btnAbrir->setEnabled(false);
+    btnSimular->setEnabled(false);
     btnConverter->setEnabled(false);
     btnSair->setEnabled(false);
     gbxTabelasConverter->setEnabled(false);
@@ -446,7 +453,11 @@ void TFPrincipal::pCarregaParametros(TListaParametros& MParams)
     CarregaParametros(MParams, s);
 }
 
-void TFPrincipal::btnConverterClick()
+void TFPrincipal::btnConverterClick() { Executa(false); }
+
+void TFPrincipal::btnSimularClick() { Executa(true); }
+
+void TFPrincipal::Executa(bool Simula)
 {
     try {
         if (VerificaCaminhoBDVazio() || VerificaConexaoBD())
@@ -468,7 +479,10 @@ void TFPrincipal::btnConverterClick()
         // for the operator to read and close.
         Controlador.SetMensagemNoRelatorio(true);
         Controlador.SetRegistro(true);
-        Controlador.FEfetuaConversao(MParams, adcOrigem, ibdQuavino, ibtTransacaoQuavino, *Barra, *lblInfo);
+        if (Simula)
+            Controlador.FEfetuaSimulacao(MParams, adcOrigem, ibdQuavino, *Barra, *lblInfo);
+        else
+            Controlador.FEfetuaConversao(MParams, adcOrigem, ibdQuavino, ibtTransacaoQuavino, *Barra, *lblInfo);
         FDialogos->Resultado(this, Controlador.Relatorio());
     } catch (const std::exception& e) {
         ExibeErro(e);

@@ -81,6 +81,7 @@ public:
     TRotuloInfo* lblInfo;
     QLabel* lblRitmo;
     TBarra* Barra;
+    QPushButton* btnSimular;
     QPushButton* btnConverter;
     QPushButton* btnSair;
 
@@ -89,6 +90,8 @@ public slots:
     void btnAbrirClick();
     void btnAbrirBancoDestinoClick() { btnAbrirClick(); }
     void btnConverterClick();
+    // The rehearsal: the run as chosen, into a copy of the Quavino file.
+    void btnSimularClick();
     void btnSairClick();
     // The system asks the program to end (SIGTERM, a closed session): as when
     // the operator confirms closing during a run, without the question. A run
@@ -113,6 +116,8 @@ private:
     // The general error display: the error's text in an error box.
     void ExibeErro(const std::exception& Erro);
     void ConectaQuavino();
+    // "Converter" and "Simular": the run on the file, or on a copy of it.
+    void Executa(bool Simula);
 
     std::unique_ptr<TDialogos> FDialogosProprios;
     TDialogos* FDialogos;
