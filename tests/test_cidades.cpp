@@ -397,6 +397,21 @@ TEST(LinhaDeComando, SimulateRunsOnACopyKeptOnlyWhenAsked)
     EXPECT_EQ(q.Committed(kCidades).size(), 1u);
 }
 
+TEST(LinhaDeComando, ADifferenceTheCheckFindsIsReportedAndExitsThree)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("Betim")}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("SET TERM ^ ;\nCREATE TRIGGER TROCA FOR CIDADES BEFORE INSERT AS BEGIN NEW.ESTADO = 'XX'; "
+                           "END^\nSET TERM ; ^\n"));
+    q.db.Disconnect();
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "CIDADES", "--no-copy"});
+    EXPECT_EQ(s.codigo, 3) << s.out.toStdString() << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Diferença em Cidades, código '1', coluna CIDADES.ESTADO: a conversão "
+                                              "gravou ''; o Quavino tem 'XX'")))
+        << s.out.toStdString();
+}
+
 // A Firebird server that accepts and never answers no longer holds the run
 // for minutes: the attach gives up after the timeout the operator set.
 TEST(LinhaDeComando, ASilentQuavinoServerEndsTheConnectionAfterTheTimeout)

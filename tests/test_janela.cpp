@@ -900,6 +900,8 @@ TEST_F(Janela, SimularRehearsesTheWholeRunOnACopyAndLeavesTheFileUntouched)
     ASSERT_EQ(r.Tabelas.size(), 2u);
     EXPECT_EQ(r.Tabelas[0].Gravadas, 3) << "what the run would write";
     EXPECT_EQ(r.Tabelas[1].Recusadas.size(), 1u) << "and what it would refuse";
+    EXPECT_EQ(r.Tabelas[0].Conferidas, 3) << "the rehearsal's rows are checked too";
+    EXPECT_EQ(r.TotalDiferencas(), 0);
     EXPECT_EQ(d.repetidas, 1) << "the refused row's box shows as in a run";
     EXPECT_EQ(Resumo(q.path), antes) << "the Quavino file's bytes are the same";
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}}));

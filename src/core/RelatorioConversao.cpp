@@ -227,18 +227,24 @@ void LinhaLida()
         ++gTabela->Lidas;
 }
 
+TTabelaRelatorio* TabelaAtual() { return gTabela; }
+
+QString CodigoAtual()
+{
+    try {
+        if (gOrigem)
+            return gOrigem->FieldText(gChave);
+    } catch (const std::exception&) {
+        // the key cannot be read: what is said of the row still stands
+    }
+    return QString();
+}
+
 void Recusa(const QString& motivo)
 {
     if (!gTabela)
         return;
-    QString codigo;
-    try {
-        if (gOrigem)
-            codigo = gOrigem->FieldText(gChave);
-    } catch (const std::exception&) {
-        // the key cannot be read: the reason still says what was refused
-    }
-    gTabela->Recusadas.push_back({codigo, motivo});
+    gTabela->Recusadas.push_back({CodigoAtual(), motivo});
 }
 
 void Aviso(const QString& texto)

@@ -103,6 +103,10 @@ public:
 };
 // A source row is about to be converted.
 void LinhaLida();
+// The table being converted (nullptr outside a step), and the key of the
+// source row being converted (empty when unknown).
+TTabelaRelatorio* TabelaAtual();
+QString CodigoAtual();
 // The database refused the row being converted, and the run went on.
 void Recusa(const QString& motivo);
 // A failure was shown to the operator and the run went on.

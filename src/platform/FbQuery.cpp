@@ -1,4 +1,5 @@
 #include "platform/FbQuery.h"
+#include "platform/WriteObserver.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -261,6 +262,8 @@ void FbQuery::ExecSQL()
     for (;;) {
         try {
             ExecuteStatement();
+            if (WriteObserver* observer = CurrentWriteObserver())
+                observer->Written(*this);
             return;
         } catch (const FbError& e) {
             if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e) || !database_->ConflictStillOpen(e))
@@ -390,4 +393,12 @@ double FbQuery::FieldNumber(const QString& name) const
 
 bool FbQuery::FieldIsNull(const QString& name) const { return statement_->ColumnIsNull(Column(name)); }
 
+}  // namespace platform
+
+namespace platform {
+namespace {
+WriteObserver* gWriteObserver = nullptr;
+}
+void SetWriteObserver(WriteObserver* observer) { gWriteObserver = observer; }
+WriteObserver* CurrentWriteObserver() { return gWriteObserver; }
 }  // namespace platform

@@ -59,6 +59,8 @@ public:
     bool FieldIsNull(const QString& name) const;
 
     FbDatabase* Database() const { return database_; }
+    // Every value bound now, by parameter name (upper case, no colon).
+    QHash<QString, ParamValue> BoundValues() const { return AllNamed(); }
 
 private:
     friend class FbDatabase;

@@ -24,6 +24,7 @@
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "shell/execucao/ConexaoOrigem.h"
+#include "shell/execucao/Conferencia.h"
 #include "shell/execucao/EstruturaExigida.h"
 
 using namespace platform;
@@ -396,6 +397,10 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     Barra.SetProgress(0);
     Conversao.PIniciaTransacao(Transacao);
     AvisaEspera Espera(BDDestino, lblInfo);
+    // Notes what the run writes, for the check once it ends.
+    std::optional<TConferencia> Conferencia;
+    if (FConfere)
+        Conferencia.emplace();
     try {
         PreparaConversao(MParams, BDOrigem, BDDestino, Barra, lblInfo);
         // A table done is committed before the next one starts: each reader
@@ -429,6 +434,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
             }
 
         Conversao.PConfirmaTransacao(Transacao);
+        Confere(Conferencia, BDDestino, lblInfo);
         FRelatorio.Sucesso = true;
         FRelatorio.Mensagem = kSucesso;
         if (!FMensagemNoRelatorio)
@@ -454,6 +460,9 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
             if (!Caiu)
                 motivo += kQuebraLinha + QStringLiteral("A transação não pôde ser desfeita: ") + ErrorText(falha);
         }
+        // The tables done before the failure stay converted: they are checked.
+        if (!Caiu)
+            Confere(Conferencia, BDDestino, lblInfo);
         FRelatorio.Sucesso = false;
         FRelatorio.Erro = motivo;
         FRelatorio.Mensagem = kErro + motivo;
@@ -465,6 +474,31 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         Barra.SetMaxValue(0);
     }
     return Result;
+}
+
+void TClassesConversaoController::Confere(std::optional<TConferencia>& Conferencia, FbDatabase& BDDestino,
+                                         Label& lblInfo)
+{
+    if (!Conferencia)
+        return;
+    lblInfo.SetCaption(QStringLiteral("Conferindo o que foi gravado no Quavino..."));
+    try {
+        Conferencia->Confere(BDDestino, FRelatorio);
+    } catch (const std::exception& e) {
+        // What could not be read back is said; the run's own outcome stands.
+        if (!FRelatorio.Tabelas.empty())
+            FRelatorio.Tabelas.back().Diferencas.push_back(
+                {QString(), QString(), QStringLiteral("a conferência não pôde ser feita: ") + ErrorText(e)});
+    }
+    Conferencia.reset();
+    lblInfo.SetCaption(QString());
+    if (FRegistro)
+        for (const TTabelaRelatorio& t : FRelatorio.Tabelas)
+            if (t.Concluida())
+                FRegistro->Escreve(QStringLiteral("Conferência de %1: %2 linha(s) da amostra comparadas, %3 diferença(s)")
+                                       .arg(t.Nome)
+                                       .arg(t.Conferidas)
+                                       .arg(t.Diferencas.size()));
 }
 
 QString TClassesConversaoController::NomeSimulacao(const QString& Arquivo, const QDateTime& Quando)

@@ -15,6 +15,7 @@
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
 #include "products/EstoqueInicial.h"
+#include "shell/execucao/Conferencia.h"
 #include "shell/execucao/ListaParametros.h"
 #include "shell/execucao/RegistroConversao.h"
 #include "shell/execucao/TabelasConversao.h"
@@ -54,6 +55,9 @@ public:
     // Each run writes its log (TRegistroConversao) and names it in the
     // report; off unless asked (the front ends ask).
     void SetRegistro(bool Registra) { FRegistra = Registra; }
+    // After the run, what it wrote is read back and compared
+    // (TConferencia); on unless turned off.
+    void SetConferencia(bool Confere) { FConfere = Confere; }
     // The account of the last run.
     const TRelatorioConversao& Relatorio() const { return FRelatorio; }
 
@@ -104,12 +108,16 @@ private:
     void ConfereUsoEEstoque(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
                             platform::FbDatabase& BDDestino, platform::Label& lblInfo);
 
+    // Reads back what the run wrote and puts the differences in the report.
+    void Confere(std::optional<TConferencia>& Conferencia, platform::FbDatabase& BDDestino, platform::Label& lblInfo);
+
     QString FConverteEstoque;
     bool FFazCopia = false;
     bool FMesmoEmUso = false;
     bool FSubstituiEstoque = false;
     bool FMensagemNoRelatorio = false;
     bool FRegistra = false;
+    bool FConfere = true;
     QString FSimulacaoDe;  // during a rehearsal: the real file the run's file is a copy of
     TRegistroConversao* FRegistro = nullptr;  // the run's log while it runs
     std::optional<TEstoqueInicialAnterior> FEstoqueASubstituir;

@@ -1,0 +1,81 @@
+#pragma once
+// The check after a run: what the run wrote, read back from Quavino.
+//
+// While the run goes, it hears of every INSERT and UPDATE that succeeded and
+// keeps, for each table, the count of rows inserted into the table the step
+// fills, the opening stock posted per product, and a sample of source rows
+// spread over the whole table (between N and 2N rows, however many the table
+// has) with the values the cleaning rules gave them, column by column.
+// Afterwards it compares: the rows inserted against the rows the table holds
+// when its step ended; the stock's quantities and quantity x cost against
+// what MVGERAL holds; and each sampled row, column by column, against the
+// row Quavino holds under its key (each value as its column stores it). Any
+// difference goes into the report's table.
+#include <QHash>
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "core/RelatorioConversao.h"
+#include "platform/ParamValue.h"
+#include "platform/WriteObserver.h"
+
+namespace platform {
+class FbDatabase;
+}
+
+class TConferencia final : public platform::WriteObserver {
+public:
+    // Listens from here until destroyed.
+    explicit TConferencia(int Amostra = 50);
+    ~TConferencia() override;
+    TConferencia(const TConferencia&) = delete;
+    TConferencia& operator=(const TConferencia&) = delete;
+
+    void Written(const platform::FbQuery& Query) override;
+
+    // Compares what was noted with what `Banco` holds now and fills the
+    // tables of `Relatorio` that ended (Conferidas, Diferencas). Reads in
+    // the database's default transaction and commits it.
+    void Confere(platform::FbDatabase& Banco, TRelatorioConversao& Relatorio);
+
+    // A statement as the check reads it: which table, which kind, which
+    // column each parameter fills, and the key an UPDATE names.
+    struct Comando {
+        enum class Tipo { Insercao, Atualizacao, Outro } tipo = Tipo::Outro;
+        QString tabela;                                    // upper case
+        std::vector<std::pair<QString, QString>> colunas;  // column (upper case) and its parameter
+        QString chave, parametroChave;                     // an UPDATE's WHERE key = :param
+    };
+    static Comando Analisa(const QString& Sql);
+
+private:
+    struct Registro {
+        QString Tabela;
+        std::vector<std::pair<QString, platform::ParamValue>> Valores;
+    };
+    struct Linha {
+        int Numero = 0;
+        QString Codigo;
+        std::vector<Registro> Registros;
+    };
+    struct DaTabela {
+        int Passo = 1;
+        int UltimaLinha = 0;
+        bool NaAmostra = false;
+        std::vector<Linha> Amostra;
+        qint64 Inseridas = 0;
+        QHash<QString, std::pair<double, double>> Estoque;  // product: quantity, quantity x cost
+        int Movimentos = 0;
+    };
+    const Comando& Comando_(const QString& Sql);
+    void NovaLinha(DaTabela& D, int Numero);
+    void ConfereAmostra(platform::FbDatabase& Banco, const DaTabela& D, TTabelaRelatorio& T);
+    void ConfereEstoque(platform::FbDatabase& Banco, const DaTabela& D, TTabelaRelatorio& T);
+    QStringList ChavePrimaria(platform::FbDatabase& Banco, const QString& Tabela);
+
+    int FAmostra;
+    QHash<QString, Comando> FComandos;
+    QHash<const TTabelaRelatorio*, DaTabela> FTabelas;
+    QHash<QString, QStringList> FChaves;
+};
