@@ -506,7 +506,7 @@ TEST(LinhaDeComando, RefusedRowsGiveTheirOwnExitCodeTheReportAndTheCopy)
     EXPECT_EQ(s.codigo, 3) << s.err.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("Conversão concluída com sucesso!")));
     EXPECT_TRUE(s.out.contains(QStringLiteral("Recusada em Fabricantes, código '00001': "))) << s.out.toStdString();
-    EXPECT_TRUE(s.out.contains(QStringLiteral("registros recusados ou falhas ignoradas")));
+    EXPECT_TRUE(s.out.contains(QStringLiteral("registros recusados, falhas ignoradas ou diferenças na conferência")));
     const QStringList copias = Copias(q);
     ASSERT_EQ(copias.size(), 1);
     EXPECT_TRUE(s.out.contains(QStringLiteral("Cópia de segurança do Quavino: ") +

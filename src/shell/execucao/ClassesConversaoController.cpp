@@ -434,7 +434,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
             }
 
         Conversao.PConfirmaTransacao(Transacao);
-        Confere(Conferencia, BDDestino, lblInfo);
+        Confere(Conferencia, BDDestino);
         FRelatorio.Sucesso = true;
         FRelatorio.Mensagem = kSucesso;
         if (!FMensagemNoRelatorio)
@@ -462,7 +462,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         }
         // The tables done before the failure stay converted: they are checked.
         if (!Caiu)
-            Confere(Conferencia, BDDestino, lblInfo);
+            Confere(Conferencia, BDDestino);
         FRelatorio.Sucesso = false;
         FRelatorio.Erro = motivo;
         FRelatorio.Mensagem = kErro + motivo;
@@ -476,12 +476,10 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     return Result;
 }
 
-void TClassesConversaoController::Confere(std::optional<TConferencia>& Conferencia, FbDatabase& BDDestino,
-                                         Label& lblInfo)
+void TClassesConversaoController::Confere(std::optional<TConferencia>& Conferencia, FbDatabase& BDDestino)
 {
     if (!Conferencia)
         return;
-    lblInfo.SetCaption(QStringLiteral("Conferindo o que foi gravado no Quavino..."));
     try {
         Conferencia->Confere(BDDestino, FRelatorio);
     } catch (const std::exception& e) {
@@ -491,7 +489,6 @@ void TClassesConversaoController::Confere(std::optional<TConferencia>& Conferenc
                 {QString(), QString(), QStringLiteral("a conferência não pôde ser feita: ") + ErrorText(e)});
     }
     Conferencia.reset();
-    lblInfo.SetCaption(QString());
     if (FRegistro)
         for (const TTabelaRelatorio& t : FRelatorio.Tabelas)
             if (t.Concluida())

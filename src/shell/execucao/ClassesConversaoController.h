@@ -109,7 +109,7 @@ private:
                             platform::FbDatabase& BDDestino, platform::Label& lblInfo);
 
     // Reads back what the run wrote and puts the differences in the report.
-    void Confere(std::optional<TConferencia>& Conferencia, platform::FbDatabase& BDDestino, platform::Label& lblInfo);
+    void Confere(std::optional<TConferencia>& Conferencia, platform::FbDatabase& BDDestino);
 
     QString FConverteEstoque;
     bool FFazCopia = false;
