@@ -51,8 +51,10 @@ struct Bancos {
     platform::FbTransaction transaction{&target};
 };
 
-// Converts the selected tables as "Converter" does; the seconds it took.
-// Raises with the run's own message when the run fails.
+// Converts the selected tables as "Converter" does (with the check after
+// the run, unless BENCH_SEM_CONFERENCIA is set: what the check costs is the
+// difference); the seconds it took. Raises with the run's own message when
+// the run fails.
 inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
 {
     TListaParametros params;
@@ -60,7 +62,9 @@ inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
     CarregaParametros(params, selecao);
     QElapsedTimer timer;
     timer.start();
-    if (!TClassesConversaoController().FEfetuaConversao(params, b.source, b.target, b.transaction, ui, ui))
+    TClassesConversaoController controlador;
+    controlador.SetConferencia(qEnvironmentVariableIsEmpty("BENCH_SEM_CONFERENCIA"));
+    if (!controlador.FEfetuaConversao(params, b.source, b.target, b.transaction, ui, ui))
         throw std::runtime_error("conversion failed: " + ui.last.toStdString());
     return timer.nsecsElapsed() / 1e9;
 }

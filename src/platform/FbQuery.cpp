@@ -54,6 +54,14 @@ QHash<QString, ParamValue>& FbQuery::Named()
     return params_;
 }
 
+ParamValue FbQuery::BoundValue(const QString& name) const
+{
+    for (const auto& [n, value] : inOrder_)
+        if (n == name)
+            return value;
+    return params_.value(name);
+}
+
 QHash<QString, ParamValue> FbQuery::AllNamed() const
 {
     QHash<QString, ParamValue> all = params_;

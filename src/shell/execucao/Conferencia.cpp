@@ -158,9 +158,14 @@ void TConferencia::NovaLinha(DaTabela& D, int Numero)
         return;
     // Too many: every other row goes, and from now on every other row is taken.
     std::vector<Linha> Metade;
+    D.ValoresAmostra.clear();
     for (Linha& l : D.Amostra)
-        if (((l.Numero - 1) / D.Passo) % 2 == 0)
+        if (((l.Numero - 1) / D.Passo) % 2 == 0) {
+            for (const Registro& R : l.Registros)
+                for (const auto& v : R.Valores)
+                    D.ValoresAmostra.insert(R.Tabela + u'|' + ComoTexto(v.second));
             Metade.push_back(std::move(l));
+        }
     D.Amostra = std::move(Metade);
     D.Passo *= 2;
     D.NaAmostra = !D.Amostra.empty() && D.Amostra.back().Numero == Numero;
@@ -179,34 +184,41 @@ void TConferencia::Written(const FbQuery& Query)
     if (C.tipo == Comando::Tipo::Outro)
         return;
     DaTabela& D = FTabelas[T];
+    if (D.Destino.isEmpty())
+        D.Destino = T->TabelaDestino.toUpper();
     if (T->Lidas != D.UltimaLinha)
         NovaLinha(D, T->Lidas);
-    const bool Movimento = C.tipo == Comando::Tipo::Insercao && C.tabela == u"MVGERAL";
-    if (C.tipo == Comando::Tipo::Insercao && C.tabela == T->TabelaDestino.toUpper())
-        ++D.Inseridas;
-    if (!Movimento && !D.NaAmostra && C.tipo == Comando::Tipo::Insercao)
-        return;
-    const QHash<QString, ParamValue> Valores = Query.BoundValues();
-    if (Movimento) {
-        const double Quantidade = ComoNumero(Valores.value(QStringLiteral("QUANTIDADE")));
-        const double Custo = ComoNumero(Valores.value(QStringLiteral("PRECOCUSTO")));
-        auto& Soma = D.Estoque[Valores.value(QStringLiteral("CODPROD")).text];
-        Soma.first += Quantidade;
-        Soma.second += Quantidade * Custo;
-        ++D.Movimentos;
-    }
     if (C.tipo == Comando::Tipo::Insercao) {
+        if (C.tabela == D.Destino)
+            ++D.Inseridas;
+        if (C.tabela == u"MVGERAL") {
+            const double Quantidade = ComoNumero(Query.BoundValue(QStringLiteral("QUANTIDADE")));
+            const double Custo = ComoNumero(Query.BoundValue(QStringLiteral("PRECOCUSTO")));
+            D.Documento = Query.BoundValue(QStringLiteral("DOCUMENTO")).text;
+            D.Quantidade += Quantidade;
+            D.Valor += Quantidade * Custo;
+            // The columns keep 3 and 4 decimals: the quantity may round by
+            // half of its last digit, quantity x cost by the cost times that
+            // plus the quantity times the cost's.
+            D.Folga += 0.0005 * std::fabs(Custo) + 0.00005 * std::fabs(Quantidade);
+            ++D.Movimentos;
+        }
         if (!D.NaAmostra)
             return;
         Registro R{C.tabela, {}};
-        for (const auto& [Col, Param] : C.colunas)
-            R.Valores.emplace_back(Col, Valores.value(Param));
+        R.Valores.reserve(C.colunas.size());
+        for (const auto& [Col, Param] : C.colunas) {
+            R.Valores.emplace_back(Col, Query.BoundValue(Param));
+            D.ValoresAmostra.insert(C.tabela + u'|' + ComoTexto(R.Valores.back().second));
+        }
         D.Amostra.back().Registros.push_back(std::move(R));
         return;
     }
     // An UPDATE of a sampled row (by this row or a later one) changes what
     // that row must hold.
-    const ParamValue Chave = Valores.value(C.parametroChave);
+    const ParamValue Chave = Query.BoundValue(C.parametroChave);
+    if (!D.ValoresAmostra.contains(C.tabela + u'|' + ComoTexto(Chave)))
+        return;
     for (Linha& L : D.Amostra)
         for (Registro& R : L.Registros) {
             if (R.Tabela != C.tabela)
@@ -215,11 +227,13 @@ void TConferencia::Written(const FbQuery& Query)
             if (k == R.Valores.end() || !MesmoValor(k->second, Chave))
                 continue;
             for (const auto& [Col, Param] : C.colunas) {
+                const ParamValue Valor = Query.BoundValue(Param);
+                D.ValoresAmostra.insert(C.tabela + u'|' + ComoTexto(Valor));
                 auto v = std::find_if(R.Valores.begin(), R.Valores.end(), [&](const auto& x) { return x.first == Col; });
                 if (v != R.Valores.end())
-                    v->second = Valores.value(Param);
+                    v->second = Valor;
                 else
-                    R.Valores.emplace_back(Col, Valores.value(Param));
+                    R.Valores.emplace_back(Col, Valor);
             }
         }
 }
@@ -312,53 +326,35 @@ void TConferencia::ConfereAmostra(FbDatabase& Banco, const DaTabela& D, TTabelaR
 
 void TConferencia::ConfereEstoque(FbDatabase& Banco, const DaTabela& D, TTabelaRelatorio& T)
 {
-    if (D.Estoque.isEmpty())
+    if (D.Movimentos == 0)
         return;
+    // The run's movements: the opening stock's fixed form, dated by the run.
     FbQuery q(&Banco);
-    q.SetSQL(QStringLiteral("SELECT CODPROD, SUM(QUANTIDADE) AS QUANTIDADE, SUM(QUANTIDADE * PRECOCUSTO) AS VALOR, "
-                            "COUNT(*) AS N FROM MVGERAL WHERE CODEMPRESA = '00' AND TIPOAGENTE = 'F' AND "
-                            "CODIGOAGENTE = '000000' AND CODGRADE = '0000' AND TIPOMOV = '04' GROUP BY CODPROD"));
+    q.SetSQL(QStringLiteral("SELECT SUM(QUANTIDADE) AS QUANTIDADE, SUM(QUANTIDADE * PRECOCUSTO) AS VALOR, COUNT(*) AS N "
+                            "FROM MVGERAL WHERE CODEMPRESA = '00' AND TIPOAGENTE = 'F' AND CODIGOAGENTE = '000000' AND "
+                            "CODGRADE = '0000' AND TIPOMOV = '04' AND DOCUMENTO = :DOCUMENTO"));
+    q.SetParamText(QStringLiteral("DOCUMENTO"), D.Documento);
     q.Open();
-    double LidaQ = 0, LidoV = 0, GuardadaQ = 0, GuardadoV = 0;
-    int Guardados = 0;
-    for (const auto& Soma : D.Estoque) {
-        LidaQ += Soma.first;
-        LidoV += Soma.second;
-    }
-    for (; !q.Eof(); q.Next()) {
-        if (!D.Estoque.contains(q.FieldText(QStringLiteral("CODPROD"))))
-            continue;
-        GuardadaQ += q.FieldNumber(QStringLiteral("QUANTIDADE"));
-        GuardadoV += q.FieldNumber(QStringLiteral("VALOR"));
-        Guardados += static_cast<int>(q.FieldInteger(QStringLiteral("N")));
-    }
+    const double Quantidade = q.FieldNumber(QStringLiteral("QUANTIDADE"));
+    const double Valor = q.FieldNumber(QStringLiteral("VALOR"));
+    const int Guardados = static_cast<int>(q.FieldInteger(QStringLiteral("N")));
     q.Close();
-    // The columns keep 3 and 4 decimals: each movement may round by half
-    // of their last digit.
-    const auto Difere = [&](double Lido, double Guardado, double PorLinha) {
-        return std::fabs(Lido - Guardado) > D.Movimentos * PorLinha + 1e-9 * std::fabs(Lido);
-    };
     const QString Local = QStringLiteral("MVGERAL (estoque inicial)");
     if (Guardados != D.Movimentos)
         T.Diferencas.push_back({QString(), Local,
                                 QStringLiteral("a conversão lançou %1 movimento(s) de estoque inicial; o Quavino tem %2")
                                     .arg(D.Movimentos)
                                     .arg(Guardados)});
-    if (Difere(LidaQ, GuardadaQ, 0.0005))
+    if (std::fabs(D.Quantidade - Quantidade) > D.Movimentos * 0.0005 + 1e-9 * std::fabs(D.Quantidade))
         T.Diferencas.push_back({QString(), Local,
                                 QStringLiteral("soma das quantidades lidas %1; no Quavino %2")
-                                    .arg(LidaQ, 0, 'f', 3)
-                                    .arg(GuardadaQ, 0, 'f', 3)});
-    // A product's quantity x cost moves by its cost times the quantity's
-    // rounding plus its quantity times the cost's.
-    double Folga = 0;
-    for (const auto& [Quantidade, Valor] : D.Estoque)
-        Folga += 0.0005 * (Quantidade != 0 ? std::fabs(Valor / Quantidade) : 0) + 0.00005 * std::fabs(Quantidade);
-    if (std::fabs(LidoV - GuardadoV) > Folga + 1e-9 * std::fabs(LidoV))
+                                    .arg(D.Quantidade, 0, 'f', 3)
+                                    .arg(Quantidade, 0, 'f', 3)});
+    if (std::fabs(D.Valor - Valor) > D.Folga + 1e-9 * std::fabs(D.Valor))
         T.Diferencas.push_back({QString(), Local,
                                 QStringLiteral("soma de quantidade × custo lida %1; no Quavino %2")
-                                    .arg(LidoV, 0, 'f', 4)
-                                    .arg(GuardadoV, 0, 'f', 4)});
+                                    .arg(D.Valor, 0, 'f', 4)
+                                    .arg(Valor, 0, 'f', 4)});
 }
 
 void TConferencia::Confere(FbDatabase& Banco, TRelatorioConversao& Relatorio)

@@ -12,6 +12,7 @@
 // row Quavino holds under its key (each value as its column stores it). Any
 // difference goes into the report's table.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -64,9 +65,17 @@ private:
         int UltimaLinha = 0;
         bool NaAmostra = false;
         std::vector<Linha> Amostra;
+        QString Destino;  // the table the step fills, upper case
         qint64 Inseridas = 0;
-        QHash<QString, std::pair<double, double>> Estoque;  // product: quantity, quantity x cost
+        // The opening stock posted: its document (the run's date), the sums
+        // of quantity and of quantity x cost, the movements, and how far the
+        // sums may move by the columns' rounding.
+        QString Documento;
+        double Quantidade = 0, Valor = 0, Folga = 0;
         int Movimentos = 0;
+        // "TABLE|value" for every value of a sampled row: an UPDATE whose key
+        // is not among them changes no sampled row.
+        QSet<QString> ValoresAmostra;
     };
     const Comando& Comando_(const QString& Sql);
     void NovaLinha(DaTabela& D, int Numero);
