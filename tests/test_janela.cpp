@@ -920,6 +920,27 @@ TEST_F(Janela, SimularRehearsesTheWholeRunOnACopyAndLeavesTheFileUntouched)
     EXPECT_EQ(q.Committed(kCidades).size(), 3u);
 }
 
+TEST_F(Janela, WhatTheCheckFindsShowsInTheResultWithItsRowAndColumn)
+{
+    InsereCidades(2);
+    q.Apply(QStringLiteral("SET TERM ^ ;\nCREATE TRIGGER TROCA FOR CIDADES BEFORE INSERT AS BEGIN "
+                           "IF (NEW.CODCIDADE = '00002') THEN NEW.CIDADE = 'OUTRA'; END^\nSET TERM ; ^\n"));
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    w->btnConverter->click();
+
+    ASSERT_EQ(d.relatorios.size(), 1u);
+    const TRelatorioConversao& r = d.relatorios[0];
+    EXPECT_EQ(r.Mensagem, "Conversão concluída com sucesso!");
+    TJanelaResultado resultado(r);
+    ASSERT_EQ(resultado.tblDiferencas->rowCount(), 1);
+    EXPECT_EQ(resultado.tblDiferencas->item(0, 1)->text(), "2");
+    EXPECT_EQ(resultado.tblDiferencas->item(0, 2)->text(), "CIDADES.CIDADE");
+    EXPECT_EQ(resultado.tblTabelas->item(0, 8)->text(), "Com ressalvas");
+    EXPECT_TRUE(resultado.lblResumo->text().contains(QStringLiteral("a conferência achou 1 diferença")));
+}
+
 TEST_F(Janela, CustomersAndSuppliersWithTheirCities)
 {
     t.Insert(QStringLiteral("TBL_CLIENTE"), {"CLIENTE", "RAZAO_SOCIAL", "CIDADE", "ESTADO", "CPF"},

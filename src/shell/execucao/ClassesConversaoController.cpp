@@ -6,10 +6,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <exception>
-#include <thread>
 
 #include "catalogue/CidadesController.h"
 #include "catalogue/ClassificacaoFiscalController.h"
@@ -25,6 +22,7 @@
 #include "platform/FbQuery.h"
 #include "shell/execucao/ConexaoOrigem.h"
 #include "shell/execucao/Conferencia.h"
+#include "shell/execucao/CopiaQuavino.h"
 #include "shell/execucao/EstruturaExigida.h"
 
 using namespace platform;
@@ -89,125 +87,6 @@ public:
 
 private:
     FbDatabase& Banco_;
-};
-
-// How far a copy of a local file has gone: the engine writes a backup of the
-// whole file beside the copy, then the copy from it, so the two together
-// reach twice the file's size.
-int PercentualCopia(qint64 Tamanho, const QString& Copia)
-{
-    if (Tamanho <= 0)
-        return -1;
-    const qint64 Feito = QFileInfo(Copia + QStringLiteral(".nbk")).size() + QFileInfo(Copia).size();
-    return static_cast<int>(std::clamp<qint64>(Feito * 100 / (2 * Tamanho), 0, 99));
-}
-
-// The copy runs inside the engine for as long as the file takes to read and
-// write: it is waited for on a helper thread while the window's messages keep
-// being processed, and the gauge and the label show how far it has gone (for
-// a file on another machine, the seconds it has taken). An operator's stop
-// ends the copy within a moment, with nothing of it left, and then the run.
-void CopiaSemTravar(const FbDatabase& BDDestino, const QString& Copia, QString& Feita, Gauge& Barra, Label& lblInfo,
-                    const QString& Texto)
-{
-    const FbDatabase::Location Onde = FbDatabase::Locate(BDDestino.DatabaseName());
-    const bool Local = Onde.server.isEmpty() || Onde.server == u"localhost:";
-    const qint64 Tamanho = Local ? QFileInfo(Onde.path).size() : 0;
-    QElapsedTimer Relogio;
-    Relogio.start();
-    std::exception_ptr Falha, Parada;
-    std::atomic<bool> Pronta{false}, Parar{false};
-    std::thread Copiadora([&] {
-        try {
-            Feita = BDDestino.CopyTo(Copia, [&] { return Parar.load(); });
-        } catch (...) {
-            Falha = std::current_exception();
-        }
-        Pronta = true;
-    });
-    lblInfo.SetCaption(Texto);
-    Barra.SetMaxValue(Tamanho > 0 ? 100 : 0);
-    Barra.SetProgress(0);
-    QString Mostrado = Texto;
-    while (!Pronta) {
-        const int Percentual = PercentualCopia(Tamanho, Copia);
-        const QString Agora = Percentual >= 0
-                                  ? QStringLiteral("%1 %2% (arquivo de %3 MB)")
-                                        .arg(Texto)
-                                        .arg(Percentual)
-                                        .arg((Tamanho + 1048575) / 1048576)
-                                  : QStringLiteral("%1 (%2 s)").arg(Texto).arg(Relogio.elapsed() / 1000);
-        if (Agora != Mostrado) {
-            lblInfo.SetCaption(Agora);
-            Mostrado = Agora;
-            if (Percentual >= 0)
-                Barra.SetProgress(Percentual);
-        }
-        try {
-            ProcessMessages();
-        } catch (...) {
-            if (!Parada)
-                Parada = std::current_exception();
-            Parar = true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    Copiadora.join();
-    Barra.SetProgress(0);
-    Barra.SetMaxValue(0);
-    // A copy that ended whole before the stop was seen stays, and is named.
-    if (Parada)
-        std::rethrow_exception(Parada);
-    if (Falha)
-        std::rethrow_exception(Falha);
-}
-
-// While a run lasts, every message the front end shows and every question
-// with its answer also goes into the run's log.
-class RegistraMensagens final : public Application {
-public:
-    explicit RegistraMensagens(TRegistroConversao& Registro) : Registro_(Registro), Anterior_(App())
-    {
-        SetApp(this);
-    }
-    ~RegistraMensagens() override { SetApp(&Anterior_); }
-    RegistraMensagens(const RegistraMensagens&) = delete;
-    RegistraMensagens& operator=(const RegistraMensagens&) = delete;
-
-    void ShowMessage(MessageKind Tipo, const QString& Texto) override
-    {
-        Registro_.Escreve(Prefixo(Tipo) + Texto);
-        Anterior_.ShowMessage(Tipo, Texto);
-    }
-    void ShowPassedOver(MessageKind Tipo, const QString& Texto) override
-    {
-        Registro_.Escreve(Prefixo(Tipo) + Texto);
-        Anterior_.ShowPassedOver(Tipo, Texto);
-    }
-    void ProcessMessages() override { Anterior_.ProcessMessages(); }
-    bool Confirm(const QString& Texto) override
-    {
-        const bool Sim = Anterior_.Confirm(Texto);
-        Registro_.Escreve(QStringLiteral("Pergunta: ") + Texto + QStringLiteral("\nResposta: ") +
-                          (Sim ? QStringLiteral("Sim") : QStringLiteral("Não")));
-        return Sim;
-    }
-
-private:
-    static QString Prefixo(MessageKind Tipo)
-    {
-        switch (Tipo) {
-        case MessageKind::Information:
-            return QStringLiteral("Mensagem (informação): ");
-        case MessageKind::Warning:
-            return QStringLiteral("Mensagem (aviso): ");
-        case MessageKind::Error:
-            break;
-        }
-        return QStringLiteral("Mensagem (erro): ");
-    }
-    TRegistroConversao& Registro_;
-    Application& Anterior_;
 };
 
 QString TabelasMarcadas(const TListaParametros& MParams)
@@ -339,7 +218,7 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
                                       .arg(Precisa / 1048576 + 1));
     }
     try {
-        CopiaSemTravar(BDDestino, Copia, FRelatorio.Copia, Barra, lblInfo,
+        CopiaPeloMotor(BDDestino, Copia, FRelatorio.Copia, Barra, lblInfo,
                        QStringLiteral("Fazendo a cópia de segurança do Quavino..."));
         lblInfo.SetCaption(QString());
     } catch (const RunStopped&) {
@@ -365,7 +244,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     FRelatorio.ArquivosOrigem = ArquivosDaConexao(BDOrigem.ConnectionString());
     FRelatorio.Tabelas.reserve(TabelasConversao().size());
     TRegistroConversao Registro;
-    std::optional<RegistraMensagens> Mensagens;
+    std::optional<TMensagensRegistradas> Mensagens;
     if (FRegistra && Registro.Abre()) {
         FRelatorio.Registro = Registro.Arquivo();
         FRegistro = &Registro;
@@ -506,51 +385,6 @@ QString TClassesConversaoController::NomeSimulacao(const QString& Arquivo, const
            Quando.toString(QStringLiteral("yyyyMMdd-HHmmss")) + Extensao;
 }
 
-namespace {
-
-// A plain copy of a file nobody writes to, a few megabytes at a time, with
-// the gauge and the label saying how far it has gone and the window's
-// messages processed between two pieces (a stop ends it, the copy removed).
-void CopiaArquivo(const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo, const QString& Texto)
-{
-    QFile De(Origem), Para(Copia);
-    if (!De.open(QIODevice::ReadOnly))
-        throw platform::Error(QStringLiteral("%1: %2").arg(Origem, De.errorString()));
-    if (!Para.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw platform::Error(QStringLiteral("%1: %2").arg(Copia, Para.errorString()));
-    const qint64 Tamanho = De.size();
-    Barra.SetMaxValue(100);
-    Barra.SetProgress(0);
-    try {
-        QByteArray Pedaco;
-        for (qint64 Feito = 0; Feito < Tamanho;) {
-            Pedaco = De.read(4 << 20);
-            if (Pedaco.isEmpty() || Para.write(Pedaco) != Pedaco.size())
-                throw platform::Error(QStringLiteral("%1: %2").arg(Copia, Para.error() != QFileDevice::NoError
-                                                                                ? Para.errorString()
-                                                                                : De.errorString()));
-            Feito += Pedaco.size();
-            const int Percentual = static_cast<int>(Feito * 100 / Tamanho);
-            Barra.SetProgress(Percentual);
-            lblInfo.SetCaption(QStringLiteral("%1 %2% (arquivo de %3 MB)").arg(Texto).arg(Percentual).arg((Tamanho + 1048575) / 1048576));
-            ProcessMessages();
-        }
-        if (!Para.flush())
-            throw platform::Error(QStringLiteral("%1: %2").arg(Copia, Para.errorString()));
-        Para.close();
-    } catch (...) {
-        Para.close();
-        QFile::remove(Copia);
-        Barra.SetProgress(0);
-        Barra.SetMaxValue(0);
-        throw;
-    }
-    Barra.SetProgress(0);
-    Barra.SetMaxValue(0);
-}
-
-}  // namespace
-
 bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MParams, SourceConnection& BDOrigem,
                                                    FbDatabase& BDDestino, Gauge& Barra, Label& lblInfo,
                                                    const QString& Manter)
@@ -589,10 +423,10 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
     try {
         const bool Sozinho = BDDestino.Connected() && BDDestino.OtherAttachments().isEmpty();
         if (Sozinho) {
-            CopiaArquivo(Onde.path, Copia, Barra, lblInfo, Texto);
+            CopiaBytes(Onde.path, Copia, Barra, lblInfo, Texto);
         } else {
             QString Feita;
-            CopiaSemTravar(BDDestino, Copia, Feita, Barra, lblInfo, Texto);
+            CopiaPeloMotor(BDDestino, Copia, Feita, Barra, lblInfo, Texto);
         }
     } catch (const RunStopped&) {
         return Falha(QString::fromUtf8(RunStopped().what()));

@@ -64,3 +64,50 @@ void TRegistroConversao::Escreve(const QString& Texto)
     FArquivo.write(Linha.toUtf8());
     FArquivo.flush();
 }
+
+namespace {
+
+QString Prefixo(platform::MessageKind Tipo)
+{
+    switch (Tipo) {
+    case platform::MessageKind::Information:
+        return QStringLiteral("Mensagem (informação): ");
+    case platform::MessageKind::Warning:
+        return QStringLiteral("Mensagem (aviso): ");
+    case platform::MessageKind::Error:
+        break;
+    }
+    return QStringLiteral("Mensagem (erro): ");
+}
+
+}  // namespace
+
+TMensagensRegistradas::TMensagensRegistradas(TRegistroConversao& Registro)
+    : Registro_(Registro), Anterior_(platform::App())
+{
+    platform::SetApp(this);
+}
+
+TMensagensRegistradas::~TMensagensRegistradas() { platform::SetApp(&Anterior_); }
+
+void TMensagensRegistradas::ShowMessage(platform::MessageKind Tipo, const QString& Texto)
+{
+    Registro_.Escreve(Prefixo(Tipo) + Texto);
+    Anterior_.ShowMessage(Tipo, Texto);
+}
+
+void TMensagensRegistradas::ShowPassedOver(platform::MessageKind Tipo, const QString& Texto)
+{
+    Registro_.Escreve(Prefixo(Tipo) + Texto);
+    Anterior_.ShowPassedOver(Tipo, Texto);
+}
+
+void TMensagensRegistradas::ProcessMessages() { Anterior_.ProcessMessages(); }
+
+bool TMensagensRegistradas::Confirm(const QString& Texto)
+{
+    const bool Sim = Anterior_.Confirm(Texto);
+    Registro_.Escreve(QStringLiteral("Pergunta: ") + Texto + QStringLiteral("\nResposta: ") +
+                      (Sim ? QStringLiteral("Sim") : QStringLiteral("Não")));
+    return Sim;
+}

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QString>
 
+#include "platform/Ui.h"
+
 class TRegistroConversao {
 public:
     // The folder the logs go to.
@@ -32,4 +34,24 @@ public:
 private:
     QFile FArquivo;
     QString FFalha;
+};
+
+// While a run lasts, every message the front end shows and every question
+// with its answer also goes into the run's log.
+class TMensagensRegistradas final : public platform::Application {
+public:
+    // Installs itself over the application in use until destroyed.
+    explicit TMensagensRegistradas(TRegistroConversao& Registro);
+    ~TMensagensRegistradas() override;
+    TMensagensRegistradas(const TMensagensRegistradas&) = delete;
+    TMensagensRegistradas& operator=(const TMensagensRegistradas&) = delete;
+
+    void ShowMessage(platform::MessageKind Tipo, const QString& Texto) override;
+    void ShowPassedOver(platform::MessageKind Tipo, const QString& Texto) override;
+    void ProcessMessages() override;
+    bool Confirm(const QString& Texto) override;
+
+private:
+    TRegistroConversao& Registro_;
+    platform::Application& Anterior_;
 };
