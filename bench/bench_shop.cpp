@@ -1,7 +1,8 @@
 // A whole shop converted table by table, in the run's order, with the opening
 // stock, against a raw floor measured in the same process: the same rows the
-// conversion wrote, copied into a fresh file with one prepared insert per
-// table and one commit, no cleaning, no look-ups, triggers off. Prints per
+// conversion wrote, copied into a fresh file with the Firebird OO API alone
+// (one prepared insert per table run on the engine's own message buffers,
+// one commit), no cleaning, no look-ups, triggers off. Prints per
 // table the rows, seconds, rows per second, the ratio to its floor and the
 // processor seconds the conversion took (a steadier figure than the seconds
 // on a shared machine), then the total; the Telmora statements and the Quavino preparations per
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "MedidasBench.h"
+#include "PisoBruto.h"
 #include "SampleData.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
@@ -61,51 +63,6 @@ QStringList Colunas(platform::FbDatabase& db, const char* tabela)
     for (; !q.Eof(); q.Next())
         c << q.FieldText(QStringLiteral("C"));
     return c;
-}
-
-// Seconds to insert into `piso` the rows `origem` holds in `tabela`, with one
-// prepared statement and one commit. The rows are read in blocks beforehand,
-// outside the time taken.
-double Piso(platform::FbDatabase& origem, platform::FbDatabase& piso, platform::FbTransaction& transacao,
-            const char* tabela)
-{
-    const QStringList colunas = Colunas(origem, tabela);
-    QStringList marcas;
-    for (qsizetype i = 0; i < colunas.size(); ++i)
-        marcas << QStringLiteral(":C%1").arg(i);
-    platform::FbQuery leitura(&origem);
-    leitura.SetSQL(QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(u','), QString::fromLatin1(tabela)));
-    leitura.Open();
-    platform::FbQuery insercao(&piso);
-    const QString insere = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(QString::fromLatin1(tabela), colunas.join(u','), marcas.join(u','));
-    double segundos = 0;
-    QElapsedTimer timer;
-    while (!leitura.Eof()) {
-        std::vector<std::vector<std::optional<QString>>> bloco;
-        for (int n = 0; n < 5000 && !leitura.Eof(); ++n, leitura.Next()) {
-            std::vector<std::optional<QString>> linha;
-            for (const QString& c : colunas)
-                linha.push_back(leitura.FieldIsNull(c) ? std::nullopt : std::optional(leitura.FieldText(c)));
-            bloco.push_back(std::move(linha));
-        }
-        timer.start();
-        for (const auto& linha : bloco) {
-            insercao.SetSQL(insere);
-            for (qsizetype i = 0; i < colunas.size(); ++i) {
-                const QString nome = QStringLiteral("C%1").arg(i);
-                if (linha[i])
-                    insercao.SetParamText(nome, *linha[i]);
-                else
-                    insercao.SetParamNull(nome);
-            }
-            insercao.ExecSQL();
-        }
-        segundos += timer.nsecsElapsed() / 1e9;
-    }
-    timer.start();
-    transacao.Commit();
-    return segundos + timer.nsecsElapsed() / 1e9;
 }
 
 struct Medida {
@@ -156,18 +113,23 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
     }
     const double pico = bench::PeakKilobytes() / 1024.0;
 
-    // The floor: the rows just written, copied as they are.
-    platform::FbDatabase piso;
-    platform::FbTransaction transacao(&piso);
-    piso.SetDefaultTransaction(&transacao);
-    piso.SetDatabaseName(floorFile);
-    piso.Connect();
-    platform::RunScript(piso, QStringLiteral("ALTER TRIGGER PRODUTO_BI0 INACTIVE; ALTER TRIGGER MVGERAL_BI0 INACTIVE; "
-                                             "ALTER TRIGGER MVGERAL_AI0 INACTIVE;"));
+    // The floor: the rows just written, copied as they are through the
+    // Firebird OO API alone, into a file whose triggers are off.
+    {
+        platform::FbDatabase piso;
+        platform::FbTransaction transacao(&piso);
+        piso.SetDefaultTransaction(&transacao);
+        piso.SetDatabaseName(floorFile);
+        piso.Connect();
+        platform::RunScript(piso, QStringLiteral("ALTER TRIGGER PRODUTO_BI0 INACTIVE; ALTER TRIGGER MVGERAL_BI0 "
+                                                 "INACTIVE; ALTER TRIGGER MVGERAL_AI0 INACTIVE;"));
+        piso.Disconnect();
+    }
+    bench::PisoBruto bruto;
     for (std::size_t e = 0; e < etapas.size(); ++e)
         for (const char* tabela : etapas[e].Grava) {
             medidas[e].linhas += bench::Conta(bancos.target, tabela);
-            medidas[e].piso += Piso(bancos.target, piso, transacao, tabela);
+            medidas[e].piso += bruto.Copia(quavino, floorFile, tabela, Colunas(bancos.target, tabela));
         }
     bancos.transaction.Commit();
 
