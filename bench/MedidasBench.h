@@ -35,12 +35,16 @@ public:
     QString caption, last;
 };
 
-// A generated Telmora source (SQLite) and Quavino file, both open.
+// A generated Telmora source (SQLite) and Quavino file, both open. The
+// source is read straight from the file, or through `conexao` when given
+// (FreeTDS to a server that serves the file).
 struct Bancos {
-    Bancos(const QString& telmora, const QString& quavino)
+    Bancos(const QString& telmora, const QString& quavino, const QString& conexao = {})
     {
         platform::PinLocalTimeZone();  // as the front ends do
-        source.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=%1;StepAPI=1;").arg(telmora));
+        source.SetConnectionString(conexao.isEmpty()
+                                       ? QStringLiteral("Driver=SQLite3;Database=%1;StepAPI=1;").arg(telmora)
+                                       : conexao);
         source.Open();
         target.SetDefaultTransaction(&transaction);
         target.SetDatabaseName(quavino);

@@ -9,8 +9,12 @@
 // product; and the peak memory of the conversion at 10% of the size and at
 // the size asked, each size run in a process of its own.
 //
-//   bench_shop <schema folder> [--rows F]
-//   bench_shop <schema folder> --one F     (size F only, as each size's process runs)
+//   bench_shop <schema folder> [--tds] [--rows F]
+//   bench_shop <schema folder> [--tds] --one F     (size F only, as each size's process runs)
+//
+// --tds reads the generated Telmora through FreeTDS from the tests' TDS
+// server, which serves the SQLite file on the loopback, as a shop reads its
+// SQL Server over the network.
 //
 // F = 1 (the default) is 5,000 cities, 50,000 customers, 5,000 suppliers,
 // about 10,000 fiscal classifications, 2,000 manufacturers and 100,000
@@ -23,10 +27,14 @@
 #include <cstdio>
 #include <ctime>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "MedidasBench.h"
 #include "PisoBruto.h"
+#ifdef BENCH_COM_TDS
+#include "tds-server/TdsServer.h"
+#endif
 #include "SampleData.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
@@ -74,7 +82,7 @@ struct Medida {
 
 // Generates the shop at `escala`, converts it table by table and measures
 // the floor; prints the table and returns the peak memory of the conversion in MB.
-double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::QuietUi& ui)
+double Roda(const QString& esquemas, double escala, bool tds, QTemporaryDir& dir, bench::QuietUi& ui)
 {
     const auto n = [&](int quantos) { return std::max(1, static_cast<int>(quantos * escala)); };
     const QString sufixo = QString::number(escala);
@@ -90,7 +98,19 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
     sample::AddPartners(telmora, n(kClientes), n(kFornecedores), n(kCidades));
     sample::AddProducts(telmora, n(kProdutos), 200, 300, 50);
 
-    bench::Bancos bancos(telmora, quavino);
+    std::unique_ptr<tdsserver::TdsServer> servidor;
+    QString conexao;
+    if (tds) {
+#ifdef BENCH_COM_TDS
+        tdsserver::Opcoes o;
+        o.arquivoSqlite = telmora;
+        servidor = std::make_unique<tdsserver::TdsServer>(o);
+        conexao = tdsserver::StringConexao(servidor->port, o.usuario, o.senha, QStringLiteral("7.4"));
+#else
+        throw std::runtime_error("--tds needs the build with the tests (TELMORA_TESTS), which has the TDS server");
+#endif
+    }
+    bench::Bancos bancos(telmora, quavino, conexao);
     // The run's own steps, in its order.
     const std::vector<TTabelaConversao>& etapas = TabelasConversao();
     std::vector<Medida> medidas(etapas.size());
@@ -156,12 +176,14 @@ double Roda(const QString& esquemas, double escala, QTemporaryDir& dir, bench::Q
 // Runs one size in a process of its own, so the peak memory it reports is
 // that size's alone and not what an earlier size left mapped. Forwards the
 // child's table; returns its peak in MB, or -1 when it failed.
-double RodaSozinho(const QString& esquemas, double escala)
+double RodaSozinho(const QString& esquemas, double escala, bool tds)
 {
     QProcess filho;
     filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    filho.start(QCoreApplication::applicationFilePath(),
-                {esquemas, QStringLiteral("--one"), QString::number(escala, 'g', 17)});
+    QStringList argumentos{esquemas, QStringLiteral("--one"), QString::number(escala, 'g', 17)};
+    if (tds)
+        argumentos << QStringLiteral("--tds");
+    filho.start(QCoreApplication::applicationFilePath(), argumentos);
     double pico = -1;
     if (!filho.waitForStarted())
         return pico;
@@ -189,10 +211,11 @@ double RodaSozinho(const QString& esquemas, double escala)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
+    QStringList a = QCoreApplication::arguments();
+    const bool tds = a.removeAll(QStringLiteral("--tds")) > 0;
     const bool umSo = a.size() == 4 && a[2] == u"--one";
     if (a.size() < 2 || (a.size() > 2 && (a.size() != 4 || (a[2] != u"--rows" && !umSo)))) {
-        std::fprintf(stderr, "usage: bench_shop <schema folder> [--rows F | --one F]\n");
+        std::fprintf(stderr, "usage: bench_shop <schema folder> [--tds] [--rows F | --one F]\n");
         return 2;
     }
     const double escala = a.size() == 4 ? a[3].toDouble() : 1.0;
@@ -201,7 +224,7 @@ int main(int argc, char** argv)
         bench::QuietUi ui;
         platform::SetApp(&ui);
         try {
-            const double pico = Roda(a[1], escala, dir, ui);
+            const double pico = Roda(a[1], escala, tds, dir, ui);
             std::printf("%s%.3f\n", kMarcaPico, pico);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
@@ -213,8 +236,10 @@ int main(int argc, char** argv)
     std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s", "floor s",
                 "ratio", "peak MB", "cpu s");
     std::fflush(stdout);
-    const double pequeno = RodaSozinho(a[1], escala / 10);
-    const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala);
+    if (tds)
+        std::printf("Telmora read through FreeTDS from the TDS test server on the loopback\n");
+    const double pequeno = RodaSozinho(a[1], escala / 10, tds);
+    const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala, tds);
     if (pequeno < 0 || cheio < 0)
         return 1;
     std::printf("peak memory: %.1f MB at %g, %.1f MB at %g (%.2fx)\n", pequeno, escala / 10, cheio, escala,

@@ -22,6 +22,7 @@
 #include "platform/SourceConnection.h"
 #include "platform/Ui.h"
 #include "shell/execucao/ListaParametros.h"
+#include "support/LoopbackServer.h"
 
 struct sqlite3;
 
@@ -147,26 +148,6 @@ public:
 private:
     QTemporaryDir dir_;
     ::sqlite3* handle_ = nullptr;
-};
-
-// A TCP port on the loopback for servers that misbehave on purpose. With a
-// handler, each connection is served by it on a thread of its own (told to
-// stop through `stop`); without one, connections are accepted by the kernel
-// and never answered. Everything stops and is joined with the object.
-class LoopbackServer {
-public:
-    using Handler = std::function<void(int client, const std::atomic<bool>& stop)>;
-    explicit LoopbackServer(Handler handler = {});
-    ~LoopbackServer();
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
-    int port = 0;
-
-private:
-    int socket_ = -1;
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
 };
 
 // Accepts and never answers: a server that hangs during the login.

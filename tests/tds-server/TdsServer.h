@@ -23,7 +23,7 @@
 //   result, as a server that goes away in the middle of a table.
 #include <QString>
 
-#include "support/Fixtures.h"
+#include "support/LoopbackServer.h"
 
 namespace tdsserver {
 

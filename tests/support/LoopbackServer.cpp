@@ -1,0 +1,54 @@
+#include "support/LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+LoopbackServer::LoopbackServer(Handler handler)
+{
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot listen on the loopback");
+    port = ntohs(address.sin_port);
+    if (!handler)
+        return;
+    threads_.emplace_back([this, handler] {
+        while (!stop_) {
+            pollfd p{socket_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const int client = ::accept(socket_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            std::lock_guard lock(mutex_);
+            threads_.emplace_back([this, handler, client] {
+                handler(client, stop_);
+                ::close(client);
+            });
+        }
+    });
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    stop_ = true;
+    if (!threads_.empty())
+        threads_.front().join();
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 1; i < threads_.size(); ++i)
+        threads_[i].join();
+    if (socket_ >= 0)
+        ::close(socket_);
+}
+
+}  // namespace testsupport
