@@ -18,12 +18,15 @@
 //
 // F = 1 (the default) is 5,000 cities, 50,000 customers, 5,000 suppliers,
 // about 10,000 fiscal classifications, 2,000 manufacturers and 100,000
-// products with bar codes, grades, colours and tax codes.
+// products with bar codes, grades, colours and tax codes; every count scales
+// with F but the cities' (at most 5,000) and the products' (at most 999,999,
+// what six-digit codes hold).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <cstring>
@@ -92,11 +95,17 @@ double Roda(const QString& esquemas, double escala, bool tds, QTemporaryDir& dir
     sample::CreateQuavino(quavino, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
     sample::CreateQuavino(floorFile, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
     sample::CreateTelmora(telmora, esquemas + QStringLiteral("/telmora.sql"));
-    sample::AddCities(telmora, n(kCidades));
+    // A shop's customers live in a few thousand cities whatever its size:
+    // beyond the whole shop's 5,000 the cities do not grow (Quavino's
+    // five-digit city codes would run out at ten times as many).
+    const int cidades = std::min(n(kCidades), kCidades);
+    sample::AddCities(telmora, cidades);
     sample::AddCatalogue(telmora);
     sample::AddMoreCatalogue(telmora, n(kClassificacoes), n(kFabricantes));
-    sample::AddPartners(telmora, n(kClientes), n(kFornecedores), n(kCidades));
-    sample::AddProducts(telmora, n(kProdutos), 200, 300, 50);
+    sample::AddPartners(telmora, n(kClientes), n(kFornecedores), cidades);
+    // Quavino's product code has six digits: 999,999 products at most.
+    const int produtos = std::min(n(kProdutos), 999999);
+    sample::AddProducts(telmora, produtos, 200, 300, 50);
 
     std::unique_ptr<tdsserver::TdsServer> servidor;
     QString conexao;
@@ -168,7 +177,7 @@ double Roda(const QString& esquemas, double escala, bool tds, QTemporaryDir& dir
                 total.linhas, total.segundos, total.linhas / total.segundos, total.piso, total.segundos / total.piso, "",
                 total.cpu);
     std::printf("%6s per product: %.4f Telmora statements, %.4f Quavino preparations; conversion peak %.1f MB\n\n",
-                sufixo.toUtf8().constData(), double(fonte) / n(kProdutos), double(preparos) / n(kProdutos), pico);
+                sufixo.toUtf8().constData(), double(fonte) / produtos, double(preparos) / produtos, pico);
     std::fflush(stdout);
     return pico;
 }
