@@ -13,6 +13,7 @@
 #include "platform/FbStatement.h"
 #include "platform/RowStatement.h"
 #include "platform/RegionalSettings.h"
+#include "platform/StatementColumns.h"
 #include "support/Fixtures.h"
 
 using namespace platform;
@@ -615,3 +616,33 @@ TEST(Connection, DisconnectRollsBackAndTransactionCanStartAgain)
 }
 
 }  // namespace
+
+// Which parameter fills each column of a statement the run wrote: quoted
+// commas and parentheses, expressions and the WHERE of an UPDATE take no
+// column.
+TEST(StatementShape, EachColumnWithTheParameterThatFillsIt)
+{
+    using Pares = std::vector<std::pair<QString, QString>>;
+    const struct {
+        const char* sql;
+        platform::StatementShape::Kind kind;
+        const char* table;
+        Pares params;
+    } casos[] = {
+        {"INSERT INTO Cliente (cliente.Nome, cliente.CodCliente) VALUES (:NOME, :codcliente)",
+         platform::StatementShape::Kind::Insert, "CLIENTE", {{"NOME", "NOME"}, {"CODCLIENTE", "CODCLIENTE"}}},
+        {"INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO, CODMUNICIPIO) VALUES (:C, 'a, b''(', UPPER(:E), :M)",
+         platform::StatementShape::Kind::Insert, "CIDADES", {{"CODCIDADE", "C"}, {"CODMUNICIPIO", "M"}}},
+        {"UPDATE Produto SET Produto.PRECO = :PRECO, Produto.DESCRICAO = 'x' WHERE Produto.CODPROD = :CHAVE_CODPROD",
+         platform::StatementShape::Kind::Update, "PRODUTO", {{"PRECO", "PRECO"}}},
+    };
+    for (const auto& c : casos) {
+        const auto forma = platform::ShapeOf(QString::fromLatin1(c.sql));
+        ASSERT_TRUE(forma) << c.sql;
+        EXPECT_EQ(forma->kind, c.kind) << c.sql;
+        EXPECT_EQ(forma->table, QString::fromLatin1(c.table)) << c.sql;
+        EXPECT_EQ(forma->params, c.params) << c.sql;
+    }
+    EXPECT_FALSE(platform::ShapeOf(QStringLiteral("SELECT CODCIDADE FROM CIDADES")));
+    EXPECT_FALSE(platform::ShapeOf(QStringLiteral("INSERT INTO T (A, B) VALUES (:A)"))) << "a value short";
+}

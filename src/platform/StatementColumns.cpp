@@ -92,6 +92,14 @@ QString ColumnName(QString c)
     return c.toUpper();
 }
 
+// "NAME" for an expression that is just ":name"; empty for anything else.
+QString ParameterName(const QString& expression)
+{
+    static const QRegularExpression parameter(QStringLiteral("^:([A-Za-z0-9_$]+)$"));
+    const auto m = parameter.match(expression.trimmed());
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
 // The text a value expression stands for, when it is one.
 std::optional<QString> TextOf(const QString& expression, const QHash<QString, ParamValue>& params)
 {
@@ -102,32 +110,36 @@ std::optional<QString> TextOf(const QString& expression, const QHash<QString, Pa
         inner.replace(QString(2, e.front()), QString(e.front()));
         return inner;
     }
-    static const QRegularExpression parameter(QStringLiteral("^:([A-Za-z0-9_$]+)$"));
-    if (const auto m = parameter.match(e); m.hasMatch()) {
-        const auto it = params.constFind(m.captured(1).toUpper());
+    if (const QString name = ParameterName(e); !name.isEmpty()) {
+        const auto it = params.constFind(name);
         if (it != params.constEnd() && it->kind == ParamKind::Text)
             return it->text;
     }
     return std::nullopt;
 }
 
-}  // namespace
+// An INSERT ... VALUES or UPDATE ... SET taken apart: its table and each
+// column with its value's expression.
+struct Parts {
+    StatementShape::Kind kind = StatementShape::Kind::Insert;
+    QString table;
+    QStringList columns, expressions;
+};
 
-std::optional<StatementColumns> ColumnsOf(const QString& sql, const QHash<QString, ParamValue>& params)
+std::optional<Parts> Split(const QString& sql)
 {
     static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?([A-Za-z0-9_$]+)\"?\\s*\\("),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression values(QStringLiteral("^\\s*VALUES\\s*\\("), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression update(QStringLiteral("^\\s*UPDATE\\s+\"?([A-Za-z0-9_$]+)\"?\\s+SET\\s+"),
                                            QRegularExpression::CaseInsensitiveOption);
-    StatementColumns result;
-    QStringList columns, expressions;
+    Parts result;
     if (const auto m = insert.match(sql); m.hasMatch()) {
         result.table = m.captured(1).toUpper();
         const qsizetype close = Closing(sql, m.capturedEnd());
         if (close < 0)
             return std::nullopt;
-        columns = SplitTopLevel(sql.mid(m.capturedEnd(), close - m.capturedEnd()));
+        result.columns = SplitTopLevel(sql.mid(m.capturedEnd(), close - m.capturedEnd()));
         const QString rest = sql.mid(close + 1);
         const auto v = values.match(rest);
         if (!v.hasMatch())
@@ -135,8 +147,9 @@ std::optional<StatementColumns> ColumnsOf(const QString& sql, const QHash<QStrin
         const qsizetype end = Closing(rest, v.capturedEnd());
         if (end < 0)
             return std::nullopt;
-        expressions = SplitTopLevel(rest.mid(v.capturedEnd(), end - v.capturedEnd()));
+        result.expressions = SplitTopLevel(rest.mid(v.capturedEnd(), end - v.capturedEnd()));
     } else if (const auto u = update.match(sql); u.hasMatch()) {
+        result.kind = StatementShape::Kind::Update;
         result.table = u.captured(1).toUpper();
         QString assignments = sql.mid(u.capturedEnd());
         if (const qsizetype where = TopLevelWord(assignments, QStringLiteral("WHERE")); where >= 0)
@@ -145,17 +158,43 @@ std::optional<StatementColumns> ColumnsOf(const QString& sql, const QHash<QStrin
             const qsizetype equals = a.indexOf(u'=');
             if (equals < 0)
                 return std::nullopt;
-            columns << a.left(equals);
-            expressions << a.mid(equals + 1);
+            result.columns << a.left(equals);
+            result.expressions << a.mid(equals + 1);
         }
     } else {
         return std::nullopt;
     }
-    if (columns.size() != expressions.size())
+    if (result.columns.size() != result.expressions.size())
         return std::nullopt;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        if (const auto text = TextOf(expressions[i], params))
-            result.texts.emplace_back(ColumnName(columns[i]), *text);
+    return result;
+}
+
+}  // namespace
+
+std::optional<StatementColumns> ColumnsOf(const QString& sql, const QHash<QString, ParamValue>& params)
+{
+    const std::optional<Parts> parts = Split(sql);
+    if (!parts)
+        return std::nullopt;
+    StatementColumns result;
+    result.table = parts->table;
+    for (qsizetype i = 0; i < parts->columns.size(); ++i)
+        if (const auto text = TextOf(parts->expressions[i], params))
+            result.texts.emplace_back(ColumnName(parts->columns[i]), *text);
+    return result;
+}
+
+std::optional<StatementShape> ShapeOf(const QString& sql)
+{
+    const std::optional<Parts> parts = Split(sql);
+    if (!parts)
+        return std::nullopt;
+    StatementShape result;
+    result.kind = parts->kind;
+    result.table = parts->table;
+    for (qsizetype i = 0; i < parts->columns.size(); ++i)
+        if (const QString name = ParameterName(parts->expressions[i]); !name.isEmpty())
+            result.params.emplace_back(ColumnName(parts->columns[i]), name);
     return result;
 }
 

@@ -23,4 +23,17 @@ struct StatementColumns {
 // Nothing for a statement that is no INSERT ... VALUES or UPDATE ... SET.
 std::optional<StatementColumns> ColumnsOf(const QString& sql, const QHash<QString, ParamValue>& params);
 
+// Which named parameter each column of an INSERT or UPDATE takes: what a
+// statement that ran with success wrote, read with its bound values.
+struct StatementShape {
+    enum class Kind { Insert, Update } kind = Kind::Insert;
+    QString table;  // upper case
+    // Each column (upper case, without a qualifier) given by a ":NAME"
+    // parameter, with that name (upper case); other columns are left out.
+    std::vector<std::pair<QString, QString>> params;
+};
+
+// Nothing for a statement that is no INSERT ... VALUES or UPDATE ... SET.
+std::optional<StatementShape> ShapeOf(const QString& sql);
+
 }  // namespace platform

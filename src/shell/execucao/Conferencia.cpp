@@ -1,12 +1,12 @@
 #include "shell/execucao/Conferencia.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 #include "platform/FbDatabase.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/RowStatement.h"
+#include "platform/StatementColumns.h"
 
 using platform::FbDatabase;
 using platform::FbQuery;
@@ -14,48 +14,6 @@ using platform::ParamKind;
 using platform::ParamValue;
 
 namespace {
-
-// The parts of a list separated by commas outside quotes and parentheses.
-QStringList Partes(const QString& Lista)
-{
-    QStringList Resultado;
-    int Nivel = 0;
-    bool Aspas = false;
-    QString Atual;
-    for (const QChar c : Lista) {
-        if (c == u'\'')
-            Aspas = !Aspas;
-        else if (!Aspas && c == u'(')
-            ++Nivel;
-        else if (!Aspas && c == u')')
-            --Nivel;
-        if (!Aspas && Nivel == 0 && c == u',') {
-            Resultado << Atual.trimmed();
-            Atual.clear();
-        } else {
-            Atual += c;
-        }
-    }
-    Resultado << Atual.trimmed();
-    return Resultado;
-}
-
-// "cliente.Nome" -> "NOME".
-QString Coluna(QString Nome)
-{
-    Nome = Nome.trimmed();
-    if (const qsizetype Ponto = Nome.lastIndexOf(u'.'); Ponto >= 0)
-        Nome = Nome.mid(Ponto + 1);
-    return Nome.remove(u'"').toUpper();
-}
-
-// ":NOME" -> "NOME"; anything else (a literal, an expression) -> empty.
-QString Parametro(const QString& Valor)
-{
-    static const QRegularExpression Forma(QStringLiteral("^:([A-Za-z0-9_$]+)$"));
-    const auto m = Forma.match(Valor.trimmed());
-    return m.hasMatch() ? m.captured(1).toUpper() : QString();
-}
 
 double ComoNumero(const ParamValue& V)
 {
@@ -88,13 +46,6 @@ QString ComoTexto(const ParamValue& V)
     return QString();
 }
 
-bool MesmoValor(const ParamValue& A, const ParamValue& B)
-{
-    if (A.kind == ParamKind::Text || B.kind == ParamKind::Text)
-        return A.kind == B.kind && A.text.trimmed() == B.text.trimmed();
-    return A.kind == B.kind && ComoTexto(A) == ComoTexto(B);
-}
-
 }  // namespace
 
 TConferencia::TConferencia(int Amostra) : FAmostra(Amostra) { platform::SetWriteObserver(this); }
@@ -105,45 +56,11 @@ TConferencia::~TConferencia()
         platform::SetWriteObserver(nullptr);
 }
 
-TConferencia::Comando TConferencia::Analisa(const QString& Sql)
+const std::optional<platform::StatementShape>& TConferencia::Forma(const QString& Sql)
 {
-    static const QRegularExpression Insercao(
-        QStringLiteral("^\\s*INSERT\\s+INTO\\s+([A-Za-z0-9_$\"]+)\\s*\\((.*?)\\)\\s*VALUES\\s*\\((.*)\\)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression Atualizacao(
-        QStringLiteral("^\\s*UPDATE\\s+([A-Za-z0-9_$\"]+)\\s+SET\\s+(.*)\\s+WHERE\\s+([A-Za-z0-9_$.\"]+)\\s*=\\s*:([A-Za-z0-9_$]+)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    Comando c;
-    if (const auto m = Insercao.match(Sql); m.hasMatch()) {
-        const QStringList Colunas = Partes(m.captured(2)), Valores = Partes(m.captured(3));
-        if (Colunas.size() != Valores.size())
-            return c;
-        c.tipo = Comando::Tipo::Insercao;
-        c.tabela = Coluna(m.captured(1));
-        for (qsizetype i = 0; i < Colunas.size(); ++i)
-            if (const QString p = Parametro(Valores[i]); !p.isEmpty())
-                c.colunas.emplace_back(Coluna(Colunas[i]), p);
-    } else if (const auto u = Atualizacao.match(Sql); u.hasMatch()) {
-        c.tipo = Comando::Tipo::Atualizacao;
-        c.tabela = Coluna(u.captured(1));
-        for (const QString& Parte : Partes(u.captured(2))) {
-            const qsizetype Igual = Parte.indexOf(u'=');
-            if (Igual < 0)
-                return Comando();
-            if (const QString p = Parametro(Parte.mid(Igual + 1)); !p.isEmpty())
-                c.colunas.emplace_back(Coluna(Parte.left(Igual)), p);
-        }
-        c.chave = Coluna(u.captured(3));
-        c.parametroChave = u.captured(4).toUpper();
-    }
-    return c;
-}
-
-const TConferencia::Comando& TConferencia::Comando_(const QString& Sql)
-{
-    auto it = FComandos.find(Sql);
-    if (it == FComandos.end())
-        it = FComandos.insert(Sql, Analisa(Sql));
+    auto it = FFormas.find(Sql);
+    if (it == FFormas.end())
+        it = FFormas.insert(Sql, platform::ShapeOf(Sql));
     return it.value();
 }
 
@@ -158,14 +75,9 @@ void TConferencia::NovaLinha(DaTabela& D, int Numero)
         return;
     // Too many: every other row goes, and from now on every other row is taken.
     std::vector<Linha> Metade;
-    D.ValoresAmostra.clear();
     for (Linha& l : D.Amostra)
-        if (((l.Numero - 1) / D.Passo) % 2 == 0) {
-            for (const Registro& R : l.Registros)
-                for (const auto& v : R.Valores)
-                    D.ValoresAmostra.insert(R.Tabela + u'|' + ComoTexto(v.second));
+        if (((l.Numero - 1) / D.Passo) % 2 == 0)
             Metade.push_back(std::move(l));
-        }
     D.Amostra = std::move(Metade);
     D.Passo *= 2;
     D.NaAmostra = !D.Amostra.empty() && D.Amostra.back().Numero == Numero;
@@ -177,65 +89,42 @@ void TConferencia::Written(const FbQuery& Query)
     const QString& Sql = Query.SQL();
     if (!T || Sql.isEmpty())
         return;
-    const QChar Inicio = Sql.front().toUpper();
-    if (Inicio != u'I' && Inicio != u'U')
+    if (Sql.front().toUpper() != u'I')
+        return;  // only INSERTs are followed
+    const std::optional<platform::StatementShape>& Forma_ = Forma(Sql);
+    if (!Forma_)
         return;
-    const Comando& C = Comando_(Sql);
-    if (C.tipo == Comando::Tipo::Outro)
+    const platform::StatementShape& C = *Forma_;
+    // The runs write their rows with INSERTs; an UPDATE of a sampled row
+    // would show as a difference.
+    if (C.kind != platform::StatementShape::Kind::Insert)
         return;
     DaTabela& D = FTabelas[T];
     if (D.Destino.isEmpty())
         D.Destino = T->TabelaDestino.toUpper();
     if (T->Lidas != D.UltimaLinha)
         NovaLinha(D, T->Lidas);
-    if (C.tipo == Comando::Tipo::Insercao) {
-        if (C.tabela == D.Destino)
-            ++D.Inseridas;
-        if (C.tabela == u"MVGERAL") {
-            const double Quantidade = ComoNumero(Query.BoundValue(QStringLiteral("QUANTIDADE")));
-            const double Custo = ComoNumero(Query.BoundValue(QStringLiteral("PRECOCUSTO")));
-            D.Documento = Query.BoundValue(QStringLiteral("DOCUMENTO")).text;
-            D.Quantidade += Quantidade;
-            D.Valor += Quantidade * Custo;
-            // The columns keep 3 and 4 decimals: the quantity may round by
-            // half of its last digit, quantity x cost by the cost times that
-            // plus the quantity times the cost's.
-            D.Folga += 0.0005 * std::fabs(Custo) + 0.00005 * std::fabs(Quantidade);
-            ++D.Movimentos;
-        }
-        if (!D.NaAmostra)
-            return;
-        Registro R{C.tabela, {}};
-        R.Valores.reserve(C.colunas.size());
-        for (const auto& [Col, Param] : C.colunas) {
-            R.Valores.emplace_back(Col, Query.BoundValue(Param));
-            D.ValoresAmostra.insert(C.tabela + u'|' + ComoTexto(R.Valores.back().second));
-        }
-        D.Amostra.back().Registros.push_back(std::move(R));
-        return;
+    if (C.table == D.Destino)
+        ++D.Inseridas;
+    if (C.table == u"MVGERAL") {
+        const double Quantidade = ComoNumero(Query.BoundValue(QStringLiteral("QUANTIDADE")));
+        const double Custo = ComoNumero(Query.BoundValue(QStringLiteral("PRECOCUSTO")));
+        D.Documento = Query.BoundValue(QStringLiteral("DOCUMENTO")).text;
+        D.Quantidade += Quantidade;
+        D.Valor += Quantidade * Custo;
+        // The columns keep 3 and 4 decimals: the quantity may round by
+        // half of its last digit, quantity x cost by the cost times that
+        // plus the quantity times the cost's.
+        D.Folga += 0.0005 * std::fabs(Custo) + 0.00005 * std::fabs(Quantidade);
+        ++D.Movimentos;
     }
-    // An UPDATE of a sampled row (by this row or a later one) changes what
-    // that row must hold.
-    const ParamValue Chave = Query.BoundValue(C.parametroChave);
-    if (!D.ValoresAmostra.contains(C.tabela + u'|' + ComoTexto(Chave)))
+    if (!D.NaAmostra)
         return;
-    for (Linha& L : D.Amostra)
-        for (Registro& R : L.Registros) {
-            if (R.Tabela != C.tabela)
-                continue;
-            const auto k = std::find_if(R.Valores.begin(), R.Valores.end(), [&](const auto& v) { return v.first == C.chave; });
-            if (k == R.Valores.end() || !MesmoValor(k->second, Chave))
-                continue;
-            for (const auto& [Col, Param] : C.colunas) {
-                const ParamValue Valor = Query.BoundValue(Param);
-                D.ValoresAmostra.insert(C.tabela + u'|' + ComoTexto(Valor));
-                auto v = std::find_if(R.Valores.begin(), R.Valores.end(), [&](const auto& x) { return x.first == Col; });
-                if (v != R.Valores.end())
-                    v->second = Valor;
-                else
-                    R.Valores.emplace_back(Col, Valor);
-            }
-        }
+    Registro R{C.table, {}};
+    R.Valores.reserve(C.params.size());
+    for (const auto& [Col, Param] : C.params)
+        R.Valores.emplace_back(Col, Query.BoundValue(Param));
+    D.Amostra.back().Registros.push_back(std::move(R));
 }
 
 QStringList TConferencia::ChavePrimaria(FbDatabase& Banco, const QString& Tabela)

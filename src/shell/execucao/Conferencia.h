@@ -1,9 +1,9 @@
 #pragma once
 // The check after a run: what the run wrote, read back from Quavino.
 //
-// While the run goes, it hears of every INSERT and UPDATE that succeeded and
-// keeps, for each table, the count of rows inserted into the table the step
-// fills, the opening stock posted per product, and a sample of source rows
+// While the run goes, it hears of every INSERT that succeeded and keeps, for
+// each table, the count of rows inserted into the table the step fills, the
+// sums of the opening stock posted, and a sample of source rows
 // spread over the whole table (between N and 2N rows, however many the table
 // has) with the values the cleaning rules gave them, column by column.
 // Afterwards it compares: the rows inserted against the rows the table holds
@@ -12,13 +12,14 @@
 // row Quavino holds under its key (each value as its column stores it). Any
 // difference goes into the report's table.
 #include <QHash>
-#include <QSet>
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/RelatorioConversao.h"
 #include "platform/ParamValue.h"
+#include "platform/StatementColumns.h"
 #include "platform/WriteObserver.h"
 
 namespace platform {
@@ -39,16 +40,6 @@ public:
     // tables of `Relatorio` that ended (Conferidas, Diferencas). Reads in
     // the database's default transaction and commits it.
     void Confere(platform::FbDatabase& Banco, TRelatorioConversao& Relatorio);
-
-    // A statement as the check reads it: which table, which kind, which
-    // column each parameter fills, and the key an UPDATE names.
-    struct Comando {
-        enum class Tipo { Insercao, Atualizacao, Outro } tipo = Tipo::Outro;
-        QString tabela;                                    // upper case
-        std::vector<std::pair<QString, QString>> colunas;  // column (upper case) and its parameter
-        QString chave, parametroChave;                     // an UPDATE's WHERE key = :param
-    };
-    static Comando Analisa(const QString& Sql);
 
 private:
     struct Registro {
@@ -73,18 +64,16 @@ private:
         QString Documento;
         double Quantidade = 0, Valor = 0, Folga = 0;
         int Movimentos = 0;
-        // "TABLE|value" for every value of a sampled row: an UPDATE whose key
-        // is not among them changes no sampled row.
-        QSet<QString> ValoresAmostra;
     };
-    const Comando& Comando_(const QString& Sql);
+    // How each statement text the run ran reads (looked at once per text).
+    const std::optional<platform::StatementShape>& Forma(const QString& Sql);
     void NovaLinha(DaTabela& D, int Numero);
     void ConfereAmostra(platform::FbDatabase& Banco, const DaTabela& D, TTabelaRelatorio& T);
     void ConfereEstoque(platform::FbDatabase& Banco, const DaTabela& D, TTabelaRelatorio& T);
     QStringList ChavePrimaria(platform::FbDatabase& Banco, const QString& Tabela);
 
     int FAmostra;
-    QHash<QString, Comando> FComandos;
+    QHash<QString, std::optional<platform::StatementShape>> FFormas;
     QHash<const TTabelaRelatorio*, DaTabela> FTabelas;
     QHash<QString, QStringList> FChaves;
 };
