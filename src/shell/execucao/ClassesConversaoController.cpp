@@ -98,20 +98,39 @@ QString TabelasMarcadas(const TListaParametros& MParams)
     return Marcadas.isEmpty() ? QStringLiteral("nenhuma") : Marcadas.join(QStringLiteral(", "));
 }
 
-}  // namespace
-
-QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDateTime& Quando)
+// A file named after `Arquivo`, next to it: its name, then `Marca`, then
+// its extension, with "-2", "-3", ... when a local file of that name (or its
+// backup, ".nbk") is already there.
+QString NomeAoLado(const QString& Arquivo, const QString& Marca)
 {
     const FbDatabase::Location Onde = FbDatabase::Locate(Arquivo);
     const QFileInfo Info(Onde.path);
     const QString Pasta = Onde.path.left(Onde.path.size() - Info.fileName().size());
     const QString Extensao = Info.suffix().isEmpty() ? QString() : u'.' + Info.suffix();
-    const QString Base = Pasta + Info.completeBaseName() + MarcaCopia(Quando);
+    const QString Base = Pasta + Info.completeBaseName() + Marca;
     QString Nome = Base + Extensao;
     for (int n = 2; Onde.server.isEmpty() && (QFileInfo::exists(Nome) || QFileInfo::exists(Nome + QStringLiteral(".nbk")));
          ++n)
         Nome = Base + u'-' + QString::number(n) + Extensao;
     return Nome;
+}
+
+// Why a copy of `Precisa` bytes cannot go into the folder of `Copia`: the
+// free and needed megabytes, for the operator's message; nothing when it can
+// (or when the system cannot tell).
+std::optional<QString> FaltaEspaco(const QString& Copia, qint64 Precisa)
+{
+    const QStorageInfo Disco(QFileInfo(Copia).absolutePath());
+    if (!Disco.isValid() || Disco.bytesAvailable() < 0 || Disco.bytesAvailable() >= Precisa)
+        return std::nullopt;
+    return QStringLiteral("%1 MB livres, %2 MB necessários").arg(Disco.bytesAvailable() / 1048576).arg(Precisa / 1048576 + 1);
+}
+
+}  // namespace
+
+QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDateTime& Quando)
+{
+    return NomeAoLado(Arquivo, MarcaCopia(Quando));
 }
 
 QStringList TClassesConversaoController::CopiasIncompletas(const QString& Arquivo)
@@ -209,13 +228,10 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
     const QString Copia = NomeCopia(Arquivo, QDateTime::currentDateTime());
     if (FbDatabase::Locate(Arquivo).server.isEmpty()) {
         // The backup and the copy are both on disk for a moment.
-        const qint64 Precisa = 2 * QFileInfo(Arquivo).size();
-        const QStorageInfo Disco(QFileInfo(Copia).absolutePath());
-        if (Disco.isValid() && Disco.bytesAvailable() >= 0 && Disco.bytesAvailable() < Precisa)
-            throw platform::Error(QStringLiteral("Não há espaço em disco para a cópia de segurança do Quavino "
-                                                 "(%1 MB livres, %2 MB necessários); nenhuma tabela foi apagada.")
-                                      .arg(Disco.bytesAvailable() / 1048576)
-                                      .arg(Precisa / 1048576 + 1));
+        if (const auto Falta = FaltaEspaco(Copia, 2 * QFileInfo(Arquivo).size()))
+            throw platform::Error(QStringLiteral("Não há espaço em disco para a cópia de segurança do Quavino (%1); "
+                                                 "nenhuma tabela foi apagada.")
+                                      .arg(*Falta));
     }
     try {
         CopiaPeloMotor(BDDestino, Copia, FRelatorio.Copia, Barra, lblInfo,
@@ -316,10 +332,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         Confere(Conferencia, BDDestino);
         FRelatorio.Sucesso = true;
         FRelatorio.Mensagem = kSucesso;
-        if (!FMensagemNoRelatorio)
-            MessageDlg(MessageKind::Information, kSucesso);
-        else if (FRegistro)
-            FRegistro->Escreve(QStringLiteral("Mensagem (informação): ") + kSucesso);
+        Anuncia(MessageKind::Information, kSucesso);
         Result = true;
         Barra.SetProgress(0);
     } catch (const std::exception& e) {
@@ -345,14 +358,19 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         FRelatorio.Sucesso = false;
         FRelatorio.Erro = motivo;
         FRelatorio.Mensagem = kErro + motivo;
-        if (!FMensagemNoRelatorio)
-            MessageDlg(MessageKind::Error, kErro + motivo);
-        else if (FRegistro)
-            FRegistro->Escreve(QStringLiteral("Mensagem (erro): ") + kErro + motivo);
+        Anuncia(MessageKind::Error, FRelatorio.Mensagem);
         Barra.SetProgress(0);
         Barra.SetMaxValue(0);
     }
     return Result;
+}
+
+void TClassesConversaoController::Anuncia(MessageKind Tipo, const QString& Texto)
+{
+    if (!FMensagemNoRelatorio)
+        MessageDlg(Tipo, Texto);  // the run's log hears it as it is shown
+    else if (FRegistro)
+        FRegistro->EscreveMensagem(Tipo, Texto);
 }
 
 void TClassesConversaoController::Confere(std::optional<TConferencia>& Conferencia, FbDatabase& BDDestino)
@@ -379,10 +397,7 @@ void TClassesConversaoController::Confere(std::optional<TConferencia>& Conferenc
 
 QString TClassesConversaoController::NomeSimulacao(const QString& Arquivo, const QDateTime& Quando)
 {
-    const QFileInfo Info(FbDatabase::Locate(Arquivo).path);
-    const QString Extensao = Info.suffix().isEmpty() ? QString() : u'.' + Info.suffix();
-    return Info.absolutePath() + u'/' + Info.completeBaseName() + QStringLiteral("-simulacao-") +
-           Quando.toString(QStringLiteral("yyyyMMdd-HHmmss")) + Extensao;
+    return NomeAoLado(Arquivo, QStringLiteral("-simulacao-") + Quando.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
 bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MParams, SourceConnection& BDOrigem,
@@ -397,8 +412,7 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         FRelatorio.Quavino = Arquivo;
         FRelatorio.Erro = Motivo;
         FRelatorio.Mensagem = QStringLiteral("A simulação não pôde ser feita: ") + Motivo;
-        if (!FMensagemNoRelatorio)
-            MessageDlg(MessageKind::Error, FRelatorio.Mensagem);
+        Anuncia(MessageKind::Error, FRelatorio.Mensagem);
         return false;
     };
     if (!Onde.server.isEmpty() && Onde.server != u"localhost:")
@@ -408,12 +422,9 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
     const QString Copia = Manter.isEmpty() ? NomeSimulacao(Arquivo, QDateTime::currentDateTime()) : Manter;
     if (QFileInfo::exists(Copia))
         return Falha(QStringLiteral("já existe um arquivo em %1; escolha outro nome para a cópia.").arg(Copia));
-    const qint64 Precisa = QFileInfo(Onde.path).size();
-    const QStorageInfo Disco(QFileInfo(Copia).absolutePath());
-    if (Disco.isValid() && Disco.bytesAvailable() >= 0 && Disco.bytesAvailable() < 2 * Precisa)
-        return Falha(QStringLiteral("não há espaço em disco para a cópia do Quavino (%1 MB livres, %2 MB necessários).")
-                         .arg(Disco.bytesAvailable() / 1048576)
-                         .arg(2 * Precisa / 1048576 + 1));
+    // The engine's backup and the copy are both on disk for a moment.
+    if (const auto Falta = FaltaEspaco(Copia, 2 * QFileInfo(Onde.path).size()))
+        return Falha(QStringLiteral("não há espaço em disco para a cópia do Quavino (%1).").arg(*Falta));
 
     // The copy. With this attachment the only one, the file is still: its
     // bytes are copied as they are, and the file is only read. With other

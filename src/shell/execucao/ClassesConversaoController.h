@@ -36,7 +36,8 @@ public:
                           platform::FbDatabase& BDDestino, platform::Gauge& Barra, platform::Label& lblInfo,
                           const QString& Manter = {});
     // The name of the rehearsal's copy of `Arquivo` made at `Quando`:
-    // "<name>-simulacao-<yyyyMMdd-HHmmss>.<extension>" next to it.
+    // "<name>-simulacao-<yyyyMMdd-HHmmss>.<extension>" next to it, numbered
+    // as NomeCopia numbers.
     static QString NomeSimulacao(const QString& Arquivo, const QDateTime& Quando);
 
     // A safety copy of the Quavino file, made next to it before the first
@@ -108,6 +109,9 @@ private:
     void ConfereUsoEEstoque(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
                             platform::FbDatabase& BDDestino, platform::Label& lblInfo);
 
+    // The run's closing message: a box, or (SetMensagemNoRelatorio) only the
+    // report, which already holds it, and the log.
+    void Anuncia(platform::MessageKind Tipo, const QString& Texto);
     // Reads back what the run wrote and puts the differences in the report.
     void Confere(std::optional<TConferencia>& Conferencia, platform::FbDatabase& BDDestino);
 

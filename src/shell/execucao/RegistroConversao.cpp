@@ -82,6 +82,11 @@ QString Prefixo(platform::MessageKind Tipo)
 
 }  // namespace
 
+void TRegistroConversao::EscreveMensagem(platform::MessageKind Tipo, const QString& Texto)
+{
+    Escreve(Prefixo(Tipo) + Texto);
+}
+
 TMensagensRegistradas::TMensagensRegistradas(TRegistroConversao& Registro)
     : Registro_(Registro), Anterior_(platform::App())
 {
@@ -92,13 +97,13 @@ TMensagensRegistradas::~TMensagensRegistradas() { platform::SetApp(&Anterior_); 
 
 void TMensagensRegistradas::ShowMessage(platform::MessageKind Tipo, const QString& Texto)
 {
-    Registro_.Escreve(Prefixo(Tipo) + Texto);
+    Registro_.EscreveMensagem(Tipo, Texto);
     Anterior_.ShowMessage(Tipo, Texto);
 }
 
 void TMensagensRegistradas::ShowPassedOver(platform::MessageKind Tipo, const QString& Texto)
 {
-    Registro_.Escreve(Prefixo(Tipo) + Texto);
+    Registro_.EscreveMensagem(Tipo, Texto);
     Anterior_.ShowPassedOver(Tipo, Texto);
 }
 

@@ -28,6 +28,10 @@ public:
     // indented under it.
     void Escreve(const QString& Texto);
 
+    // A message shown (or, in a window that shows it otherwise, given) to
+    // the operator, with its kind.
+    void EscreveMensagem(platform::MessageKind Tipo, const QString& Texto);
+
     // A line added to a log already closed (what happened after its run).
     static void Acrescenta(const QString& Arquivo, const QString& Texto);
 
