@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/classConversao.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
@@ -219,9 +220,15 @@ void TConferencia::ConfereEstoque(FbDatabase& Banco, const DaTabela& D, TTabelaR
         return;
     // The run's movements: the opening stock's fixed form, dated by the run.
     FbQuery q(&Banco);
+    using M = TConversao::MovimentoInicial;
     q.SetSQL(QStringLiteral("SELECT SUM(QUANTIDADE) AS QUANTIDADE, SUM(QUANTIDADE * PRECOCUSTO) AS VALOR, COUNT(*) AS N "
-                            "FROM MVGERAL WHERE CODEMPRESA = '00' AND TIPOAGENTE = 'F' AND CODIGOAGENTE = '000000' AND "
-                            "CODGRADE = '0000' AND TIPOMOV = '04' AND DOCUMENTO = :DOCUMENTO"));
+                            "FROM MVGERAL WHERE CODEMPRESA = :EMPRESA AND TIPOAGENTE = :TIPOAGENTE AND CODIGOAGENTE = "
+                            ":AGENTE AND CODGRADE = :GRADE AND TIPOMOV = :TIPOMOV AND DOCUMENTO = :DOCUMENTO"));
+    q.SetParamText(QStringLiteral("EMPRESA"), M::Empresa);
+    q.SetParamText(QStringLiteral("TIPOAGENTE"), M::TipoAgente);
+    q.SetParamText(QStringLiteral("AGENTE"), M::Agente);
+    q.SetParamText(QStringLiteral("GRADE"), M::Grade);
+    q.SetParamText(QStringLiteral("TIPOMOV"), M::TipoMov);
     q.SetParamText(QStringLiteral("DOCUMENTO"), D.Documento);
     q.Open();
     const double Quantidade = q.FieldNumber(QStringLiteral("QUANTIDADE"));
