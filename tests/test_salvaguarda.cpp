@@ -315,6 +315,78 @@ TEST(CopiaSeguranca, ALargeFileShowsHowFarTheCopyHasGone)
     EXPECT_FALSE(controlador.Relatorio().Copia.isEmpty());
 }
 
+// A rehearsal that cannot be made, or is stopped half-way, leaves no copy
+// behind and the Quavino file as it was.
+TEST(Simulacao, RefusedOrStoppedLeavesNoCopyAndTheFileAsItWas)
+{
+    TelmoraDb t;
+    std::vector<QVariantList> linhas;
+    for (int i = 1; i <= 50; ++i)
+        linhas.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, linhas);
+    QuavinoDb q;
+    QuavinoComDados(q);
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    const auto simulacoes = [&] {
+        return QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-simulacao-*")}, QDir::Files);
+    };
+
+    {
+        // A file on another machine: the copy could not be opened here.
+        platform::FbDatabase remoto;
+        remoto.SetDatabaseName(QStringLiteral("outra-maquina:/dados/QUAVINO.FB"));
+        RecordingUi ui;
+        TClassesConversaoController c;
+        EXPECT_FALSE(c.FEfetuaSimulacao(Parametros(s), t.connection, remoto, ui, ui));
+        EXPECT_TRUE(c.Relatorio().Simulacao);
+        EXPECT_TRUE(c.Relatorio().Mensagem.contains(QStringLiteral("outra máquina"))) << c.Relatorio().Mensagem.toStdString();
+        EXPECT_EQ(ui.Messages(), QStringList{QStringLiteral("E: ") + c.Relatorio().Mensagem});
+    }
+    {
+        // Stopped at the 20th city: the rehearsal's run rolls back and its copy goes.
+        RecordingUi ui;
+        ui.onPump = [&] {
+            if (ui.progress == 20)
+                throw platform::RunStopped();
+        };
+        q.transaction.StartTransaction();
+        TClassesConversaoController c;
+        EXPECT_FALSE(c.FEfetuaSimulacao(Parametros(s), t.connection, q.db, ui, ui));
+        EXPECT_TRUE(c.Relatorio().Simulacao);
+        EXPECT_FALSE(c.Relatorio().Sucesso);
+        EXPECT_TRUE(c.Relatorio().Erro.contains(QStringLiteral("interrompida"))) << c.Relatorio().Erro.toStdString();
+        EXPECT_TRUE(simulacoes().isEmpty()) << simulacoes().join(u' ').toStdString();
+        q.transaction.Rollback();
+    }
+    EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00007", "Antiga"}})) << "the file as it was";
+}
+
+// A log that cannot be written does not stop the run: it just names none.
+TEST(Registro, AStateFolderThatCannotBeMadeLeavesTheRunWithoutALog)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "Betim"}});
+    QuavinoDb q;
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("nao-e-pasta"));
+    QFile(arquivo).open(QIODevice::WriteOnly);
+    const QByteArray antes = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", arquivo.toUtf8());  // a file where the folder would go
+    RecordingUi ui;
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    q.transaction.StartTransaction();
+    TClassesConversaoController c;
+    c.SetRegistro(true);
+    const bool convertido = c.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui);
+    qputenv("XDG_STATE_HOME", antes);
+
+    EXPECT_TRUE(convertido);
+    EXPECT_TRUE(c.Relatorio().Registro.isEmpty());
+    EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00001", "Betim"}}));
+}
+
 TEST(CopiaSeguranca, NoneUnlessAskedAndNoneForAnEmptySelection)
 {
     TelmoraDb t;
