@@ -50,8 +50,12 @@ void CopiaPeloMotor(const FbDatabase& BDDestino, const QString& Copia, QString& 
     Barra.SetMaxValue(Tamanho > 0 ? 100 : 0);
     Barra.SetProgress(0);
     QString Mostrado = Texto;
+    int Maior = -1;
     while (!Pronta) {
-        const int Percentual = PercentualCopia(Tamanho, Copia);
+        // The backup file is removed once the copy is whole, a moment before
+        // the copy says it is done: what was shown is never taken back.
+        const int Percentual = std::max(Maior, PercentualCopia(Tamanho, Copia));
+        Maior = Percentual;
         const QString Agora = Percentual >= 0
                                   ? QStringLiteral("%1 %2% (arquivo de %3 MB)")
                                         .arg(Texto)
