@@ -2,6 +2,8 @@
 // rules the converters rely on, parameters and text encoding.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -413,6 +415,40 @@ TEST(BoundValues, RowsWithTheSameColumnsArePreparedOnce)
     q.transaction.Commit();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CIDADE FROM CIDADES WHERE CODCIDADE = '00042'")),
               (std::vector<QStringList>{{"C'42"}}));
+}
+
+// One statement whose rows change their values' types and lengths row by
+// row (a whole number, then one with a fraction; a short text, then one
+// longer than any before, then short again; NULL) stores each row exactly.
+TEST(BoundValues, RowsThatChangeTheirValuesKindsOnOneStatementStoreEachExactly)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("CREATE TABLE VARIA (ID INTEGER, T VARCHAR(300), N DOUBLE PRECISION, U VARCHAR(10))"));
+    FbQuery query(&q.db);
+    const QString longo = QString(250, u'x') + QStringLiteral("fim");
+    const std::vector<std::tuple<QString, QString, QString>> linhas = {
+        {"curto", "7", "a"},   {longo, "7.25", "bb"}, {"c", "-3", ""},     {"", "2147483648", "ccc"},
+        {longo, "8", "d"},     {"e", "0.5", "eeee"},  {"f", "9", "ffffff"}, {QString(70, u'g'), "1E3", "g"}};
+    const long long antes = FbDatabase::StatementsPrepared();
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const auto& [t, n, u] = linhas[i];
+        RowValues linha;
+        linha.Add(QStringLiteral("ID"), NumeralValue(QString::number(i)));
+        linha.Add(QStringLiteral("T"), TextValue(t));
+        linha.Add(QStringLiteral("N"), NumeralValue(n));
+        linha.Add(QStringLiteral("U"), u.isEmpty() ? NullValue() : TextValue(u));
+        query.SetStatement(linha.Insert(QStringLiteral("VARIA")));
+        query.ExecSQL();
+    }
+    EXPECT_EQ(FbDatabase::StatementsPrepared() - antes, 1);
+    q.transaction.Commit();
+    std::vector<QStringList> esperado;
+    for (const auto& [t, n, u] : linhas)
+        esperado.push_back({t, QString::number(n.toDouble(), 'g', 17), u.isEmpty() ? QStringLiteral("<null>") : u});
+    auto gravado = q.Committed(QStringLiteral("SELECT T, N, U FROM VARIA ORDER BY ID"));
+    for (QStringList& l : gravado)
+        l[1] = QString::number(l[1].toDouble(), 'g', 17);
+    EXPECT_EQ(gravado, esperado);
 }
 
 // Rows of one table with different columns, in turns, each get the statement

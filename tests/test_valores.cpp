@@ -2,6 +2,10 @@
 // reads, and the SQL literal forms the writers share.
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <bit>
+#include <cmath>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
@@ -267,6 +271,43 @@ TEST(NumberValue, TheValueOfTheGeneralFormWithAPointWhateverTheSettings)
     EXPECT_EQ(platform::FormatGeneral(2.5, u','), "2,5");
     EXPECT_THROW(platform::NumberValue(std::numeric_limits<double>::quiet_NaN()), platform::Error);
     EXPECT_THROW(platform::NumberValue(std::numeric_limits<double>::infinity()), platform::Error);
+}
+
+// Whatever the number, its bound value is exactly what reading its written
+// form gives: prices in cents, quantities, whole numbers at the 32-bit edges,
+// and doubles of every size that round at their fifteenth digit.
+TEST(NumberValue, EqualsReadingTheWrittenFormForAnyNumber)
+{
+    std::vector<double> valores = {2147483647.4, 2147483647.6, -2147483648.4, -2147483648.6, 0.5, -0.5,
+                                   99999999999999.9, 999999999999999.4, 4.35, 1e-5, 9.99999999999999e-6,
+                                   1e300, 1e-300, 5e-324, 1.7976931348623157e308};
+    QRandomGenerator acaso(23);
+    for (int i = 0; i < 20000; ++i) {
+        valores.push_back(static_cast<double>(acaso.bounded(10000000)) / 100);       // prices
+        valores.push_back(static_cast<double>(acaso.bounded(1000000)) / 1000 - 500);  // quantities
+        valores.push_back(std::ldexp(acaso.generateDouble() - 0.5, acaso.bounded(-80, 80)));
+        valores.push_back(std::bit_cast<double>(acaso.generate64()));
+    }
+    int comparados = 0;
+    for (const double valor : valores) {
+        if (!std::isfinite(valor))
+            continue;
+        platform::ParamValue esperado;
+        try {
+            esperado = platform::NumeralValue(platform::FormatGeneral(valor, u'.'));
+        } catch (const platform::Error&) {
+            EXPECT_THROW(platform::NumberValue(valor), platform::Error) << valor;
+            continue;
+        }
+        const platform::ParamValue v = platform::NumberValue(valor);
+        ASSERT_EQ(v.kind, esperado.kind) << valor;
+        if (v.kind == platform::ParamKind::Integer)
+            ASSERT_EQ(v.integer, esperado.integer) << valor;
+        else
+            ASSERT_EQ(std::bit_cast<quint64>(v.number), std::bit_cast<quint64>(esperado.number)) << valor;
+        ++comparados;
+    }
+    EXPECT_GT(comparados, 70000);
 }
 
 TEST(Configuracoes, DateSerialsCoverTheCalendarOfTheSettings)

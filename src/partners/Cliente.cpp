@@ -156,6 +156,18 @@ const platform::ParamValue kNao = platform::TextValue(QStringLiteral("N"));
 
 QString Qualificada(const char* Nome) { return QStringLiteral("cliente.") + QString::fromLatin1(Nome); }
 
+// The columns' names as the statements write them, made once.
+const std::vector<QString>& NomesColunas()
+{
+    static const std::vector<QString> nomes = platform::QualifiedNames(QStringLiteral("cliente."), kColunas);
+    return nomes;
+}
+const std::vector<QString>& NomesDatas()
+{
+    static const std::vector<QString> nomes = platform::QualifiedNames(QStringLiteral("cliente."), kDatas);
+    return nomes;
+}
+
 platform::ParamValue Valor(const TConverteCliente& c, const Coluna& col)
 {
     const QString v = (c.*col.Valor)();
@@ -234,19 +246,22 @@ bool TConverteCliente::ExecutaSql(int Acao)
 
 platform::BoundStatement TConverteCliente::MontaSqlInsere() const
 {
+    static const QString kAtivo = Qualificada("Ativo"), kCliBloqueado = Qualificada("CliBloqueado"),
+                         kMalaDireta = Qualificada("maladiretaeletr"), kProtestar = Qualificada("protestarcliente");
     platform::RowValues linha(std::size(kColunas) + std::size(kDatas) + 4);
-    for (const Coluna& c : kColunas)
-        linha.Add(Qualificada(c.Nome), Valor(*this, c));
-    for (const Coluna& c : kDatas) {
-        if ((this->*c.Valor)().isEmpty())
-            continue;
-        linha.Add(Qualificada(c.Nome), Valor(*this, c));
+    for (std::size_t i = 0; i < std::size(kColunas); ++i)
+        linha.Add(NomesColunas()[i], Valor(*this, kColunas[i]));
+    for (std::size_t i = 0; i < std::size(kDatas); ++i) {
+        const QString v = (this->*kDatas[i].Valor)();
+        if (!v.isEmpty())
+            linha.Add(NomesDatas()[i], platform::TextValue(v));
     }
-    linha.Add(Qualificada("Ativo"), platform::TextValue(FAtivo));
-    linha.Add(Qualificada("CliBloqueado"), platform::TextValue(FCliBloqueado));
-    linha.Add(Qualificada("maladiretaeletr"), kNao);
-    linha.Add(Qualificada("protestarcliente"), kNao);
-    return linha.Insert(QStringLiteral("Cliente"));
+    linha.Add(kAtivo, platform::TextValue(FAtivo));
+    linha.Add(kCliBloqueado, platform::TextValue(FCliBloqueado));
+    linha.Add(kMalaDireta, kNao);
+    linha.Add(kProtestar, kNao);
+    static const QString kTabela = QStringLiteral("Cliente");
+    return linha.Insert(kTabela);
 }
 
 platform::BoundStatement TConverteCliente::AtualizaCliente() const

@@ -108,9 +108,10 @@ void TConverteFornece::LimpaVariavel()
 
 platform::BoundStatement TConverteFornece::MontaSql() const
 {
+    static const std::vector<QString> kNomes = platform::QualifiedNames(QStringLiteral("fornece."), kColunas);
     platform::RowValues linha(std::size(kColunas));
-    for (const Coluna& c : kColunas)
-        linha.Add(QStringLiteral("fornece.") + QString::fromLatin1(c.Nome), platform::TextValue((this->*c.Valor)()));
+    for (std::size_t i = 0; i < std::size(kColunas); ++i)
+        linha.Add(kNomes[i], platform::TextValue((this->*kColunas[i].Valor)()));
     return linha.Insert(QStringLiteral("fornece"));
 }
 

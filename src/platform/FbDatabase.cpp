@@ -375,9 +375,18 @@ ITransaction* FbDatabase::EnsureTransaction()
 FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<FbStatement>& owned)
 {
     ITransaction* transaction = EnsureTransaction();
+    // Row after row the text is the one asked for last, most often the very
+    // same shared string: then it is not hashed and compared again.
+    if (!sql.isEmpty() && sql.constData() == lastSql_.constData() && sql.size() == lastSql_.size())
+        if (const auto last = lastStatement_.lock(); last && !last->busy) {
+            last->lastUse = ++useCounter_;
+            return last.get();
+        }
     auto it = statements_.find(sql);
     if (it != statements_.end() && !it.value()->busy) {
         it.value()->lastUse = ++useCounter_;
+        lastSql_ = sql;
+        lastStatement_ = it.value();
         return it.value().get();
     }
     auto statement = std::make_unique<FbStatement>(attachment_, transaction, sql, encoding_);
@@ -403,9 +412,11 @@ FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<Fb
             statements_.erase(oldest);
     }
     statement->lastUse = ++useCounter_;
-    FbStatement* raw = statement.get();
-    statements_.insert(sql, std::shared_ptr<FbStatement>(std::move(statement)));
-    return raw;
+    std::shared_ptr<FbStatement> cached(std::move(statement));
+    statements_.insert(sql, cached);
+    lastSql_ = sql;
+    lastStatement_ = cached;
+    return cached.get();
 }
 
 void FbDatabase::FlushStatements()

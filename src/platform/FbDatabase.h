@@ -209,6 +209,9 @@ private:
     QString characterSet_;
     TextEncoding encoding_ = TextEncoding::Utf8;
     QHash<QString, std::shared_ptr<FbStatement>> statements_;
+    // The cached statement asked for last, and its text.
+    QString lastSql_;
+    std::weak_ptr<FbStatement> lastStatement_;
     quint64 useCounter_ = 0;
     QSet<FbQuery*> queries_;
     quint64 transactionsEnded_ = 0;

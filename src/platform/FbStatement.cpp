@@ -159,8 +159,8 @@ FbStatement::~FbStatement()
         if (statement_)
             statement_->release();
     }
-    if (input_)
-        input_->release();
+    for (InputLayout& layout : layouts_)
+        layout.metadata->release();
     if (nativeInput_)
         nativeInput_->release();
     if (output_)
@@ -172,12 +172,14 @@ bool FbStatement::IsDdl() const { return type_ == isc_info_sql_stmt_ddl; }
 bool FbStatement::IsCommit() const { return type_ == isc_info_sql_stmt_commit; }
 bool FbStatement::IsRollback() const { return type_ == isc_info_sql_stmt_rollback; }
 
-void FbStatement::BuildInputMessage(const std::vector<const ParamValue*>& values)
+FbStatement::InputLayout& FbStatement::BuildInputMessage()
 {
+    InputLayout layout{inputKinds_, inputCaps_, nullptr, {}, {}, 0};
+    const unsigned count = static_cast<unsigned>(inputKinds_.size());
     fbapi::Status st;
     fbapi::Guard(encoding_, [&] {
         IMetadataBuilder* builder = nativeInput_->getBuilder(&st);
-        for (unsigned i = 0; i < values.size(); ++i) {
+        for (unsigned i = 0; i < count; ++i) {
             switch (inputKinds_[i]) {
             case ParamKind::Integer:
                 builder->setType(&st, i, SQL_INT64 | 1);
@@ -200,18 +202,33 @@ void FbStatement::BuildInputMessage(const std::vector<const ParamValue*>& values
             builder->setScale(&st, i, 0);
             builder->setSubType(&st, i, 0);
         }
-        if (input_)
-            input_->release();
-        input_ = builder->getMetadata(&st);
+        layout.metadata = builder->getMetadata(&st);
         builder->release();
-        inputBuffer_.fill(0, input_->getMessageLength(&st));
-        inputOffsets_.resize(values.size());
-        inputNullOffsets_.resize(values.size());
-        for (unsigned i = 0; i < values.size(); ++i) {
-            inputOffsets_[i] = input_->getOffset(&st, i);
-            inputNullOffsets_[i] = input_->getNullOffset(&st, i);
+        layout.length = layout.metadata->getMessageLength(&st);
+        layout.offsets.resize(count);
+        layout.nullOffsets.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            layout.offsets[i] = layout.metadata->getOffset(&st, i);
+            layout.nullOffsets[i] = layout.metadata->getNullOffset(&st, i);
         }
     });
+    // A handful is plenty: the oldest goes when a statement needs more.
+    constexpr std::size_t kMaxLayouts = 8;
+    if (layouts_.size() >= kMaxLayouts) {
+        if (input_ == layouts_.front().metadata)
+            input_ = nullptr;
+        layouts_.front().metadata->release();
+        layouts_.erase(layouts_.begin());
+    }
+    layouts_.push_back(std::move(layout));
+    return layouts_.back();
+}
+
+void FbStatement::UseLayout(std::size_t index)
+{
+    layout_ = index;
+    input_ = layouts_[index].metadata;
+    inputBuffer_.fill(0, layouts_[index].length);
 }
 
 qsizetype FbStatement::Bind(const QHash<QString, ParamValue>& values)
@@ -251,14 +268,15 @@ bool FbStatement::BindInOrder(const std::vector<std::pair<QString, ParamValue>>&
 void FbStatement::BindOrdered(const std::vector<const ParamValue*>& ordered)
 {
     const std::size_t count = ordered.size();
-    std::vector<QByteArray> texts(count);
-    bool rebuild = input_ == nullptr || inputKinds_.size() != count;
+    std::vector<QByteArray>& texts = inputTexts_;
+    texts.resize(count);
     inputKinds_.resize(count, ParamKind::Null);
     inputCaps_.resize(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
         const ParamKind kind = ordered[i]->kind == ParamKind::Null ? ParamKind::Text : ordered[i]->kind;
+        inputKinds_[i] = kind;
         if (kind == ParamKind::Text) {
-            texts[i] = EncodeText(ordered[i]->text, encoding_);
+            EncodeTextInto(ordered[i]->text, encoding_, texts[i]);
             if (static_cast<unsigned>(texts[i].size()) > kMaxTextBytes)
                 throw FbError(QStringLiteral("Valor longo demais para o parâmetro %1").arg(parsed_.params[i]));
             if (static_cast<unsigned>(texts[i].size()) > inputCaps_[i]) {
@@ -266,24 +284,40 @@ void FbStatement::BindOrdered(const std::vector<const ParamValue*>& ordered)
                 while (cap < static_cast<unsigned>(texts[i].size()))
                     cap *= 2;
                 inputCaps_[i] = std::min(cap, kMaxTextBytes);
-                rebuild = true;
             }
         }
-        if (inputKinds_[i] != kind) {
-            inputKinds_[i] = kind;
-            rebuild = true;
-        }
     }
-    if (rebuild)
-        BuildInputMessage(ordered);
+    // The layout in use, another one made before, or a new one.
+    const auto fits = [&](const InputLayout& l) {
+        if (l.kinds != inputKinds_)
+            return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (inputKinds_[i] == ParamKind::Text && static_cast<unsigned>(texts[i].size()) > l.caps[i])
+                return false;
+        return true;
+    };
+    if (input_ == nullptr || !fits(layouts_[layout_])) {
+        std::size_t found = layouts_.size();
+        for (std::size_t j = layouts_.size(); j-- > 0;)
+            if (fits(layouts_[j])) {
+                found = j;
+                break;
+            }
+        if (found == layouts_.size()) {
+            BuildInputMessage();
+            found = layouts_.size() - 1;
+        }
+        UseLayout(found);
+    }
+    const InputLayout& layout = layouts_[layout_];
 
     unsigned char* buffer = reinterpret_cast<unsigned char*>(inputBuffer_.data());
     for (std::size_t i = 0; i < count; ++i) {
         const ParamValue& v = *ordered[i];
         const ISC_SHORT nullFlag = v.kind == ParamKind::Null ? -1 : 0;
-        std::memcpy(buffer + inputNullOffsets_[i], &nullFlag, sizeof nullFlag);
-        unsigned char* p = buffer + inputOffsets_[i];
-        switch (inputKinds_[i]) {
+        std::memcpy(buffer + layout.nullOffsets[i], &nullFlag, sizeof nullFlag);
+        unsigned char* p = buffer + layout.offsets[i];
+        switch (layout.kinds[i]) {
         case ParamKind::Integer: {
             ISC_INT64 x = v.integer;
             std::memcpy(p, &x, sizeof x);

@@ -55,7 +55,18 @@ private:
         unsigned type, length, offset, nullOffset;
         int scale;
     };
-    void BuildInputMessage(const std::vector<const ParamValue*>& values);
+    // A layout of the input message: each parameter's type and, for a text,
+    // its room in bytes.
+    struct InputLayout {
+        std::vector<ParamKind> kinds;
+        std::vector<unsigned> caps;
+        Firebird::IMessageMetadata* metadata = nullptr;
+        std::vector<unsigned> offsets, nullOffsets;
+        unsigned length = 0;
+    };
+    // Makes the layout of inputKinds_ and inputCaps_ and keeps it.
+    InputLayout& BuildInputMessage();
+    void UseLayout(std::size_t index);
     void BindOrdered(const std::vector<const ParamValue*>& ordered);
 
     Firebird::IAttachment* attachment_;
@@ -66,10 +77,15 @@ private:
     bool repeatsAName_ = false;
 
     Firebird::IMessageMetadata* nativeInput_ = nullptr;
-    Firebird::IMessageMetadata* input_ = nullptr;
-    std::vector<ParamKind> inputKinds_;
-    std::vector<unsigned> inputCaps_;
-    std::vector<unsigned> inputOffsets_, inputNullOffsets_;
+    // The layouts rows have needed, kept: a row whose number is whole after
+    // one with a fraction (an integer after a double) goes back to a layout
+    // made before instead of making it again.
+    std::vector<InputLayout> layouts_;
+    std::size_t layout_ = 0;                      // the one in use, when there is one
+    Firebird::IMessageMetadata* input_ = nullptr;  // its metadata
+    std::vector<ParamKind> inputKinds_;            // this row's types
+    std::vector<unsigned> inputCaps_;              // the most room each text has needed
+    std::vector<QByteArray> inputTexts_;           // each text parameter's bytes, the room kept
     QByteArray inputBuffer_;
 
     Firebird::IMessageMetadata* output_ = nullptr;

@@ -1,5 +1,9 @@
 #include "platform/RowStatement.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform/FbError.h"
@@ -32,8 +36,10 @@ bool SameColumns(const std::vector<QString>& known, const Columns& columns)
 {
     if (known.size() != columns.size())
         return false;
+    // The writers hand in the names they made once: the same text, most
+    // often the very same string.
     for (std::size_t i = 0; i < known.size(); ++i)
-        if (known[i] != columns[i].first)
+        if (known[i].constData() != columns[i].first.constData() && known[i] != columns[i].first)
             return false;
     return true;
 }
@@ -114,7 +120,44 @@ ParamValue NumeralValue(const QString& digits)
     return v;
 }
 
-ParamValue NumberValue(double value) { return NumeralValue(FormatGeneral(value, u'.')); }
+ParamValue NumberValue(double value)
+{
+    // What NumeralValue(FormatGeneral(value)) gives, without the text: the
+    // same fifteen significant digits rounded once by the C library, read
+    // back as a double; whole when the text would have no point and no
+    // exponent, an integer when that whole number fits 32 bits.
+    if (!std::isfinite(value))
+        return NumeralValue(FormatGeneral(value, u'.'));  // refused with the same words
+    ParamValue v;
+    if (value == 0) {
+        v.kind = ParamKind::Integer;
+        return v;
+    }
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    const char* e = std::strchr(buffer, 'e');
+    const int exponent = std::atoi(e + 1);
+    int significant = 0;  // digits before the trailing zeros
+    int position = 0;
+    for (const char* p = buffer; p != e; ++p)
+        if (*p >= '0' && *p <= '9') {
+            ++position;
+            if (*p != '0')
+                significant = position;
+        }
+    if (exponent < -300 || exponent > 300)
+        return NumeralValue(FormatGeneral(value, u'.'));  // near the double's limits: the text decides
+    const double rounded = std::copysign(std::strtod(buffer, nullptr), value);
+    const bool whole = exponent >= 0 && exponent < 15 && significant <= exponent + 1;
+    if (whole && rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()) {
+        v.kind = ParamKind::Integer;
+        v.integer = static_cast<qint64>(rounded);
+        return v;
+    }
+    v.kind = ParamKind::Number;
+    v.number = rounded;
+    return v;
+}
 
 void RowValues::Add(const QString& column, ParamValue value) { columns_.emplace_back(column, std::move(value)); }
 

@@ -35,6 +35,19 @@ ParamValue NumeralValue(const QString& digits);
 // at most 15 significant digits), read as NumeralValue reads it.
 ParamValue NumberValue(double value);
 
+// Each entry's `Nome` behind `prefix` ("cliente." + "nome"), in the table's
+// order: a writer names the same columns row after row, so it makes their
+// names once (keep the result in a static).
+template <class Entry, std::size_t N>
+std::vector<QString> QualifiedNames(const QString& prefix, const Entry (&table)[N])
+{
+    std::vector<QString> names;
+    names.reserve(N);
+    for (const Entry& e : table)
+        names.push_back(prefix + QString::fromLatin1(e.Nome));
+    return names;
+}
+
 class RowValues {
 public:
     explicit RowValues(qsizetype columns = 0) { columns_.reserve(static_cast<std::size_t>(columns)); }

@@ -37,9 +37,17 @@ bool HasWin1252Form(QChar c) { return Win1252Byte(c.unicode()) >= 0; }
 
 QByteArray EncodeText(const QString& text, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::Utf8)
-        return text.toUtf8();
     QByteArray out;
+    EncodeTextInto(text, encoding, out);
+    return out;
+}
+
+void EncodeTextInto(const QString& text, TextEncoding encoding, QByteArray& out)
+{
+    if (encoding == TextEncoding::Utf8) {
+        out = text.toUtf8();
+        return;
+    }
     out.resize(text.size());
     char* p = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -57,7 +65,6 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding)
         }
         p[i] = static_cast<char>(b);
     }
-    return out;
 }
 
 QString DecodeText(const char* data, qsizetype size, TextEncoding encoding)

@@ -15,6 +15,8 @@ enum class TextEncoding { Utf8, Win1252 };
 bool HasWin1252Form(QChar c);
 // Throws FbError when a character has no Windows-1252 form (never writes '?').
 QByteArray EncodeText(const QString& text, TextEncoding encoding);
+// The same into `out`, whose room is kept from one call to the next.
+void EncodeTextInto(const QString& text, TextEncoding encoding, QByteArray& out);
 QString DecodeText(const char* data, qsizetype size, TextEncoding encoding);
 inline QString DecodeText(const QByteArray& bytes, TextEncoding encoding)
 {

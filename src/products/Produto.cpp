@@ -212,11 +212,13 @@ QDate TConverteProduto::SemData() { return QDate(1900, 1, 1); }
 
 platform::BoundStatement TConverteProduto::MontaInsercao() const
 {
+    static const std::vector<QString> kNomes = platform::QualifiedNames(QStringLiteral("Produto."), kColunas);
     platform::RowValues linha(std::size(kColunas));
-    for (const Coluna& c : kColunas) {
+    for (std::size_t i = 0; i < std::size(kColunas); ++i) {
+        const Coluna& c = kColunas[i];
         if (c.Informada && !c.Informada(*this))
             continue;
-        linha.Add(QStringLiteral("Produto.") + QString::fromLatin1(c.Nome), c.Valor(*this));
+        linha.Add(kNomes[i], c.Valor(*this));
     }
     return linha.Insert(QStringLiteral("Produto"));
 }

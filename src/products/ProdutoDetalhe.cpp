@@ -78,9 +78,10 @@ void TConverteProdutoDetalhe::LimpaTabela()
 
 platform::BoundStatement TConverteProdutoDetalhe::MontaInsercao() const
 {
+    static const std::vector<QString> kNomes = platform::QualifiedNames(QString(), kColunas);
     platform::RowValues linha(std::size(kColunas));
-    for (const Coluna& c : kColunas)
-        linha.Add(QString::fromLatin1(c.Nome), c.Valor(*this));
+    for (std::size_t i = 0; i < std::size(kColunas); ++i)
+        linha.Add(kNomes[i], kColunas[i].Valor(*this));
     return linha.Insert(QStringLiteral("ProdutoDetalhe"));
 }
 
