@@ -12,6 +12,7 @@
 
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
+#include "platform/SourceQuery.h"
 #include "platform/FbTransaction.h"
 #include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
@@ -56,8 +57,9 @@ struct Bancos {
 };
 
 // Converts the selected tables as "Converter" does (with the check after
-// the run, unless BENCH_SEM_CONFERENCIA is set: what the check costs is the
-// difference); the seconds it took. Raises with the run's own message when
+// the run, unless BENCH_SEM_CONFERENCIA is set, and the Telmora rows read
+// ahead by a thread of their own, unless BENCH_SEM_LEITOR is set: what each
+// costs or gains is the difference); the seconds it took. Raises with the run's own message when
 // the run fails.
 inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
 {
@@ -68,6 +70,7 @@ inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
     timer.start();
     TClassesConversaoController controlador;
     controlador.SetConferencia(qEnvironmentVariableIsEmpty("BENCH_SEM_CONFERENCIA"));
+    platform::SourceQuery::SetReadAhead(qEnvironmentVariableIsEmpty("BENCH_SEM_LEITOR"));
     if (!controlador.FEfetuaConversao(params, b.source, b.target, b.transaction, ui, ui))
         throw std::runtime_error("conversion failed: " + ui.last.toStdString());
     return timer.nsecsElapsed() / 1e9;

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <sqlext.h>
+#include <ctime>
 
 #include "platform/FbError.h"
 #include "platform/SourceQuery.h"
@@ -144,6 +145,34 @@ TEST(SourceQueryOdbc, DatesWithFractionsOfASecond)
     for (; !q.Eof(); q.Next())
         datas << q.FieldText(QStringLiteral("DATA"));
     EXPECT_EQ(datas, (QStringList{"25/12/2010 13:45:10", "25/12/2010", "25/12/2010"}));
+}
+
+// A date is the wall clock's reading as the shop stored it: a midnight that
+// the machine's time zone skips (the start of daylight saving in Brazil, 2018)
+// is still that day at midnight, and a text that is no date comes as stored.
+TEST(SourceQueryOdbc, DatesAreReadAsWrittenWhateverTheTimeZone)
+{
+    const QByteArray zona = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_TIPOS"), {"ID", "DATA"},
+             {{1, QStringLiteral("2018-11-04 00:00:00")}, {2, QStringLiteral("2018-11-04 00:30:15.5")},
+              {3, QStringLiteral(" 1999-01-02 ")}, {4, QStringLiteral("0000-01-01")},
+              {5, QStringLiteral("2010-02-30 10:00:00")}, {6, QStringLiteral("2010-12-25T13:45:10")}});
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT ID, DATA FROM TBL_TIPOS ORDER BY ID"));
+    q.Open();
+    QStringList datas;
+    for (; !q.Eof(); q.Next())
+        datas << q.FieldText(QStringLiteral("DATA"));
+    if (zona.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zona);
+    tzset();
+    EXPECT_EQ(datas, (QStringList{"04/11/2018", "04/11/2018 00:30:15", "02/01/1999", "0000-01-01",
+                                  "2010-02-30 10:00:00", "2010-12-25T13:45:10"}));
 }
 
 TEST(SourceQueryOdbc, LongTextComesWhole)

@@ -99,6 +99,54 @@ TEST(ServidorTds, AConnectionLostMidTableRollsBackAndSaysSo)
         << "emptied and committed before the rows; the rows read are undone";
 }
 
+// The rows are read ahead of the conversion, by more than a thousand: a stop
+// at row 2,500 of 5,000 still ends the run at that row, undoes the table's
+// rows and leaves the connection free (FreeTDS allows one pending result), so
+// the next run reads every row, in order, through the same connection.
+TEST(ServidorTds, AStopMidTableWhileRowsAreReadAheadUndoesTheTableAndFreesTheConnection)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 5000);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    platform::SourceConnection origem;
+    origem.SetStrict(true);
+    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.4"));
+    origem.SetLoginTimeout(5);
+    origem.SetReadTimeout(5);
+    origem.Open();
+    QuavinoDb q;
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    RecordingUi parado;
+    QString ultima;
+    parado.onPump = [&] {
+        ultima = parado.caption;
+        if (parado.caption == QStringLiteral("Convertendo Cidades - Registro 2500 de 5000"))
+            throw platform::RunStopped();
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+
+    EXPECT_FALSE(ConverteDe(origem, q, parado, s));
+
+    EXPECT_LT(relogio.elapsed(), 20000);
+    EXPECT_EQ(ultima, QStringLiteral("Convertendo Cidades - Registro 2500 de 5000"));
+    EXPECT_EQ(parado.Messages(), QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")).empty());
+
+    RecordingUi ui;
+    ASSERT_TRUE(ConverteDe(origem, q, ui, s)) << ui.Messages().join(u'\n').toStdString();
+    QuavinoDb direto;
+    RecordingUi outra;
+    ASSERT_TRUE(ConverteDe(t.connection, direto, outra, s));
+    const QString todas = QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO FROM CIDADES ORDER BY CODCIDADE");
+    const auto esperadas = direto.Committed(todas);
+    EXPECT_EQ(esperadas.size(), 5000u);
+    EXPECT_EQ(q.Committed(todas), esperadas);
+}
+
 // SQL Server pads a char(n) value with blanks to its width, and compares
 // ignoring blanks at the end: that padding is not data. A code "7" stored in a
 // char(4) column converts as it does from a source that does not pad.

@@ -1,6 +1,11 @@
 #include "platform/SourceQuery.h"
 
 #include <QDateTime>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "platform/FbError.h"
 #include "platform/OdbcApi.h"
@@ -43,6 +48,27 @@ bool EhData(int tipo)
 bool EhHora(int tipo) { return tipo == SQL_TYPE_TIME || tipo == SQL_TIME; }
 
 }  // namespace
+
+// The reader runs ahead of the caller by at most this many rows: enough to
+// keep it busy while a row is written, little enough to keep memory flat.
+constexpr std::size_t kLinhasAdiante = 2000;
+
+std::atomic<bool> gLerAdiante{true};
+
+struct SourceQuery::Leitura {
+    std::mutex trava;
+    std::condition_variable temLinha, temEspaco;
+    std::deque<Linha> fila;
+    bool fim = false;          // the driver gave the last row
+    std::exception_ptr erro;   // reading the row after those in fila failed
+    bool parar = false;
+    // Who sleeps: the caller on an empty queue, the reader on a full one,
+    // until half of it is free (each wakes the other only then, not per row).
+    bool leitorDorme = false, quemLeDorme = false;
+    std::thread leitor;
+};
+
+void SourceQuery::SetReadAhead(bool on) { gLerAdiante = on; }
 
 SourceQuery::SourceQuery(SourceConnection* connection) : connection_(connection)
 {
@@ -148,6 +174,7 @@ void SourceQuery::Open()
         throw SourceError(QStringLiteral("A consulta de origem tem %1 registros, mais do que uma conversão comporta.")
                               .arg(total));
     const int contados = static_cast<int>(total);
+    adiantar_ = gLerAdiante;
     Execute();
     recordCount_ = contados;
 }
@@ -155,6 +182,7 @@ void SourceQuery::Open()
 void SourceQuery::OpenUncounted()
 {
     Close();
+    adiantar_ = false;
     Execute();
     recordCount_ = -1;
 }
@@ -183,7 +211,58 @@ void SourceQuery::Execute()
     position_ = 0;
     adiante_.clear();
     fimLido_ = false;
+    if (adiantar_)
+        IniciaLeitura();
     Next();
+}
+
+void SourceQuery::IniciaLeitura()
+{
+    leitura_ = std::make_unique<Leitura>();
+    Leitura& l = *leitura_;
+    l.leitor = std::thread([&l, statement = statement_, colunas = colunas_] {
+        for (;;) {
+            Linha linha;
+            bool lida = false;
+            std::exception_ptr erro;
+            try {
+                lida = LeLinha(statement, colunas, linha);
+            } catch (...) {
+                erro = std::current_exception();
+            }
+            std::unique_lock<std::mutex> trava(l.trava);
+            if (erro || !lida) {
+                l.erro = erro;
+                l.fim = !erro;
+                l.temLinha.notify_one();
+                return;
+            }
+            if (l.fila.size() >= kLinhasAdiante) {
+                l.leitorDorme = true;
+                l.temEspaco.wait(trava, [&] { return l.parar || !l.leitorDorme; });
+            }
+            if (l.parar)
+                return;
+            l.fila.push_back(std::move(linha));
+            if (l.quemLeDorme)
+                l.temLinha.notify_one();
+        }
+    });
+}
+
+void SourceQuery::ParaLeitura()
+{
+    if (!leitura_)
+        return;
+    {
+        const std::lock_guard<std::mutex> trava(leitura_->trava);
+        leitura_->parar = true;
+    }
+    leitura_->temEspaco.notify_one();
+    // A row being read is finished first (the driver's read timeout bounds
+    // it), so the statement is freed with no call of the driver still on it.
+    leitura_->leitor.join();
+    leitura_.reset();
 }
 
 void SourceQuery::First()
@@ -240,33 +319,65 @@ bool SourceQuery::FetchRow(Linha& linha)
 {
     if (fimLido_)
         return false;
-    const SQLRETURN r = SQLFetch(statement_);
-    if (r == SQL_NO_DATA) {
+    if (leitura_) {
+        Leitura& l = *leitura_;
+        std::unique_lock<std::mutex> trava(l.trava);
+        if (l.fila.empty() && !l.fim && !l.erro) {
+            l.quemLeDorme = true;
+            l.temLinha.wait(trava, [&] { return !l.fila.empty() || l.fim || l.erro; });
+            l.quemLeDorme = false;
+        }
+        if (!l.fila.empty()) {
+            linha = std::move(l.fila.front());
+            l.fila.pop_front();
+            if (l.leitorDorme && l.fila.size() <= kLinhasAdiante / 2) {
+                l.leitorDorme = false;
+                trava.unlock();
+                l.temEspaco.notify_one();
+            }
+            return true;
+        }
+        if (l.erro) {
+            eof_ = true;
+            std::rethrow_exception(l.erro);
+        }
         fimLido_ = true;
         return false;
     }
-    if (!SQL_SUCCEEDED(r)) {
+    try {
+        if (LeLinha(statement_, colunas_, linha))
+            return true;
+    } catch (...) {
         eof_ = true;
-        throw SourceError(Diagnostico(SQL_HANDLE_STMT, statement_));
+        throw;
     }
+    fimLido_ = true;
+    return false;
+}
+
+bool SourceQuery::LeLinha(void* statement, const std::vector<Coluna>& colunas, Linha& linha)
+{
+    const SQLRETURN r = SQLFetch(statement);
+    if (r == SQL_NO_DATA)
+        return false;
+    if (!SQL_SUCCEEDED(r))
+        throw SourceError(Diagnostico(SQL_HANDLE_STMT, statement));
     // Every column of the row, in order, as the driver writes it in text;
     // long values come in pieces.
-    linha.assign(colunas_.size(), std::nullopt);
-    for (std::size_t i = 0; i < colunas_.size(); ++i) {
+    linha.assign(colunas.size(), std::nullopt);
+    for (std::size_t i = 0; i < colunas.size(); ++i) {
         QString valor;
         bool nulo = false;
         SQLWCHAR pedaco[2048];
         for (;;) {
             SQLLEN indicador = 0;
-            const SQLRETURN g = SQLGetData(statement_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, pedaco,
+            const SQLRETURN g = SQLGetData(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, pedaco,
                                            sizeof pedaco, &indicador);
             if (g == SQL_NO_DATA)
                 break;
-            if (!SQL_SUCCEEDED(g)) {
-                eof_ = true;
+            if (!SQL_SUCCEEDED(g))
                 throw SourceError(QStringLiteral("Coluna %1: %2")
-                                      .arg(colunas_[i].nome, Diagnostico(SQL_HANDLE_STMT, statement_)));
-            }
+                                      .arg(colunas[i].nome, Diagnostico(SQL_HANDLE_STMT, statement)));
             if (indicador == SQL_NULL_DATA) {
                 nulo = true;
                 break;
@@ -282,17 +393,18 @@ bool SourceQuery::FetchRow(Linha& linha)
         // A fixed-width text (char(n), nchar(n)) comes padded with blanks to
         // its width; SQL Server adds them and ignores them when it compares,
         // so they are not data and go. Blanks inside a varchar are kept.
-        if (colunas_[i].tipo == SQL_CHAR || colunas_[i].tipo == SQL_WCHAR)
+        if (colunas[i].tipo == SQL_CHAR || colunas[i].tipo == SQL_WCHAR)
             while (valor.endsWith(u' '))
                 valor.chop(1);
         if (!nulo)
-            linha[i] = valor;
+            linha[i] = std::move(valor);
     }
     return true;
 }
 
 void SourceQuery::FreeStatement()
 {
+    ParaLeitura();
     if (statement_) {
         SQLFreeHandle(SQL_HANDLE_STMT, statement_);
         statement_ = nullptr;
@@ -316,7 +428,11 @@ int SourceQuery::Column(const QString& name) const
 {
     if (!statement_ || eof_)
         throw SourceError(QStringLiteral("Não há registro corrente para ler a coluna %1.").arg(name));
-    const auto it = indices_.constFind(name.toUpper());
+    // The readers name their columns as the server does, in upper case:
+    // only another spelling costs an upper-case copy.
+    auto it = indices_.constFind(name);
+    if (it == indices_.constEnd())
+        it = indices_.constFind(name.toUpper());
     if (it == indices_.constEnd())
         throw SourceError(QStringLiteral("Coluna %1 não encontrada na consulta de origem.").arg(name));
     return it.value();
@@ -335,6 +451,8 @@ QVariant SourceQuery::ValueOf(const Linha& linha, int column) const
     // Drivers write dates as "yyyy-mm-dd hh:mm:ss" and a fraction of as many
     // digits as the column keeps (seven for datetime2); the forms shown keep
     // whole seconds, so the fraction is not read.
+    if (!EhData(tipo) && !EhHora(tipo))
+        return *texto;
     const QString limpo = texto->trimmed();
     if (EhData(tipo)) {
         const QDateTime quando = QDateTime::fromString(limpo.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -362,7 +480,13 @@ QStringList SourceQuery::FieldNames() const
 QString SourceQuery::FieldText(const QString& name) const
 {
     const int i = Column(name);
-    return SourceValueText(Value(i), colunas_[i].tipo);
+    const int tipo = colunas_[i].tipo;
+    // A date or a time in the driver's usual form is read straight into its
+    // text form; any other goes the long way round.
+    if (linha_[i] && (EhData(tipo) || EhHora(tipo)))
+        if (auto texto = SourceIsoText(*linha_[i], EhHora(tipo)))
+            return *std::move(texto);
+    return SourceValueText(Value(i), tipo);
 }
 
 double SourceQuery::FieldNumber(const QString& name) const

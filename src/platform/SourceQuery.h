@@ -10,11 +10,17 @@
 // a value the column type cannot hold reaches the reader as it is stored.
 // Fixed-width text (char(n), nchar(n)) loses the blanks its type pads it
 // with; variable-width text is handed on as stored.
+//
+// A counted query (Open) is read by a thread of its own, a few thousand rows
+// ahead of Next, while the caller converts and writes the rows before them:
+// the rows, their order, and an error of the driver come to the caller
+// exactly as they would read one by one, each at the row it happened on.
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QStringList>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +34,10 @@ public:
     ~SourceQuery();
     SourceQuery(const SourceQuery&) = delete;
     SourceQuery& operator=(const SourceQuery&) = delete;
+
+    // Whether counted queries are read ahead by a thread (the default); a
+    // benchmark turns it off to measure what it gains.
+    static void SetReadAhead(bool on);
 
     void SetSQL(const QString& sql);
     const QString& SQL() const { return sql_; }
@@ -66,6 +76,8 @@ private:
         int tipo = 0;  // the ODBC SQL type
     };
 
+    struct Leitura;  // the thread that reads ahead, and its queue of rows
+
     void Execute();
     // Runs `sql` with the bound parameters on a new statement handle.
     void* Run(const QString& sql);
@@ -73,8 +85,13 @@ private:
     // Whether rows of this query are still unread (its result is pending).
     bool Pending() const { return statement_ != nullptr && !eof_; }
     using Linha = std::vector<std::optional<QString>>;  // a row; nothing for NULL
-    // Reads the next row of the result into `linha`; false at its end.
+    // The next row of the result into `linha` (from the reader when there
+    // is one); false at its end.
     bool FetchRow(Linha& linha);
+    // Reads one row of `statement` from the driver; false at the end.
+    static bool LeLinha(void* statement, const std::vector<Coluna>& colunas, Linha& linha);
+    void IniciaLeitura();
+    void ParaLeitura();
     int Column(const QString& name) const;
     QVariant Value(int column) const;
     QVariant ValueOf(const Linha& linha, int column) const;
@@ -88,6 +105,8 @@ private:
     Linha linha_;                 // the current row
     std::deque<Linha> adiante_;   // rows read ahead of it
     bool fimLido_ = false;        // the driver has given the last row
+    bool adiantar_ = false;       // read by a thread of its own (a counted query)
+    std::unique_ptr<Leitura> leitura_;
     int recordCount_ = 0;
     int position_ = 0;
     bool eof_ = true;

@@ -61,6 +61,64 @@ QString SourceDateText(const QDateTime& when)
 
 namespace {
 
+// The number written in text[from, from + count), all digits; -1 otherwise.
+int Digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// "hh:mm:ss" at `from`, a valid time of day.
+bool IsoTime(QStringView text, qsizetype from)
+{
+    if (text.size() < from + 8 || text[from + 2] != u':' || text[from + 5] != u':')
+        return false;
+    return QTime::isValid(Digits(text, from, 2), Digits(text, from + 3, 2), Digits(text, from + 6, 2));
+}
+
+}  // namespace
+
+std::optional<QString> SourceIsoText(QStringView text, bool timeOfDay)
+{
+    text = text.trimmed();
+    if (timeOfDay) {
+        if (!IsoTime(text, 0))
+            return std::nullopt;
+        return text.left(8).toString();
+    }
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-' ||
+        !QDate::isValid(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2)))
+        return std::nullopt;
+    const bool withTime = text.size() >= 19 && text[10] == u' ' && IsoTime(text, 11);
+    if (text.size() != 10 && !withTime)
+        return std::nullopt;
+    const bool midnight = !withTime || text.sliced(11, 8) == u"00:00:00";
+    QString out(midnight ? 10 : 19, Qt::Uninitialized);
+    QChar* o = out.data();
+    const auto copy = [&](qsizetype from, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            *o++ = text[from + i];
+    };
+    copy(8, 2);
+    *o++ = u'/';
+    copy(5, 2);
+    *o++ = u'/';
+    copy(0, 4);
+    if (!midnight) {
+        *o++ = u' ';
+        copy(11, 8);
+    }
+    return out;
+}
+
+namespace {
+
 bool IsApproximateType(int odbcType) { return odbcType == SQL_FLOAT || odbcType == SQL_REAL || odbcType == SQL_DOUBLE; }
 
 }  // namespace
