@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -30,6 +31,11 @@ LoopbackServer::LoopbackServer(Handler handler)
             const int client = ::accept(socket_, nullptr, nullptr);
             if (client < 0)
                 continue;
+            // Each answer goes out as soon as it is written, as database
+            // servers send theirs: without this the last small packet of an
+            // answer waits for the client's delayed acknowledgement.
+            const int semAtraso = 1;
+            ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &semAtraso, sizeof semAtraso);
             std::lock_guard lock(mutex_);
             threads_.emplace_back([this, handler, client] {
                 handler(client, stop_);
