@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <sqlext.h>
+#include <cstring>
 #include <ctime>
 
 #include "platform/FbError.h"
@@ -173,6 +174,32 @@ TEST(SourceQueryOdbc, DatesAreReadAsWrittenWhateverTheTimeZone)
     tzset();
     EXPECT_EQ(datas, (QStringList{"04/11/2018", "04/11/2018 00:30:15", "02/01/1999", "0000-01-01",
                                   "2010-02-30 10:00:00", "2010-12-25T13:45:10"}));
+}
+
+// A column named by the caller's own text is found again by the text's
+// address; the same address holding another name, or another statement's
+// columns, never reads the wrong column.
+TEST(SourceQueryOdbc, ColumnsNamedByTheCallersTextAreFoundAgainSafely)
+{
+    TelmoraDb t;
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "Betim"}, {"2", "Contagem"}});
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT CIDADE, DESCRICAO FROM TBL_CIDADE ORDER BY CIDADE"));
+    q.Open();
+    char nome[16] = "DESCRICAO";
+    EXPECT_EQ(q.FieldText(nome), QStringLiteral("Betim"));
+    std::strcpy(nome, "cidade");
+    EXPECT_EQ(q.FieldText(nome), QStringLiteral("1"));
+    q.Next();
+    EXPECT_EQ(q.FieldText(nome), QStringLiteral("2"));
+    EXPECT_EQ(q.FieldNumber(nome), 2.0);
+    q.SetSQL(QStringLiteral("SELECT DESCRICAO, CIDADE FROM TBL_CIDADE ORDER BY CIDADE"));
+    q.Open();
+    EXPECT_EQ(q.FieldText(nome), QStringLiteral("1"));
+    EXPECT_THROW(q.FieldText("NADA"), SourceError);
+    q.Next();
+    q.Next();
+    EXPECT_THROW(q.FieldText(nome), SourceError) << "past the last row";
 }
 
 TEST(SourceQueryOdbc, LongTextComesWhole)

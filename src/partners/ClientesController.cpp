@@ -32,7 +32,7 @@ void TClassPreencheDadosClientes::PreencheDadosClientes(SourceConnection& DbOrig
 
     ConverteClientes.LimpaTabela();
     BuscaClientesBDOrigem(DbOrigem, qryBusca);
-    const auto Campo = [&](const char* nome) { return qryBusca.FieldText(QString::fromLatin1(nome)); };
+    const auto Campo = [&](const char* nome) { return qryBusca.FieldText(nome); };
     PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Clientes"),
                    {QStringLiteral("TBL_CLIENTE"), QStringLiteral("CLIENTE")}, [&] {
         ConverteClientes.SetCodCliente(Campo("CLIENTE"));

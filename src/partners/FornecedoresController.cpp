@@ -28,7 +28,7 @@ void TClassPreencheDadosFornecedores::PreencheDadosFornecedores(SourceConnection
 
     Fornecedor.LimpaTabela();
     BuscaFornecedoresBDOrigem(qryBusca);
-    const auto Campo = [&](const char* nome) { return qryBusca.FieldText(QString::fromLatin1(nome)); };
+    const auto Campo = [&](const char* nome) { return qryBusca.FieldText(nome); };
     PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fornecedores"),
                    {QStringLiteral("TBL_FORNECEDOR"), QStringLiteral("FORNECEDOR")}, [&] {
         Fornecedor.SetCodFornec(Campo("FORNECEDOR"));

@@ -199,6 +199,7 @@ void SourceQuery::Execute()
     }
     colunas_.assign(quantas, {});
     indices_.clear();
+    atalhos_.clear();
     for (SQLSMALLINT i = 0; i < quantas; ++i) {
         SQLWCHAR nome[256] = {};
         SQLSMALLINT tamanho = 0, tipo = 0, decimais = 0, nulo = 0;
@@ -206,6 +207,7 @@ void SourceQuery::Execute()
         SQLDescribeColW(statement_, i + 1, nome, 256, &tamanho, &tipo, &largura, &decimais, &nulo);
         colunas_[i].nome = QString::fromUtf16(reinterpret_cast<const char16_t*>(nome), std::min<qsizetype>(tamanho, 255));
         colunas_[i].tipo = tipo;
+        colunas_[i].nomeLatin1 = colunas_[i].nome.toLatin1();
         indices_.insert(colunas_[i].nome.toUpper(), i);
     }
     position_ = 0;
@@ -438,6 +440,17 @@ int SourceQuery::Column(const QString& name) const
     return it.value();
 }
 
+int SourceQuery::Column(const char* name) const
+{
+    if (statement_ && !eof_)
+        for (const auto& [texto, indice] : atalhos_)
+            if (texto == name && qstricmp(name, colunas_[indice].nomeLatin1.constData()) == 0)
+                return indice;
+    const int indice = Column(QString::fromLatin1(name));
+    atalhos_.emplace_back(name, indice);
+    return indice;
+}
+
 // The value in the form SourceText reads: dates and times parsed from the
 // driver's ISO text, everything else the text itself.
 QVariant SourceQuery::Value(int column) const { return ValueOf(linha_, column); }
@@ -477,9 +490,20 @@ QStringList SourceQuery::FieldNames() const
     return nomes;
 }
 
-QString SourceQuery::FieldText(const QString& name) const
+QString SourceQuery::FieldText(const QString& name) const { return FieldTextAt(Column(name)); }
+
+QString SourceQuery::FieldText(const char* name) const { return FieldTextAt(Column(name)); }
+
+double SourceQuery::FieldNumber(const char* name) const
 {
     const int i = Column(name);
+    // A value that is no number is told by the name the caller used.
+    const Coluna& c = colunas_[i];
+    return SourceValueNumber(Value(i), c.nomeLatin1 == name ? c.nome : QString::fromLatin1(name), c.tipo);
+}
+
+QString SourceQuery::FieldTextAt(int i) const
+{
     const int tipo = colunas_[i].tipo;
     // A date or a time in the driver's usual form is read straight into its
     // text form; any other goes the long way round.

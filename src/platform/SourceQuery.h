@@ -69,10 +69,15 @@ public:
     QStringList UpcomingTexts(const QString& name, int count);
     // The column as a number (NULL reads as 0).
     double FieldNumber(const QString& name) const;
+    // The same for a column named in plain ASCII by text the caller keeps
+    // (a literal): found by its address from the second row on.
+    QString FieldText(const char* name) const;
+    double FieldNumber(const char* name) const;
 
 private:
     struct Coluna {
         QString nome;
+        QByteArray nomeLatin1;
         int tipo = 0;  // the ODBC SQL type
     };
 
@@ -93,6 +98,8 @@ private:
     void IniciaLeitura();
     void ParaLeitura();
     int Column(const QString& name) const;
+    int Column(const char* name) const;
+    QString FieldTextAt(int column) const;
     QVariant Value(int column) const;
     QVariant ValueOf(const Linha& linha, int column) const;
 
@@ -102,6 +109,8 @@ private:
     void* statement_ = nullptr;  // SQLHSTMT
     std::vector<Coluna> colunas_;
     QHash<QString, int> indices_;
+    // Columns already named by the address of a caller's text.
+    mutable std::vector<std::pair<const char*, int>> atalhos_;
     Linha linha_;                 // the current row
     std::deque<Linha> adiante_;   // rows read ahead of it
     bool fimLido_ = false;        // the driver has given the last row

@@ -37,7 +37,7 @@ QStringList PrimeiraLinha(SourceConnection& Db, const QString& Sql, const QStrin
     Consulta.OpenUncounted();
     QStringList Valores;
     for (const char* Coluna : Colunas)
-        Valores << (Consulta.Eof() ? QString() : Consulta.FieldText(QString::fromLatin1(Coluna)));
+        Valores << (Consulta.Eof() ? QString() : Consulta.FieldText(Coluna));
     return Valores;
 }
 
@@ -208,9 +208,9 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
 
     ConsultasDoLeitor Consultas(*this, DbConsultas);
     BuscaProdutosBDOrigem(qryBusca);
-    const auto Texto = [&](const char* Coluna) { return qryBusca.FieldText(QString::fromLatin1(Coluna)); };
+    const auto Texto = [&](const char* Coluna) { return qryBusca.FieldText(Coluna); };
     const auto Numero = [&](const char* Coluna) {
-        return EmBranco(Texto(Coluna)) ? 0.0 : qryBusca.FieldNumber(QString::fromLatin1(Coluna));
+        return EmBranco(Texto(Coluna)) ? 0.0 : qryBusca.FieldNumber(Coluna);
     };
     PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Produtos"),
                    {QStringLiteral("TBL_PRODUTO_ESTOCADO"), QStringLiteral("PRODUTO_ESTOCADO")}, [&] {
