@@ -1,7 +1,7 @@
 #include "platform/RowStatement.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -123,9 +123,9 @@ ParamValue NumeralValue(const QString& digits)
 ParamValue NumberValue(double value)
 {
     // What NumeralValue(FormatGeneral(value)) gives, without the text: the
-    // same fifteen significant digits rounded once by the C library, read
-    // back as a double; whole when the text would have no point and no
-    // exponent, an integer when that whole number fits 32 bits.
+    // same fifteen significant digits, rounded once, read back as a double;
+    // whole when the text would have no point and no exponent, an integer
+    // when that whole number fits 32 bits.
     if (!std::isfinite(value))
         return NumeralValue(FormatGeneral(value, u'.'));  // refused with the same words
     ParamValue v;
@@ -133,8 +133,16 @@ ParamValue NumberValue(double value)
         v.kind = ParamKind::Integer;
         return v;
     }
+    // A whole number within 32 bits is written with all its digits.
+    if (std::fabs(value) <= 2147483647.0 && std::trunc(value) == value) {
+        v.kind = ParamKind::Integer;
+        v.integer = static_cast<qint64>(value);
+        return v;
+    }
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     const char* e = std::strchr(buffer, 'e');
     const int exponent = std::atoi(e + 1);
     int significant = 0;  // digits before the trailing zeros
@@ -147,7 +155,9 @@ ParamValue NumberValue(double value)
         }
     if (exponent < -300 || exponent > 300)
         return NumeralValue(FormatGeneral(value, u'.'));  // near the double's limits: the text decides
-    const double rounded = std::copysign(std::strtod(buffer, nullptr), value);
+    double lido = 0;
+    std::from_chars(buffer, written.ptr, lido);  // as to_chars, whatever the C locale's decimal mark
+    const double rounded = std::copysign(lido, value);
     const bool whole = exponent >= 0 && exponent < 15 && significant <= exponent + 1;
     if (whole && rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()) {
         v.kind = ParamKind::Integer;
