@@ -319,6 +319,14 @@ TEST(Configuracoes, DateSerialsCoverTheCalendarOfTheSettings)
     EXPECT_EQ(platform::DateFromSerial(-0.5), QDate(1899, 12, 30)) << "the day is the whole part toward zero";
     EXPECT_EQ(platform::FormatDate(QStringLiteral("d/m/yy"), QDate(2005, 3, 7)), "7/3/05");
     EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7)), "0987/03/07");
+    // The same date and form again, asked under another separator: the
+    // answer follows the settings, not the one before.
+    {
+        RegionalScope hifen({QStringLiteral("dd/mm/yyyy"), u'-', u','});
+        EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7)), "0987-03-07");
+    }
+    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7)), "0987/03/07");
+    EXPECT_EQ(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), QDate(987, 3, 7)), "07/03/0987");
 }
 
 // Bytes of a small dBASE-like file, with the table flags at offset 28.

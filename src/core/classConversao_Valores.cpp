@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include "core/classConversao.h"
+
+#include <algorithm>
 #include "platform/Caracteres.h"
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
@@ -35,10 +37,15 @@ QString TrocaComCorte(QString Texto, QChar Antes, const QString& Depois, qsizety
 
 QString TConversao::Maiusculo(const QString& Valor)
 {
+    // A text with nothing to change is handed back as it is, not copied.
+    const auto Minuscula = [](QChar c) { return c >= u'a' && c <= u'z'; };
+    const qsizetype Primeira = std::find_if(Valor.cbegin(), Valor.cend(), Minuscula) - Valor.cbegin();
+    if (Primeira == Valor.size())
+        return Valor;
     QString r = Valor;
-    for (QChar& c : r)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
+    for (auto c = r.begin() + Primeira; c != r.end(); ++c)
+        if (Minuscula(*c))
+            *c = QChar(c->unicode() - (u'a' - u'A'));
     return r;
 }
 
@@ -92,24 +99,33 @@ QString TConversao::FValidaData(QString& Data)
 
 QString TConversao::FRetiraAcento(const QString& Valor)
 {
-    QString r = Maiusculo(Valor);
-    for (QChar& c : r) {
-        const char16_t u = c.unicode();
+    // The letter each accented one becomes (and the point for ':' and ';');
+    // nothing for a character that stays.
+    const auto Troca = [](char16_t u) -> char16_t {
         if ((u >= 0xC0 && u <= 0xC4) || (u >= 0xE0 && u <= 0xE4))
-            c = u'A';
-        else if (u >= 0xC8 && u <= 0xCA)
-            c = u'E';
-        else if (u >= 0xCC && u <= 0xCE)
-            c = u'I';
-        else if (u >= 0xD2 && u <= 0xD6)
-            c = u'O';
-        else if (u == 0xD9 || u == 0xDA || u == 0xDC)
-            c = u'U';
-        else if (u == 0xC7 || u == 0xE7)
-            c = u'C';
-        else if (u == u':' || u == u';')
-            c = u'.';
-    }
+            return u'A';
+        if (u >= 0xC8 && u <= 0xCA)
+            return u'E';
+        if (u >= 0xCC && u <= 0xCE)
+            return u'I';
+        if (u >= 0xD2 && u <= 0xD6)
+            return u'O';
+        if (u == 0xD9 || u == 0xDA || u == 0xDC)
+            return u'U';
+        if (u == 0xC7 || u == 0xE7)
+            return u'C';
+        if (u == u':' || u == u';')
+            return u'.';
+        return 0;
+    };
+    QString r = Maiusculo(Valor);
+    const auto Muda = [&](QChar c) { return Troca(c.unicode()) != 0; };
+    const qsizetype Primeira = std::find_if(r.cbegin(), r.cend(), Muda) - r.cbegin();
+    if (Primeira == r.size())
+        return r;
+    for (auto c = r.begin() + Primeira; c != r.end(); ++c)
+        if (const char16_t t = Troca(c->unicode()))
+            *c = QChar(t);
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <unordered_map>
 
 #include "partners/RegrasTexto.h"
 
@@ -50,7 +51,19 @@ const Regra kCodPais{{Zeros(4), TiraMascara}, {Corta(4), Zeros(4), TiraMascara}}
 const Regra kUmCaractere{{}, {Corta(1)}};
 const Regra kSoAspas{{}, {}};
 
-QString Limpa(const QString& Value, const Regra& r) { return SemAspasDuplas(Value, r.ACadaRemocao, r.Final); }
+QString Limpa(const QString& Value, const Regra& r)
+{
+    // Every field starts each row empty, and an empty value always cleans to
+    // the same text: each rule's is made once.
+    if (Value.isEmpty()) {
+        thread_local std::unordered_map<const Regra*, QString> Vazios;
+        const auto [it, Novo] = Vazios.try_emplace(&r);
+        if (Novo)
+            it->second = SemAspasDuplas(Value, r.ACadaRemocao, r.Final);
+        return it->second;
+    }
+    return SemAspasDuplas(Value, r.ACadaRemocao, r.Final);
+}
 
 // City codes lose their double quotes, then follow the shared rule.
 QString CodigoCidadeSemAspas(const QString& Value) { return CodigoCidade(Limpa(Value, kSoAspas)); }

@@ -29,6 +29,16 @@ void PinLocalTimeZone()
 
 QString FormatDate(const QString& format, const QDate& date)
 {
+    // Rows ask for the same date (today, mostly) in the same form over and
+    // over: the last answer is kept.
+    thread_local struct {
+        QString format;
+        QChar separator;
+        QDate date;
+        QString text;
+    } last;
+    if (date == last.date && date.isValid() && Regional().DateSeparator == last.separator && format == last.format)
+        return last.text;
     QString out;
     const qsizetype n = format.size();
     for (qsizetype i = 0; i < n;) {
@@ -51,6 +61,7 @@ QString FormatDate(const QString& format, const QDate& date)
         }
         i += run;
     }
+    last = {format, Regional().DateSeparator, date, out};
     return out;
 }
 

@@ -505,6 +505,13 @@ double SourceQuery::FieldNumber(const char* name) const
 QString SourceQuery::FieldTextAt(int i) const
 {
     const int tipo = colunas_[i].tipo;
+    // Text, and numbers the driver wrote whole, are their own text form.
+    if (!linha_[i])
+        return QString();
+    if (tipo == SQL_CHAR || tipo == SQL_VARCHAR || tipo == SQL_LONGVARCHAR || tipo == SQL_WCHAR ||
+        tipo == SQL_WVARCHAR || tipo == SQL_WLONGVARCHAR || tipo == SQL_INTEGER || tipo == SQL_SMALLINT ||
+        tipo == SQL_TINYINT || tipo == SQL_BIGINT)
+        return *linha_[i];
     // A date or a time in the driver's usual form is read straight into its
     // text form; any other goes the long way round.
     if (linha_[i] && (EhData(tipo) || EhHora(tipo)))
