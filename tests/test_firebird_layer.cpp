@@ -490,20 +490,20 @@ TEST(BoundValues, OutOfOrderOrByNameStillBindToTheirParameters)
 {
     QuavinoDb q;
     FbQuery query(&q.db);
-    query.SetStatement({QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:C, :N, :E)"),
+    query.SetStatement(BoundStatement::Of(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:C, :N, :E)"),
                         {{QStringLiteral("E"), TextValue(QStringLiteral("MG"))},
                          {QStringLiteral("C"), TextValue(QStringLiteral("00001"))},
-                         {QStringLiteral("N"), TextValue(QStringLiteral("Betim"))}}});
+                         {QStringLiteral("N"), TextValue(QStringLiteral("Betim"))}}));
     query.ExecSQL();
-    query.SetStatement({QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:C, :N, :E)"),
+    query.SetStatement(BoundStatement::Of(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:C, :N, :E)"),
                         {{QStringLiteral("C"), TextValue(QStringLiteral("00002"))},
-                         {QStringLiteral("N"), TextValue(QStringLiteral("Contagem"))}}});
+                         {QStringLiteral("N"), TextValue(QStringLiteral("Contagem"))}}));
     query.SetParamText(QStringLiteral("e"), QStringLiteral("SP"));
     query.ExecSQL();
-    query.SetStatement({QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES (:C, :N)"),
+    query.SetStatement(BoundStatement::Of(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES (:C, :N)"),
                         {{QStringLiteral("C"), TextValue(QStringLiteral("00003"))},
                          {QStringLiteral("N"), TextValue(QStringLiteral("X"))},
-                         {QStringLiteral("Z"), TextValue(QStringLiteral("?"))}}});
+                         {QStringLiteral("Z"), TextValue(QStringLiteral("?"))}}));
     try {
         query.ExecSQL();
         ADD_FAILURE() << "a value naming no parameter was taken";

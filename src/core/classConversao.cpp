@@ -98,7 +98,7 @@ void TConversao::AtivaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao)
 
 void TConversao::ExecutaEConfirma(const QString& Comando, const QString& Confirmacao)
 {
-    ExecutaEConfirma(platform::BoundStatement{Comando, {}}, Confirmacao);
+    ExecutaEConfirma(platform::BoundStatement{Comando, {}, {}}, Confirmacao);
 }
 
 void TConversao::ExecutaEConfirma(const platform::BoundStatement& Comando, const QString& Confirmacao)

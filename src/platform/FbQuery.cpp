@@ -36,37 +36,37 @@ void FbQuery::SetSQL(const QString& sql)
     CloseCursor();
     sql_ = sql;
     params_.clear();
-    inOrder_.clear();
+    inOrder_ = BoundStatement();
 }
 
 void FbQuery::SetStatement(BoundStatement statement)
 {
     SetSQL(statement.sql);
-    inOrder_ = std::move(statement.values);
+    inOrder_ = std::move(statement);
 }
 
 QHash<QString, ParamValue>& FbQuery::Named()
 {
     // A value set by name after the statement's own: all become named.
-    for (auto& [name, value] : inOrder_)
-        params_.insert(name, std::move(value));
-    inOrder_.clear();
+    for (std::size_t i = 0; i < inOrder_.Count(); ++i)
+        params_.insert(inOrder_.Name(i), std::move(inOrder_.values[i]));
+    inOrder_ = BoundStatement();
     return params_;
 }
 
 ParamValue FbQuery::BoundValue(const QString& name) const
 {
-    for (const auto& [n, value] : inOrder_)
-        if (n == name)
-            return value;
+    for (std::size_t i = 0; i < inOrder_.Count(); ++i)
+        if (inOrder_.Name(i) == name)
+            return inOrder_.values[i];
     return params_.value(name);
 }
 
 QHash<QString, ParamValue> FbQuery::AllNamed() const
 {
     QHash<QString, ParamValue> all = params_;
-    for (const auto& [name, value] : inOrder_)
-        all.insert(name, value);
+    for (std::size_t i = 0; i < inOrder_.Count(); ++i)
+        all.insert(inOrder_.Name(i), inOrder_.values[i]);
     return all;
 }
 
@@ -124,7 +124,7 @@ FbStatement* FbQuery::Prepare()
     NotifyStatement(StatementSide::Target, sql_);
     FbStatement* statement = database_->AcquireStatement(sql_, ownStatement_);
     // A row's values come in the order of its statement's parameters.
-    if (!inOrder_.empty() && params_.isEmpty() && statement->BindInOrder(inOrder_))
+    if (inOrder_.Count() > 0 && params_.isEmpty() && statement->BindInOrder(inOrder_.names, inOrder_.values))
         return statement;
     Named();
     // When as many values were used as were given (and no name is used

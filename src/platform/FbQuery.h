@@ -82,7 +82,7 @@ private:
     // Values set by name, and the values of a statement given in its
     // parameters' order (bound by position, without a look-up per value).
     QHash<QString, ParamValue> params_;
-    std::vector<std::pair<QString, ParamValue>> inOrder_;
+    BoundStatement inOrder_;
     QHash<QString, ParamValue>& Named();
     QHash<QString, ParamValue> AllNamed() const;
     FbStatement* statement_ = nullptr;

@@ -249,19 +249,22 @@ qsizetype FbStatement::Bind(const QHash<QString, ParamValue>& values)
     return found;
 }
 
-bool FbStatement::BindInOrder(const std::vector<std::pair<QString, ParamValue>>& values)
+bool FbStatement::BindInOrder(const std::shared_ptr<const std::vector<QString>>& names,
+                              const std::vector<ParamValue>& values)
 {
     const std::size_t count = parsed_.params.size();
-    if (values.size() != count)
+    if (!names || values.size() != count || names->size() != count)
         return false;
-    std::vector<const ParamValue*> ordered(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (values[i].first != parsed_.params[i])
+    if (names != namesInOrder_) {
+        if (*names != parsed_.params)
             return false;
-        ordered[i] = &values[i].second;
+        namesInOrder_ = names;
     }
+    ordered_.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        ordered_[i] = &values[i];
     if (count > 0)
-        BindOrdered(ordered);
+        BindOrdered(ordered_);
     return true;
 }
 

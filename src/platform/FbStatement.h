@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <firebird/Interface.h>
+#include <memory>
 #include <vector>
 
 #include "platform/NamedParameters.h"
@@ -36,7 +37,7 @@ public:
     qsizetype Bind(const QHash<QString, ParamValue>& values);
     // Binds values given in the order of the parameters; false, binding
     // nothing, when their names are not the statement's in that order.
-    bool BindInOrder(const std::vector<std::pair<QString, ParamValue>>& values);
+    bool BindInOrder(const std::shared_ptr<const std::vector<QString>>& names, const std::vector<ParamValue>& values);
     void Execute(Firebird::ITransaction* transaction);
     Firebird::IResultSet* OpenCursor(Firebird::ITransaction* transaction);
     bool Fetch(Firebird::IResultSet* cursor);
@@ -86,6 +87,10 @@ private:
     std::vector<ParamKind> inputKinds_;            // this row's types
     std::vector<unsigned> inputCaps_;              // the most room each text has needed
     std::vector<QByteArray> inputTexts_;           // each text parameter's bytes, the room kept
+    // The last list of names found to be this statement's parameters: rows
+    // of one shape share it, so it is compared once.
+    std::shared_ptr<const std::vector<QString>> namesInOrder_;
+    std::vector<const ParamValue*> ordered_;
     QByteArray inputBuffer_;
 
     Firebird::IMessageMetadata* output_ = nullptr;

@@ -28,7 +28,7 @@ struct Shape {
     QString table, keyColumn;
     std::vector<QString> columns;
     QString sql;
-    std::vector<QString> parameters;  // one per column, then the key's
+    std::shared_ptr<std::vector<QString>> parameters;  // one per column, then the key's
 };
 
 template <class Columns>
@@ -52,26 +52,27 @@ const Shape& ShapeOf(bool update, const QString& table, const QString& keyColumn
         if (known.update == update && known.table == table && known.keyColumn == keyColumn &&
             SameColumns(known.columns, columns))
             return known;
-    Shape shape{update, table, keyColumn, {}, {}, {}};
-    QString names, parameters;
+    Shape shape{update, table, keyColumn, {}, {}, std::make_shared<std::vector<QString>>()};
+    std::vector<QString>& names = *shape.parameters;
+    QString assignments, parameters;
     for (const auto& c : columns) {
         const QString& column = c.first;
         const QString parameter = ParameterOf(column);
-        if (!names.isEmpty()) {
-            names += QStringLiteral(", ");
+        if (!assignments.isEmpty()) {
+            assignments += QStringLiteral(", ");
             parameters += QStringLiteral(", ");
         }
-        names += update ? column + QStringLiteral(" = :") + parameter : column;
+        assignments += update ? column + QStringLiteral(" = :") + parameter : column;
         parameters += u':' + parameter;
         shape.columns.push_back(column);
-        shape.parameters.push_back(parameter);
+        names.push_back(parameter);
     }
     if (update) {
-        shape.parameters.push_back(QStringLiteral("CHAVE_") + ParameterOf(keyColumn));
-        shape.sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + names + QStringLiteral(" WHERE ") +
-                    keyColumn + QStringLiteral(" = :") + shape.parameters.back();
+        names.push_back(QStringLiteral("CHAVE_") + ParameterOf(keyColumn));
+        shape.sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments +
+                    QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :") + names.back();
     } else {
-        shape.sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names +
+        shape.sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + assignments +
                     QStringLiteral(") VALUES (") + parameters + u')';
     }
     if (shapes.size() >= 256)
@@ -92,11 +93,27 @@ ParamValue TextValue(const QString& text)
 
 ParamValue NullValue() { return ParamValue(); }
 
+BoundStatement BoundStatement::Of(const QString& sql, std::initializer_list<std::pair<QString, ParamValue>> values)
+{
+    BoundStatement s{sql, {}, {}};
+    for (const auto& [name, value] : values)
+        s.Add(name, value);
+    return s;
+}
+
+void BoundStatement::Add(const QString& name, ParamValue value)
+{
+    if (!names || names.use_count() > 1)
+        names = std::make_shared<std::vector<QString>>(names ? *names : std::vector<QString>());
+    std::const_pointer_cast<std::vector<QString>>(names)->push_back(name);
+    values.push_back(std::move(value));
+}
+
 ParamValue BoundStatement::Value(const QString& name) const
 {
-    for (const auto& [parameter, value] : values)
-        if (parameter == name)
-            return value;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (Name(i) == name)
+            return values[i];
     return ParamValue();
 }
 
@@ -174,21 +191,21 @@ void RowValues::Add(const QString& column, ParamValue value) { columns_.emplace_
 BoundStatement RowValues::Insert(const QString& table)
 {
     const Shape& shape = ShapeOf(false, table, QString(), columns_);
-    BoundStatement s{shape.sql, {}};
+    BoundStatement s{shape.sql, shape.parameters, {}};
     s.values.reserve(columns_.size());
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        s.values.emplace_back(shape.parameters[i], std::move(columns_[i].second));
+    for (auto& column : columns_)
+        s.values.push_back(std::move(column.second));
     return s;
 }
 
 BoundStatement RowValues::Update(const QString& table, const QString& keyColumn, const ParamValue& key)
 {
     const Shape& shape = ShapeOf(true, table, keyColumn, columns_);
-    BoundStatement s{shape.sql, {}};
+    BoundStatement s{shape.sql, shape.parameters, {}};
     s.values.reserve(columns_.size() + 1);
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        s.values.emplace_back(shape.parameters[i], std::move(columns_[i].second));
-    s.values.emplace_back(shape.parameters.back(), key);
+    for (auto& column : columns_)
+        s.values.push_back(std::move(column.second));
+    s.values.push_back(key);
     return s;
 }
 

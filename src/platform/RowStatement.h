@@ -8,6 +8,8 @@
 // and so run on one prepared statement.
 #include <QHash>
 #include <QString>
+#include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,10 +19,19 @@ namespace platform {
 
 struct BoundStatement {
     QString sql;
-    // Each parameter's name (upper case, no colon) and value, in the order the
-    // parameters appear in `sql`: the query binds them by position.
-    std::vector<std::pair<QString, ParamValue>> values;
+    // Each parameter's name (upper case, no colon), in the order the
+    // parameters appear in `sql`, and its value at the same place: the query
+    // binds them by position. Rows of one shape share one list of names.
+    std::shared_ptr<const std::vector<QString>> names;
+    std::vector<ParamValue> values;
 
+    // A statement written by hand and its values, by name.
+    static BoundStatement Of(const QString& sql, std::initializer_list<std::pair<QString, ParamValue>> values);
+    // Adds a parameter at the end (a list shared with other statements is
+    // copied first).
+    void Add(const QString& name, ParamValue value);
+    std::size_t Count() const { return values.size(); }
+    const QString& Name(std::size_t i) const { return (*names)[i]; }
     // The value of the parameter `name` (NULL when there is none).
     ParamValue Value(const QString& name) const;
 };

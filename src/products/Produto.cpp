@@ -259,8 +259,9 @@ bool TConverteProduto::AtualizaProdutoPreco()
 
 void TConverteProduto::AtivaControleSerie(const QString& Status)
 {
-    ExecutaEConfirma(platform::BoundStatement{QStringLiteral("Update PARAFAT Set CONTROLESERIE = :CONTROLESERIE"),
-                                              {{QStringLiteral("CONTROLESERIE"), platform::TextValue(Primeiros(Status, 1))}}},
+    ExecutaEConfirma(platform::BoundStatement::Of(QStringLiteral("Update PARAFAT Set CONTROLESERIE = :CONTROLESERIE"),
+                                                  {{QStringLiteral("CONTROLESERIE"),
+                                                    platform::TextValue(Primeiros(Status, 1))}}),
                      QStringLiteral("Commit;"));
 }
 

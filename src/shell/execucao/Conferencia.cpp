@@ -173,11 +173,11 @@ void TConferencia::ConfereAmostra(FbDatabase& Banco, const DaTabela& D, TTabelaR
                               .arg(Col)
                               .arg(i)
                               .arg(R.Tabela);
-                Consulta.values.emplace_back(QStringLiteral("E%1").arg(i), R.Valores[i].second);
+                Consulta.Add(QStringLiteral("E%1").arg(i), R.Valores[i].second);
             }
             for (std::size_t j = 0; j < ValoresChave.size(); ++j) {
                 Condicoes << QStringLiteral("%1 = :K%2").arg(ValoresChave[j].first).arg(j);
-                Consulta.values.emplace_back(QStringLiteral("K%1").arg(j), ValoresChave[j].second);
+                Consulta.Add(QStringLiteral("K%1").arg(j), ValoresChave[j].second);
             }
             Consulta.sql = QStringLiteral("SELECT ") + Campos.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                            R.Tabela + QStringLiteral(" WHERE ") + Condicoes.join(QStringLiteral(" AND "));
