@@ -264,10 +264,12 @@ platform::BoundStatement TConverteCliente::MontaSqlInsere() const
     platform::RowValues linha(std::size(kColunas) + std::size(kDatas) + 4);
     for (std::size_t i = 0; i < std::size(kColunas); ++i)
         linha.Add(NomesColunas()[i], Valor(*this, kColunas[i]));
-    for (std::size_t i = 0; i < std::size(kDatas); ++i) {
-        const QString v = (this->*kDatas[i].Valor)();
+    const QString* Nome = NomesDatas().data();
+    for (const Coluna& c : kDatas) {
+        const QString v = (this->*c.Valor)();
         if (!v.isEmpty())
-            linha.Add(NomesDatas()[i], platform::TextValue(v));
+            linha.Add(*Nome, platform::TextValue(v));
+        ++Nome;
     }
     linha.Add(kAtivo, platform::TextValue(FAtivo));
     linha.Add(kCliBloqueado, platform::TextValue(FCliBloqueado));

@@ -110,8 +110,9 @@ platform::BoundStatement TConverteFornece::MontaSql() const
 {
     static const std::vector<QString> kNomes = platform::QualifiedNames(QStringLiteral("fornece."), kColunas);
     platform::RowValues linha(std::size(kColunas));
-    for (std::size_t i = 0; i < std::size(kColunas); ++i)
-        linha.Add(kNomes[i], platform::TextValue((this->*kColunas[i].Valor)()));
+    const QString* Nome = kNomes.data();
+    for (const Coluna& c : kColunas)
+        linha.Add(*Nome++, platform::TextValue((this->*c.Valor)()));
     return linha.Insert(QStringLiteral("fornece"));
 }
 
