@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "SampleData.h"
 #include "platform/FbError.h"
 #include "platform/SourceQuery.h"
 #include "platform/SourceText.h"
@@ -200,6 +201,34 @@ TEST(SourceQueryOdbc, ColumnsNamedByTheCallersTextAreFoundAgainSafely)
     q.Next();
     q.Next();
     EXPECT_THROW(q.FieldText(nome), SourceError) << "past the last row";
+}
+
+// A table read ahead by its own thread, while look-ups run on the same
+// connection (as a source that allows more than one pending result lets a
+// reader do): every row comes, in order, and every look-up finds its row.
+TEST(SourceQueryOdbc, LookUpsOnTheConnectionOfATableBeingReadAhead)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 6000);
+    t.connection.SetStrict(false);
+    SourceQuery tabela(&t.connection);
+    tabela.SetSQL(QStringLiteral("SELECT CIDADE, DESCRICAO FROM TBL_CIDADE ORDER BY ROWID"));
+    tabela.Open();
+    SourceQuery busca(&t.connection);
+    busca.SetSQL(QStringLiteral("SELECT DESCRICAO FROM TBL_CIDADE WHERE CIDADE = :C"));
+    int linhas = 0, buscas = 0;
+    for (; !tabela.Eof(); tabela.Next(), ++linhas) {
+        if (linhas % 7 != 0)
+            continue;
+        busca.SetParam(QStringLiteral("C"), tabela.FieldText("CIDADE"));
+        busca.OpenUncounted();
+        ASSERT_FALSE(busca.Eof()) << linhas;
+        EXPECT_EQ(busca.FieldText("DESCRICAO"), tabela.FieldText("DESCRICAO")) << linhas;
+        busca.Close();
+        ++buscas;
+    }
+    EXPECT_EQ(linhas, 6000);
+    EXPECT_EQ(buscas, 858);
 }
 
 TEST(SourceQueryOdbc, LongTextComesWhole)

@@ -3,6 +3,7 @@
 // (SQL Server through its driver in production, SQLite in the tests).
 #include <QSqlDatabase>
 #include <QString>
+#include <mutex>
 #include <set>
 
 namespace platform {
@@ -69,6 +70,10 @@ private:
     // Open queries are closed before the connection: closing it frees their
     // statement handles.
     std::set<SourceQuery*> queries_;
+    // Held around every call of the driver on this connection: a query's
+    // reader thread and the other statements of the connection take turns,
+    // whatever the driver manager's own threading setting.
+    std::mutex driver_;
     bool strict_ = false;
     QString name_;
     QString connectionString_;

@@ -110,6 +110,7 @@ void* SourceQuery::Run(const QString& sql)
                     "Outra consulta de origem ainda tem registros por ler nesta conexão; o SQL Server (FreeTDS) "
                     "admite um só resultado pendente por conexão. Consulta recusada: %1").arg(sql));
     SQLHANDLE conexao = connection_->Handle();
+    const std::lock_guard<std::mutex> vez(connection_->driver_);
     SourceConnection::CountStatement();
     NotifyStatement(StatementSide::Source, sql);
     SQLHSTMT stmt = nullptr;
@@ -158,6 +159,7 @@ void SourceQuery::Open()
     // Counted first and to the end: some drivers (FreeTDS) allow one
     // pending result per connection.
     SQLHSTMT contagem = Run(QStringLiteral("SELECT COUNT(*) FROM (%1) T_CONTAGEM").arg(sql_));
+    std::unique_lock<std::mutex> vez(connection_->driver_);
     SQLBIGINT total = 0;
     SQLLEN indicador = 0;
     const bool ok = SQL_SUCCEEDED(SQLFetch(contagem)) &&
@@ -168,6 +170,7 @@ void SourceQuery::Open()
         while (SQL_SUCCEEDED(SQLFetch(contagem)) || SQL_SUCCEEDED(SQLMoreResults(contagem))) {
         }
     SQLFreeHandle(SQL_HANDLE_STMT, contagem);
+    vez.unlock();
     if (!ok)
         throw SourceError(erro);
     if (total > std::numeric_limits<int>::max())
@@ -191,9 +194,11 @@ void SourceQuery::Execute()
 {
     FreeStatement();
     statement_ = Run(sql_);
+    std::unique_lock<std::mutex> vez(connection_->driver_);
     SQLSMALLINT quantas = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement_, &quantas))) {
         const QString erro = Diagnostico(SQL_HANDLE_STMT, statement_);
+        vez.unlock();
         FreeStatement();
         throw SourceError(erro);
     }
@@ -210,6 +215,7 @@ void SourceQuery::Execute()
         colunas_[i].nomeLatin1 = colunas_[i].nome.toLatin1();
         indices_.insert(colunas_[i].nome.toUpper(), i);
     }
+    vez.unlock();
     position_ = 0;
     adiante_.clear();
     fimLido_ = false;
@@ -222,12 +228,13 @@ void SourceQuery::IniciaLeitura()
 {
     leitura_ = std::make_unique<Leitura>();
     Leitura& l = *leitura_;
-    l.leitor = std::thread([&l, statement = statement_, colunas = colunas_] {
+    l.leitor = std::thread([&l, &driver = connection_->driver_, statement = statement_, colunas = colunas_] {
         for (;;) {
             Linha linha;
             bool lida = false;
             std::exception_ptr erro;
             try {
+                const std::lock_guard<std::mutex> vez(driver);
                 lida = LeLinha(statement, colunas, linha);
             } catch (...) {
                 erro = std::current_exception();
@@ -347,6 +354,7 @@ bool SourceQuery::FetchRow(Linha& linha)
         return false;
     }
     try {
+        const std::lock_guard<std::mutex> vez(connection_->driver_);
         if (LeLinha(statement_, colunas_, linha))
             return true;
     } catch (...) {
@@ -408,6 +416,7 @@ void SourceQuery::FreeStatement()
 {
     ParaLeitura();
     if (statement_) {
+        const std::lock_guard<std::mutex> vez(connection_->driver_);
         SQLFreeHandle(SQL_HANDLE_STMT, statement_);
         statement_ = nullptr;
     }
