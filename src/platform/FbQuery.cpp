@@ -95,7 +95,8 @@ void FbQuery::SetParamDate(const QString& name, const QDateTime& value)
 {
     ParamValue& p = Named()[name.toUpper()];
     p.kind = ParamKind::Date;
-    p.when = value;
+    p.day = value.date();
+    p.time = value.time();
 }
 
 void FbQuery::SetParamNull(const QString& name) { Named()[name.toUpper()] = ParamValue(); }

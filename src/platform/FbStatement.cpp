@@ -330,8 +330,8 @@ void FbStatement::BindOrdered(const std::vector<const ParamValue*>& ordered)
             std::memcpy(p, &v.number, sizeof v.number);
             break;
         case ParamKind::Date: {
-            const QDate d = v.when.date();
-            const QTime t = v.when.time();
+            const QDate d = v.day;
+            const QTime t = v.time;
             ISC_TIMESTAMP ts;
             ts.timestamp_date = fbapi::Util()->encodeDate(d.year(), d.month(), d.day());
             ts.timestamp_time = fbapi::Util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);

@@ -1,7 +1,8 @@
 #pragma once
 // A value bound to a statement's parameter, in the type it is bound as.
-#include <QDateTime>
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 namespace platform {
 
@@ -12,7 +13,10 @@ struct ParamValue {
     QString text;
     qint64 integer = 0;
     double number = 0;
-    QDateTime when;
+    // A date and time as its parts (plain values: a row's many values are
+    // made and dropped without a call into the date library).
+    QDate day;
+    QTime time;
 };
 
 }  // namespace platform

@@ -42,7 +42,7 @@ QString ComoTexto(const ParamValue& V)
     case ParamKind::Number:
         return QString::number(V.number, 'g', 15);
     case ParamKind::Date:
-        return V.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        return V.day.toString(QStringLiteral("dd.MM.yyyy")) + u' ' + V.time.toString(QStringLiteral("HH:mm:ss"));
     }
     return QString();
 }
