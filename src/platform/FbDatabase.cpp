@@ -375,18 +375,17 @@ ITransaction* FbDatabase::EnsureTransaction()
 FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<FbStatement>& owned)
 {
     ITransaction* transaction = EnsureTransaction();
-    // Row after row the text is the one asked for last, most often the very
-    // same shared string: then it is not hashed and compared again.
-    if (!sql.isEmpty() && sql.constData() == lastSql_.constData() && sql.size() == lastSql_.size())
-        if (const auto last = lastStatement_.lock(); last && !last->busy) {
-            last->lastUse = ++useCounter_;
-            return last.get();
+    // Row after row the text is one of those asked for last, most often the
+    // very same shared string: then it is not hashed and compared again.
+    if (const auto* recent = recent_.Find(sql))
+        if (const auto known = recent->lock(); known && !known->busy) {
+            known->lastUse = ++useCounter_;
+            return known.get();
         }
     auto it = statements_.find(sql);
     if (it != statements_.end() && !it.value()->busy) {
         it.value()->lastUse = ++useCounter_;
-        lastSql_ = sql;
-        lastStatement_ = it.value();
+        recent_.Remember(sql, it.value());
         return it.value().get();
     }
     auto statement = std::make_unique<FbStatement>(attachment_, transaction, sql, encoding_);
@@ -414,8 +413,7 @@ FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<Fb
     statement->lastUse = ++useCounter_;
     std::shared_ptr<FbStatement> cached(std::move(statement));
     statements_.insert(sql, cached);
-    lastSql_ = sql;
-    lastStatement_ = cached;
+    recent_.Remember(sql, cached);
     return cached.get();
 }
 

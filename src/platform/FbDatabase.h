@@ -13,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/RecentTexts.h"
 #include "platform/TextCodec.h"
 
 namespace Firebird {
@@ -209,9 +210,8 @@ private:
     QString characterSet_;
     TextEncoding encoding_ = TextEncoding::Utf8;
     QHash<QString, std::shared_ptr<FbStatement>> statements_;
-    // The cached statement asked for last, and its text.
-    QString lastSql_;
-    std::weak_ptr<FbStatement> lastStatement_;
+    // The cached statements asked for last, by their text's address.
+    RecentTexts<std::weak_ptr<FbStatement>> recent_;
     quint64 useCounter_ = 0;
     QSet<FbQuery*> queries_;
     quint64 transactionsEnded_ = 0;

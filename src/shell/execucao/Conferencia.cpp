@@ -59,10 +59,13 @@ TConferencia::~TConferencia()
 
 const std::optional<platform::StatementShape>& TConferencia::Forma(const QString& Sql)
 {
+    if (const auto* Recente = FRecentes.Find(Sql))
+        return **Recente;
     auto it = FFormas.find(Sql);
     if (it == FFormas.end())
-        it = FFormas.insert(Sql, platform::ShapeOf(Sql));
-    return it.value();
+        it = FFormas.emplace(Sql, platform::ShapeOf(Sql)).first;
+    FRecentes.Remember(Sql, &it->second);
+    return it->second;
 }
 
 void TConferencia::NovaLinha(DaTabela& D, int Numero)

@@ -14,11 +14,13 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/RelatorioConversao.h"
 #include "platform/ParamValue.h"
+#include "platform/RecentTexts.h"
 #include "platform/StatementColumns.h"
 #include "platform/WriteObserver.h"
 
@@ -73,7 +75,10 @@ private:
     QStringList ChavePrimaria(platform::FbDatabase& Banco, const QString& Tabela);
 
     int FAmostra;
-    QHash<QString, std::optional<platform::StatementShape>> FFormas;
+    // Each text's reading (the map's entries stay where they are as it grows),
+    // and the last few found again by the text's address.
+    std::unordered_map<QString, std::optional<platform::StatementShape>> FFormas;
+    platform::RecentTexts<const std::optional<platform::StatementShape>*> FRecentes;
     QHash<const TTabelaRelatorio*, DaTabela> FTabelas;
     QHash<QString, QStringList> FChaves;
 };
