@@ -1,6 +1,7 @@
 #include "platform/SourceQuery.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -451,12 +452,17 @@ int SourceQuery::Column(const QString& name) const
 
 int SourceQuery::Column(const char* name) const
 {
-    if (statement_ && !eof_)
-        for (const auto& [texto, indice] : atalhos_)
-            if (texto == name && qstricmp(name, colunas_[indice].nomeLatin1.constData()) == 0)
-                return indice;
+    auto atalho = std::find_if(atalhos_.begin(), atalhos_.end(), [&](const auto& a) { return a.first == name; });
+    if (atalho != atalhos_.end() && statement_ && !eof_ &&
+        qstricmp(name, colunas_[atalho->second].nomeLatin1.constData()) == 0)
+        return atalho->second;
     const int indice = Column(QString::fromLatin1(name));
-    atalhos_.emplace_back(name, indice);
+    // One shortcut per address: a caller's buffer that names another column
+    // now takes its entry over instead of adding one.
+    if (atalho != atalhos_.end())
+        atalho->second = indice;
+    else
+        atalhos_.emplace_back(name, indice);
     return indice;
 }
 
@@ -523,7 +529,7 @@ QString SourceQuery::FieldTextAt(int i) const
         return *linha_[i];
     // A date or a time in the driver's usual form is read straight into its
     // text form; any other goes the long way round.
-    if (linha_[i] && (EhData(tipo) || EhHora(tipo)))
+    if (EhData(tipo) || EhHora(tipo))
         if (auto texto = SourceIsoText(*linha_[i], EhHora(tipo)))
             return *std::move(texto);
     return SourceValueText(Value(i), tipo);
