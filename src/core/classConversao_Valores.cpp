@@ -1,10 +1,9 @@
 // The value cleaning of TConversao: pure text functions the record setters
 // and the readers call on raw Telmora text. None of them raises on any text.
 #include <QFile>
+#include <algorithm>
 
 #include "core/classConversao.h"
-
-#include <algorithm>
 #include "platform/Caracteres.h"
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"

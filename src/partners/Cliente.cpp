@@ -169,17 +169,6 @@ const platform::ParamValue kNao = platform::TextValue(QStringLiteral("N"));
 
 QString Qualificada(const char* Nome) { return QStringLiteral("cliente.") + QString::fromLatin1(Nome); }
 
-// The columns' names as the statements write them, made once.
-const std::vector<QString>& NomesColunas()
-{
-    static const std::vector<QString> nomes = platform::QualifiedNames(QStringLiteral("cliente."), kColunas);
-    return nomes;
-}
-const std::vector<QString>& NomesDatas()
-{
-    static const std::vector<QString> nomes = platform::QualifiedNames(QStringLiteral("cliente."), kDatas);
-    return nomes;
-}
 
 platform::ParamValue Valor(const TConverteCliente& c, const Coluna& col)
 {
@@ -259,12 +248,15 @@ bool TConverteCliente::ExecutaSql(int Acao)
 
 platform::BoundStatement TConverteCliente::MontaSqlInsere() const
 {
+    static const std::vector<QString> kNomes = platform::QualifiedNames(QStringLiteral("cliente."), kColunas);
+    static const std::vector<QString> kNomesDatas = platform::QualifiedNames(QStringLiteral("cliente."), kDatas);
     static const QString kAtivo = Qualificada("Ativo"), kCliBloqueado = Qualificada("CliBloqueado"),
                          kMalaDireta = Qualificada("maladiretaeletr"), kProtestar = Qualificada("protestarcliente");
     platform::RowValues linha(std::size(kColunas) + std::size(kDatas) + 4);
-    for (std::size_t i = 0; i < std::size(kColunas); ++i)
-        linha.Add(NomesColunas()[i], Valor(*this, kColunas[i]));
-    const QString* Nome = NomesDatas().data();
+    const QString* Nome = kNomes.data();
+    for (const Coluna& c : kColunas)
+        linha.Add(*Nome++, Valor(*this, c));
+    Nome = kNomesDatas.data();
     for (const Coluna& c : kDatas) {
         const QString v = (this->*c.Valor)();
         if (!v.isEmpty())
@@ -275,8 +267,7 @@ platform::BoundStatement TConverteCliente::MontaSqlInsere() const
     linha.Add(kCliBloqueado, platform::TextValue(FCliBloqueado));
     linha.Add(kMalaDireta, kNao);
     linha.Add(kProtestar, kNao);
-    static const QString kTabela = QStringLiteral("Cliente");
-    return linha.Insert(kTabela);
+    return linha.Insert(QStringLiteral("Cliente"));
 }
 
 platform::BoundStatement TConverteCliente::AtualizaCliente() const

@@ -146,11 +146,8 @@ ParamValue NumberValue(double value)
     if (!std::isfinite(value))
         return NumeralValue(FormatGeneral(value, u'.'));  // refused with the same words
     ParamValue v;
-    if (value == 0) {
-        v.kind = ParamKind::Integer;
-        return v;
-    }
-    // A whole number within 32 bits is written with all its digits.
+    // A whole number within 32 bits (nought too, of either sign) is written
+    // with all its digits.
     if (std::fabs(value) <= 2147483647.0 && std::trunc(value) == value) {
         v.kind = ParamKind::Integer;
         v.integer = static_cast<qint64>(value);
