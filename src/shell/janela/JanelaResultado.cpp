@@ -31,6 +31,15 @@ QTableWidgetItem* Celula(const QString& Texto, bool Numero = false)
     return c;
 }
 
+// A row of texts at the end of the table.
+void AcrescentaLinha(QTableWidget* Tabela, const QStringList& Textos)
+{
+    const int Linha = Tabela->rowCount();
+    Tabela->insertRow(Linha);
+    for (int Coluna = 0; Coluna < Textos.size(); ++Coluna)
+        Tabela->setItem(Linha, Coluna, Celula(Textos[Coluna]));
+}
+
 QTableWidget* Tabela(QWidget* Dono, const char* Nome, const QStringList& Titulos)
 {
     auto* t = new QTableWidget(0, static_cast<int>(Titulos.size()), Dono);
@@ -189,26 +198,15 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     tblRecusadas = Tabela(this, "tblRecusadas",
                           {QStringLiteral("Tabela"), QStringLiteral("Código TELMORA"), QStringLiteral("Motivo")});
     for (const TTabelaRelatorio& t : FRelatorio.Tabelas)
-        for (const TLinhaRecusada& r : t.Recusadas) {
-            const int linha = tblRecusadas->rowCount();
-            tblRecusadas->insertRow(linha);
-            tblRecusadas->setItem(linha, 0, Celula(t.Nome));
-            tblRecusadas->setItem(linha, 1, Celula(r.Codigo));
-            tblRecusadas->setItem(linha, 2, Celula(r.Motivo));
-        }
+        for (const TLinhaRecusada& r : t.Recusadas)
+            AcrescentaLinha(tblRecusadas, {t.Nome, r.Codigo, r.Motivo});
     AjustaTextoLongo(tblRecusadas);
     tblDiferencas = Tabela(this, "tblDiferencas",
                            {QStringLiteral("Tabela"), QStringLiteral("Código TELMORA"), QStringLiteral("Coluna"),
                             QStringLiteral("Diferença")});
     for (const TTabelaRelatorio& t : FRelatorio.Tabelas)
-        for (const TDiferenca& d : t.Diferencas) {
-            const int linha = tblDiferencas->rowCount();
-            tblDiferencas->insertRow(linha);
-            tblDiferencas->setItem(linha, 0, Celula(t.Nome));
-            tblDiferencas->setItem(linha, 1, Celula(d.Codigo));
-            tblDiferencas->setItem(linha, 2, Celula(d.Coluna));
-            tblDiferencas->setItem(linha, 3, Celula(d.Texto));
-        }
+        for (const TDiferenca& d : t.Diferencas)
+            AcrescentaLinha(tblDiferencas, {t.Nome, d.Codigo, d.Coluna, d.Texto});
     AjustaTextoLongo(tblDiferencas);
     lstAvisos = new QListWidget(this);
     lstAvisos->setObjectName(QStringLiteral("lstAvisos"));
