@@ -13,6 +13,7 @@
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
 #include "platform/SourceQuery.h"
+#include "platform/WriteBehind.h"
 #include "platform/FbTransaction.h"
 #include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
@@ -58,8 +59,9 @@ struct Bancos {
 
 // Converts the selected tables as "Converter" does (with the check after
 // the run, unless BENCH_SEM_CONFERENCIA is set, and the Telmora rows read
-// ahead by a thread of their own, unless BENCH_SEM_LEITOR is set: what each
-// costs or gains is the difference); the seconds it took. Raises with the run's own message when
+// ahead by a thread of their own, unless BENCH_SEM_LEITOR is set, and the
+// rows' inserts written behind by another, unless BENCH_SEM_ESCRITA is set:
+// what each costs or gains is the difference); the seconds it took. Raises with the run's own message when
 // the run fails.
 inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
 {
@@ -71,6 +73,7 @@ inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
     TClassesConversaoController controlador;
     controlador.SetConferencia(qEnvironmentVariableIsEmpty("BENCH_SEM_CONFERENCIA"));
     platform::SourceQuery::SetReadAhead(qEnvironmentVariableIsEmpty("BENCH_SEM_LEITOR"));
+    platform::WriteBehind::SetEnabled(qEnvironmentVariableIsEmpty("BENCH_SEM_ESCRITA"));
     if (!controlador.FEfetuaConversao(params, b.source, b.target, b.transaction, ui, ui))
         throw std::runtime_error("conversion failed: " + ui.last.toStdString());
     return timer.nsecsElapsed() / 1e9;

@@ -358,6 +358,35 @@ TEST(Clientes, ARepeatedCodeRollsBackToTheClearingAndTheCitiesBeforeStay)
     EXPECT_EQ(ui.max, 0);
 }
 
+// Far into a large table, the refused row is found while the rows after it
+// are already being cleaned: the message and the label still name it, and
+// nothing of the table stays.
+TEST(Clientes, ARowRefusedFarIntoALargeTableIsTheOneNamed)
+{
+    TelmoraDb t;
+    std::vector<Linha> linhas;
+    for (int i = 1; i <= 3000; ++i)
+        linhas.push_back({{"CLIENTE", i == 1500 ? QStringLiteral("01000") : QString::number(i)},
+                          {"RAZAO_SOCIAL", QStringLiteral("Cliente %1").arg(i)},
+                          {"CIDADE", QStringLiteral("Cidade %1").arg(i % 40)},
+                          {"ESTADO", QStringLiteral("MG")}});
+    InsereClientes(t, linhas);
+    QuavinoDb q;
+    RecordingUi ui;
+
+    EXPECT_FALSE(Converte(SoClientes(), t, q, ui));
+
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].endsWith(
+        QStringLiteral("\nTabela de origem TBL_CLIENTE, registro 1500 de 3000, CLIENTE = '01000'.")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_EQ(ui.caption, QStringLiteral("Convertendo Clientes - Registro 1500 de 3000"));
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
+    EXPECT_TRUE(q.Committed(kCidadesQ).empty()) << "the cities the customers created are undone with them";
+}
+
 TEST(Clientes, ACityNameLongerThanTheColumnIsCreatedCutAndFoundAgain)
 {
     TelmoraDb t;

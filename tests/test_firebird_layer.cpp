@@ -2,6 +2,8 @@
 // rules the converters rely on, parameters and text encoding.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include "platform/RowStatement.h"
 #include "platform/RegionalSettings.h"
 #include "platform/StatementColumns.h"
+#include "platform/WriteBehind.h"
 #include "support/Fixtures.h"
 
 using namespace platform;
@@ -681,4 +684,157 @@ TEST(StatementShape, EachColumnWithTheParameterThatFillsIt)
     }
     EXPECT_FALSE(platform::ShapeOf(QStringLiteral("SELECT CODCIDADE FROM CIDADES")));
     EXPECT_FALSE(platform::ShapeOf(QStringLiteral("INSERT INTO T (A, B) VALUES (:A)"))) << "a value short";
+}
+
+// --- Writing behind -------------------------------------------------------------
+
+namespace {
+
+BoundStatement Cidade(int i)
+{
+    return BoundStatement::Of(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES (:CODCIDADE, :CIDADE)"),
+                              {{QStringLiteral("CODCIDADE"), TextValue(QStringLiteral("%1").arg(i, 5, 10, QChar(u'0')))},
+                               {QStringLiteral("CIDADE"), TextValue(QStringLiteral("C%1").arg(i))}});
+}
+
+QString Conta(FbDatabase& db, const QString& sql = QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES"))
+{
+    FbQuery q(&db);
+    q.SetSQL(sql);
+    q.Open();
+    return q.FieldText(QStringLiteral("N"));
+}
+
+}  // namespace
+
+// Rows handed to the writer run in the order given, and whatever the caller
+// asks next sees every one of them: as if each had run when handed over.
+TEST(WriteBehind, RowsRunInTheirOrderAndWhatFollowsSeesThemAll)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("CREATE GENERATOR ORDEM_G;\n"
+                           "SET TERM ^ ;\n"
+                           "CREATE TRIGGER ORDEM FOR CIDADES BEFORE INSERT AS BEGIN "
+                           "NEW.CODMUNICIPIO = GEN_ID(ORDEM_G, 1); END^\n"
+                           "SET TERM ; ^"));
+    constexpr int kLinhas = 2000;
+    {
+        WriteBehind atras(q.db);
+        ASSERT_EQ(q.db.Behind(), &atras);
+        FbQuery linhas(&q.db);
+        for (int i = 1; i <= kLinhas; ++i)
+            linhas.ExecRow(Cidade(i));
+        // No wait asked for: the look-up itself waits for the rows before it.
+        EXPECT_EQ(Conta(q.db), QString::number(kLinhas));
+        EXPECT_EQ(Conta(q.db, QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES WHERE CAST(CODCIDADE AS INTEGER) "
+                                             "<> CAST(CODMUNICIPIO AS INTEGER)")),
+                  QStringLiteral("0"))
+            << "each row ran in its turn";
+        atras.Drain();
+    }
+    EXPECT_EQ(q.db.Behind(), nullptr);
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (std::vector<QStringList>{{"2000"}}));
+}
+
+// A row the database refuses is not passed over: its error comes back with
+// the row it came from, the rows before it stand, those after it never run,
+// and the transaction goes on as after any refused statement.
+TEST(WriteBehind, ARefusedRowIsRaisedWithItsOwnRowAndNothingAfterItRuns)
+{
+    QuavinoDb q;
+    std::optional<DeferredRowFailure> falha;
+    {
+        WriteBehind atras(q.db);
+        FbQuery linhas(&q.db);
+        try {
+            for (int i = 1; i <= 600; ++i) {
+                atras.SetRow(i, QStringLiteral("K%1").arg(i));
+                linhas.ExecRow(Cidade(i == 150 ? 10 : i));  // row 150 repeats row 10's code
+            }
+            atras.Drain();
+        } catch (const DeferredRowFailure& f) {
+            falha = f;
+        }
+    }
+    ASSERT_TRUE(falha);
+    EXPECT_EQ(falha->row, 150);
+    EXPECT_EQ(falha->key, QStringLiteral("K150"));
+    try {
+        std::rethrow_exception(falha->error);
+    } catch (const FbError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << e.what();
+    }
+    EXPECT_EQ(Conta(q.db), QStringLiteral("149"));
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT MIN(CODCIDADE) AS A, MAX(CODCIDADE) AS B, COUNT(*) AS N FROM CIDADES")),
+              (std::vector<QStringList>{{"00001", "00149", "149"}}));
+}
+
+// The writer waits a second for a row another program holds, then gives the
+// row back; the caller runs it again with the whole wait. Once the other
+// program lets go, every row has run exactly once.
+TEST(WriteBehind, ARowThatWaitedInVainOnTheWriterRunsOnceWhenTheLockGoes)
+{
+    QuavinoDb q;
+    QString cidades;
+    for (int i = 1; i <= 10; ++i)
+        cidades += QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CODMUNICIPIO) VALUES ('%1', '0');\n")
+                       .arg(i, 5, 10, QChar(u'0'));
+    q.Apply(cidades);
+    FbDatabase erp;
+    FbTransaction erpTransacao(&erp);
+    erp.SetDefaultTransaction(&erpTransacao);
+    erp.SetDatabaseName(q.path);
+    erp.Connect();
+    {
+        FbQuery prende(&erp);
+        prende.SetSQL(QStringLiteral("UPDATE CIDADES SET CIDADE = 'ERP' WHERE CODCIDADE = '00005'"));
+        prende.ExecSQL();  // uncommitted: row 5 of the run waits for it
+    }
+    q.db.SetLockTimeout(20);
+    std::thread solta([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        erpTransacao.Rollback();
+    });
+    {
+        WriteBehind atras(q.db);
+        FbQuery linhas(&q.db);
+        for (int i = 1; i <= 10; ++i) {
+            atras.SetRow(i, QString::number(i));
+            linhas.ExecRow(BoundStatement::Of(
+                QStringLiteral("UPDATE CIDADES SET CODMUNICIPIO = CODMUNICIPIO + 1 WHERE CODCIDADE = :CODCIDADE"),
+                {{QStringLiteral("CODCIDADE"), TextValue(QStringLiteral("%1").arg(i, 5, 10, QChar(u'0')))}}));
+        }
+        try {
+            atras.Drain();
+        } catch (const DeferredRowFailure& f) {
+            try {
+                std::rethrow_exception(f.error);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "row " << f.row << ": " << e.what();
+            }
+        }
+    }
+    solta.join();
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N, MIN(CAST(CODMUNICIPIO AS INTEGER)) AS A, "
+                                         "MAX(CAST(CODMUNICIPIO AS INTEGER)) AS B FROM CIDADES")),
+              (std::vector<QStringList>{{"10", "1", "1"}}));
+}
+
+// A rollback undoes what ran and drops what had not: nothing of it runs in
+// the next transaction.
+TEST(WriteBehind, ARollbackDropsWhatWasNotYetRun)
+{
+    QuavinoDb q;
+    WriteBehind atras(q.db);
+    FbQuery linhas(&q.db);
+    for (int i = 1; i <= 1000; ++i)
+        linhas.ExecRow(Cidade(i));
+    q.transaction.Rollback();
+    linhas.ExecRow(Cidade(5000));
+    atras.Drain();
+    q.transaction.Commit();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")), (std::vector<QStringList>{{"05000"}}));
 }

@@ -2,15 +2,40 @@
 
 #include <QLocale>
 
-QString DescreveLinha(const platform::SourceQuery& qryBusca, const LinhaOrigem& Origem, int Registro, int Total)
+std::optional<QString> ChaveDaLinha(const platform::SourceQuery& qryBusca, const LinhaOrigem& Origem)
+{
+    try {
+        return qryBusca.FieldText(Origem.Chave);
+    } catch (const std::exception&) {
+        return std::nullopt;  // the row's key cannot be read: the position still says where
+    }
+}
+
+QString DescreveLinha(const LinhaOrigem& Origem, int Registro, int Total, const std::optional<QString>& Chave)
 {
     QString Texto = QStringLiteral("Tabela de origem %1, registro %2 de %3").arg(Origem.Tabela).arg(Registro).arg(Total);
-    try {
-        Texto += QStringLiteral(", %1 = '%2'").arg(Origem.Chave, qryBusca.FieldText(Origem.Chave));
-    } catch (const std::exception&) {
-        // the row's key cannot be read: the position still says where
-    }
+    if (Chave)
+        Texto += QStringLiteral(", %1 = '%2'").arg(Origem.Chave, *Chave);
     return Texto + u'.';
+}
+
+void LancaDaLinha(const std::exception& e, const QString& Linha)
+{
+    const QString Texto = platform::ErrorText(e) + u'\n' + Linha;
+    if (const auto* Quavino = dynamic_cast<const platform::FbError*>(&e))
+        throw Quavino->WithMessage(Texto);
+    throw platform::Error(Texto);
+}
+
+void LancaDaLinha(const platform::DeferredRowFailure& Falha, const LinhaOrigem& Origem, int Total)
+{
+    try {
+        std::rethrow_exception(Falha.error);
+    } catch (const platform::RunStopped&) {
+        throw;
+    } catch (const std::exception& e) {
+        LancaDaLinha(e, DescreveLinha(Origem, Falha.row, Total, Falha.key));
+    }
 }
 
 QString TextoRitmo(int Feitas, int Total, qint64 Milissegundos)

@@ -5,14 +5,20 @@
 // is converted and the gauge moves on. At the end the label and the gauge are
 // reset; an error leaves them as they were for the run to report, with the
 // source row it happened on added after its own text.
+//
+// Given the Quavino database, the rows' statements are written behind (see
+// platform::WriteBehind) while the next rows are cleaned; the row a failed
+// statement came from is the one its error names.
 #include <QElapsedTimer>
 #include <QString>
+#include <optional>
 
 #include "core/RelatorioConversao.h"
 
 #include "platform/FbError.h"
 #include "platform/SourceQuery.h"
 #include "platform/Ui.h"
+#include "platform/WriteBehind.h"
 
 // What every reader's Busca...BDOrigem does: set its statement and open it.
 inline platform::SourceQuery& AbreOrigem(platform::SourceQuery& qryBusca, const QString& Sql)
@@ -30,9 +36,20 @@ struct LinhaOrigem {
     QString Chave;
 };
 
+// The key of the row the query stands on; nothing when it cannot be read.
+std::optional<QString> ChaveDaLinha(const platform::SourceQuery& qryBusca, const LinhaOrigem& Origem);
+
 // "Tabela de origem TBL_X, registro n de N, CHAVE = 'valor'.": enough for the
 // operator to find the row and mend it.
-QString DescreveLinha(const platform::SourceQuery& qryBusca, const LinhaOrigem& Origem, int Registro, int Total);
+QString DescreveLinha(const LinhaOrigem& Origem, int Registro, int Total, const std::optional<QString>& Chave);
+
+// The error of a row, raised again with `Linha` (its description) after its
+// text; a Quavino error keeps its codes: what follows tells a lost server
+// from a refused row by them.
+[[noreturn]] void LancaDaLinha(const std::exception& e, const QString& Linha);
+// The same for a statement written behind that failed, naming its own row;
+// a stop stays a stop.
+[[noreturn]] void LancaDaLinha(const platform::DeferredRowFailure& Falha, const LinhaOrigem& Origem, int Total);
 
 // "1.234 registros/s, faltam 2:05" after `Feitas` of `Total` rows in
 // `Milissegundos`; empty while too little has been done to tell.
@@ -60,7 +77,8 @@ private:
 
 template <class ConverteLinha>
 void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, platform::Label& lblInfo,
-                    const QString& OQue, const LinhaOrigem& Origem, ConverteLinha&& Converte)
+                    const QString& OQue, const LinhaOrigem& Origem, ConverteLinha&& Converte,
+                    platform::FbDatabase* EscreveAtras = nullptr)
 {
     Barra.SetMaxValue(qryBusca.RecordCount());
     qryBusca.First();
@@ -69,28 +87,53 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
     int vContaRegistro = 1;
     Ritmo Andamento(Barra);
     const relatorio::LinhasDe Linhas(qryBusca, Origem.Chave);
+    std::optional<platform::WriteBehind> Atras;
+    if (EscreveAtras && platform::WriteBehind::Enabled())
+        Atras.emplace(*EscreveAtras);
+    // A row written behind that failed: the label and the gauge go back to
+    // it, as they stood when it was converted.
+    const auto FalhouAtras = [&](const platform::DeferredRowFailure& Falha) {
+        lblInfo.SetCaption(Prefixo + QString::number(Falha.row) + Total);
+        Barra.SetProgress(Falha.row - 1);
+        LancaDaLinha(Falha, Origem, Barra.MaxValue());
+    };
     while (!qryBusca.Eof()) {
         lblInfo.SetCaption(Prefixo + QString::number(vContaRegistro) + Total);
         platform::ProcessMessages();
         // The counter names the row being converted, then the row being read.
         try {
+            if (Atras)
+                Atras->SetRow(vContaRegistro, ChaveDaLinha(qryBusca, Origem));
             relatorio::LinhaLida();
             Converte();
             ++vContaRegistro;
             qryBusca.Next();
         } catch (const platform::RunStopped&) {
             throw;
+        } catch (const platform::DeferredRowFailure& Falha) {
+            FalhouAtras(Falha);
         } catch (const std::exception& e) {
-            const QString Texto =
-                platform::ErrorText(e) + u'\n' + DescreveLinha(qryBusca, Origem, vContaRegistro, Barra.MaxValue());
-            // A Quavino error keeps its codes: what follows tells a lost
-            // server from a refused row by them.
-            if (const auto* Quavino = dynamic_cast<const platform::FbError*>(&e))
-                throw Quavino->WithMessage(Texto);
-            throw platform::Error(Texto);
+            const QString Linha =
+                DescreveLinha(Origem, vContaRegistro, Barra.MaxValue(), ChaveDaLinha(qryBusca, Origem));
+            // A row written behind that fails came first, and is what a
+            // run writing at once would have stopped at.
+            try {
+                if (Atras)
+                    Atras->Drain();
+            } catch (const platform::DeferredRowFailure& Falha) {
+                FalhouAtras(Falha);
+            }
+            LancaDaLinha(e, Linha);
         }
         Barra.AddProgress(1);
         Andamento.Linha(vContaRegistro - 1, Barra.MaxValue());
+    }
+    if (Atras) {
+        try {
+            Atras->Drain();
+        } catch (const platform::DeferredRowFailure& Falha) {
+            FalhouAtras(Falha);
+        }
     }
     lblInfo.SetCaption(QString());
     Barra.SetProgress(0);

@@ -212,9 +212,14 @@ QString TConversao::BuscaOuCriaCidade(const QString& Cidade, const QString& Esta
     const QString Codigo = Lidas ? CodigoNovo(Lembrancas().MaiorCodigoCidade, QStringLiteral("CIDADES"),
                                               QStringLiteral("CODCIDADE"), 5)
                                  : ProximoCodigo(QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"), 5);
-    InsereReferencia(QStringLiteral("CIDADES"), {QStringLiteral("CODCIDADE"), QStringLiteral("CIDADE"),
-                                                 QStringLiteral("ESTADO")},
-                     {Codigo, Nome, Uf});
+    // Written as the row that asked for it is: a failure is that row's, and
+    // while the rows are written behind, the city goes behind with them.
+    QAuxiliar->Close();
+    QAuxiliar->ExecRow(platform::BoundStatement::Of(
+        QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:CODCIDADE, :CIDADE, :ESTADO)"),
+        {{QStringLiteral("CODCIDADE"), platform::TextValue(Codigo)},
+         {QStringLiteral("CIDADE"), platform::TextValue(Nome)},
+         {QStringLiteral("ESTADO"), platform::TextValue(Uf)}}));
     if (Lidas) {
         Lembradas& L = Lembrancas();
         if (Codigo > L.MaiorCodigoCidade)
@@ -409,6 +414,5 @@ void TConversao::PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString
     Movimento.Add(QStringLiteral("PRECOCUSTO"), NumberValue(PrecoCusto));
     Movimento.Add(QStringLiteral("PRECOMEDIO"), NumberValue(PrecoMedio));
     FbQuery qryGravaDados(Banco);
-    qryGravaDados.SetStatement(Movimento.Insert(QStringLiteral("MVGERAL")));
-    qryGravaDados.ExecSQL();
+    qryGravaDados.ExecRow(Movimento.Insert(QStringLiteral("MVGERAL")));
 }

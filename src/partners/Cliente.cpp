@@ -240,8 +240,7 @@ void TConverteCliente::LimpaVariavel()
 
 bool TConverteCliente::ExecutaSql(int Acao)
 {
-    QDestino->SetStatement(Acao == kAtualiza ? AtualizaCliente() : MontaSqlInsere());
-    QDestino->ExecSQL();
+    QDestino->ExecRow(Acao == kAtualiza ? AtualizaCliente() : MontaSqlInsere());
     LimpaVariavel();
     return true;
 }

@@ -19,7 +19,9 @@ public:
     static constexpr int kAtualiza = 2;
     // Writes the record with the insert (kInsere) or the update keyed by the
     // customer code (kAtualiza), then clears it. A refused statement is
-    // raised and the record keeps the customer that failed.
+    // raised and the record keeps the customer that failed; while the rows
+    // are written behind, the statement is handed over and its refusal is
+    // raised later, naming its own row (see platform::WriteBehind).
     bool ExecutaSql(int Acao);
     // The update of the current record; every date column named (NULL when
     // empty), the customer code only in the condition.

@@ -68,5 +68,5 @@ void TClassPreencheDadosClientes::PreencheDadosClientes(SourceConnection& DbOrig
         ConverteClientes.SetDT_Cadastro(Campo("DATA_CADASTRO"));
         ConverteClientes.SetAtivo(QStringLiteral("S"));
         ConverteClientes.ExecutaSql(TConverteCliente::kInsere);
-    });
+    }, &DbDestino);
 }

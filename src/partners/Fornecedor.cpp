@@ -118,8 +118,7 @@ platform::BoundStatement TConverteFornece::MontaSql() const
 
 void TConverteFornece::GravaFornecedor()
 {
-    QDestino->SetStatement(MontaSql());
-    QDestino->ExecSQL();
+    QDestino->ExecRow(MontaSql());
     LimpaVariavel();
 }
 

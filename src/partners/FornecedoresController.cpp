@@ -47,5 +47,5 @@ void TClassPreencheDadosFornecedores::PreencheDadosFornecedores(SourceConnection
         Fornecedor.SetInscEst(Campo("INSCRICAO"));
         Fornecedor.SetPessoa_FJ(Campo("TIPO_PESSOA"));
         Fornecedor.GravaFornecedor();
-    });
+    }, &DbDestino);
 }

@@ -15,6 +15,7 @@
 #include "platform/FbQuery.h"
 #include "platform/FbStatement.h"
 #include "platform/FbTransaction.h"
+#include "platform/WriteBehind.h"
 
 using namespace Firebird;
 
@@ -308,6 +309,7 @@ void FbDatabase::Disconnect()
 {
     if (!Connected())
         return;
+    DiscardBehind();
     CloseCursors();
     statements_.clear();
     if (defaultTransaction_ && defaultTransaction_->Active()) {
@@ -333,6 +335,7 @@ bool FbDatabase::TestConnected()
 {
     if (!Connected())
         return false;
+    Quiet();
     try {
         fbapi::Status st;
         const unsigned char items[] = {isc_info_attachment_id, isc_info_end};
@@ -419,6 +422,7 @@ FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<Fb
 
 void FbDatabase::FlushStatements()
 {
+    Quiet();
     for (auto it = statements_.begin(); it != statements_.end();) {
         if (it.value()->busy)
             ++it;
@@ -433,8 +437,27 @@ void FbDatabase::CloseCursors()
         query->CloseCursor();
 }
 
+void FbDatabase::Settle()
+{
+    if (behind_)
+        behind_->Drain();
+}
+
+void FbDatabase::Quiet() const
+{
+    if (behind_)
+        behind_->Quiet();
+}
+
+void FbDatabase::DiscardBehind()
+{
+    if (behind_ && !WriteBehind::OnWriterThread())
+        behind_->Discard();
+}
+
 QStringList FbDatabase::OtherAttachments()
 {
+    Settle();
     // An attachment without a protocol is one of this process's embedded
     // engine (which no other process can share); through a server, this
     // process's own are known by its id.

@@ -32,6 +32,7 @@ public:
 class FbQuery;
 class FbStatement;
 class FbTransaction;
+class WriteBehind;
 
 class FbDatabase {
 public:
@@ -182,8 +183,18 @@ public:
     void UnregisterQuery(FbQuery* query) { queries_.remove(query); }
     // Closes every open result; called before a transaction ends.
     void CloseCursors();
+    // The writer behind this database's rows, while one is alive.
+    WriteBehind* Behind() const { return behind_; }
+    // What comes from the caller's thread first lets the statements handed
+    // to the writer run (raising a failure of theirs), or only waits until
+    // the writer stands still, or drops what it has not run (a rollback).
+    // Nothing while no writer is alive, and nothing on the writer's thread.
+    void Settle();
+    void Quiet() const;
+    void DiscardBehind();
 
 private:
+    friend class WriteBehind;
     void Attach(const char* characterSet);
     // Attaches by `route`, turning the errors an operator has to act on into
     // plain words: a file of another Firebird version, a login the server
@@ -215,6 +226,7 @@ private:
     quint64 useCounter_ = 0;
     QSet<FbQuery*> queries_;
     quint64 transactionsEnded_ = 0;
+    WriteBehind* behind_ = nullptr;
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/StatementColumns.h"
 #include "platform/TextCodec.h"
 #include "platform/StatementTrace.h"
+#include "platform/WriteBehind.h"
 
 namespace platform {
 
@@ -260,8 +261,50 @@ FbError FbQuery::Explained(const FbError& raw) const
             .arg(e.Message()));
 }
 
+void FbQuery::Settle()
+{
+    if (database_)
+        database_->Settle();
+}
+
+void FbQuery::Quiet() const
+{
+    if (database_)
+        database_->Quiet();
+}
+
+BoundStatement FbQuery::AsStatement() const
+{
+    BoundStatement all;
+    all.sql = sql_;
+    auto names = std::make_shared<std::vector<QString>>();
+    for (const auto& [name, value] : AllNamed().asKeyValueRange()) {
+        names->push_back(name);
+        all.values.push_back(value);
+    }
+    all.names = std::move(names);
+    return all;
+}
+
+void FbQuery::ExecRow(BoundStatement statement)
+{
+    WriteBehind* behind = database_ ? database_->Behind() : nullptr;
+    if (!behind || WriteBehind::OnWriterThread()) {
+        SetStatement(std::move(statement));
+        ExecSQL();
+        return;
+    }
+    // The write observer hears of it here, on the caller's thread and with
+    // its row: the writer either runs the statement or the run ends there
+    // and is undone.
+    if (WriteObserver* observer = CurrentWriteObserver())
+        observer->Written(statement);
+    behind->Queue(std::move(statement));
+}
+
 void FbQuery::ExecSQL()
 {
+    Settle();
     // A statement that met another transaction's uncommitted change waited up
     // to a second and was undone whole: it runs again until the lock timeout
     // has passed, the handler hearing of each wait. A change that was
@@ -271,8 +314,12 @@ void FbQuery::ExecSQL()
     for (;;) {
         try {
             ExecuteStatement();
-            if (WriteObserver* observer = CurrentWriteObserver())
-                observer->Written(*this);
+            if (WriteObserver* observer = observed_ ? CurrentWriteObserver() : nullptr) {
+                if (inOrder_.Count() > 0)
+                    observer->Written(inOrder_);
+                else
+                    observer->Written(AsStatement());
+            }
             return;
         } catch (const FbError& e) {
             if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e) || !database_->ConflictStillOpen(e))
@@ -314,6 +361,7 @@ void FbQuery::Run(FbStatement* statement, Firebird::ITransaction* transaction)
 
 void FbQuery::Open()
 {
+    Settle();
     CloseCursor();
     FbStatement* statement = Prepare();
     if (RunsAsTransactionControl(statement))
@@ -335,6 +383,7 @@ void FbQuery::Open()
 
 void FbQuery::Next()
 {
+    Quiet();
     if (!cursor_) {
         eof_ = true;
         return;
@@ -356,6 +405,9 @@ void FbQuery::CloseCursor()
 {
     eofAfterOpen_ = false;
     eof_ = true;
+    if (!cursor_ && !statement_ && !ownStatement_)
+        return;
+    Quiet();
     if (cursor_) {
         try {
             fbapi::Status st;
@@ -374,6 +426,7 @@ void FbQuery::CloseCursor()
 
 int FbQuery::Column(const QString& name) const
 {
+    Quiet();
     if (!statement_ || eof_)
         throw FbError(QStringLiteral("Não há registro corrente para ler o campo %1.").arg(name));
     const int index = statement_->ColumnIndex(name);

@@ -46,6 +46,10 @@ public:
 
     // Runs a statement that returns no rows.
     void ExecSQL();
+    // Runs a row's statement: at once, as SetStatement and ExecSQL do, or,
+    // while the database writes behind (see WriteBehind), by handing it to
+    // the writer. The query's own statement and values stay as they were.
+    void ExecRow(BoundStatement statement);
     // Runs a statement that returns rows and stands on the first one.
     void Open();
     void Close();
@@ -66,6 +70,14 @@ public:
 
 private:
     friend class FbDatabase;
+    friend class WriteBehind;
+    // The statements written behind must be seen (and must see) as if run
+    // at once: what reads or writes first lets them all run, what only
+    // touches the attachment waits until the writer stands still.
+    void Settle();
+    void Quiet() const;
+    // The statement and values set, as one statement.
+    BoundStatement AsStatement() const;
     void CloseCursor();
     bool RunsAsTransactionControl(FbStatement* statement);
     // The prepared statement for the text, with the values bound.
@@ -88,6 +100,8 @@ private:
     FbStatement* statement_ = nullptr;
     std::unique_ptr<FbStatement> ownStatement_;
     Firebird::IResultSet* cursor_ = nullptr;
+    // Whether the write observer hears of what runs.
+    bool observed_ = true;
     bool eof_ = true;
     bool eofAfterOpen_ = false;
 };

@@ -23,8 +23,17 @@ FbTransaction::~FbTransaction()
         database_->SetDefaultTransaction(nullptr);
 }
 
+bool FbTransaction::Active() const
+{
+    if (database_)
+        database_->Quiet();
+    return handle_ != nullptr;
+}
+
 void FbTransaction::StartTransaction()
 {
+    if (database_)
+        database_->Settle();
     if (!database_ || !database_->Connected())
         throw FbError(QStringLiteral("O banco de dados da transação não está conectado."));
     if (Active())
@@ -58,6 +67,9 @@ void FbTransaction::StartTransaction()
 
 void FbTransaction::Commit()
 {
+    // Every statement handed to a writer behind runs first, in this transaction.
+    if (database_)
+        database_->Settle();
     if (!Active())
         throw FbError(QStringLiteral("A transação não está ativa."));
     database_->CloseCursors();
@@ -69,6 +81,14 @@ void FbTransaction::Commit()
 
 void FbTransaction::Rollback()
 {
+    // What a writer behind has not run yet is the default transaction's,
+    // and would be undone with the rest.
+    if (database_) {
+        if (database_->DefaultTransaction() == this)
+            database_->DiscardBehind();
+        else
+            database_->Quiet();
+    }
     if (!Active())
         throw FbError(QStringLiteral("A transação não está ativa."));
     database_->CloseCursors();

@@ -24,7 +24,7 @@ public:
     void StartTransaction();
     void Commit();
     void Rollback();
-    bool Active() const { return handle_ != nullptr; }
+    bool Active() const;
 
     Firebird::ITransaction* Handle() const { return handle_; }
     // Forgets the handle of a transaction whose attachment is gone.

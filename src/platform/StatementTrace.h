@@ -3,6 +3,7 @@
 // one observer as it is sent: what the tests use to check that the list of
 // tables and columns a run needs (checked before anything is emptied) names
 // everything the run's statements name. Nothing observes in a normal run.
+// The observer hears of one statement at a time, on the thread sending it.
 #include <QString>
 #include <functional>
 

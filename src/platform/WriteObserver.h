@@ -1,16 +1,18 @@
 #pragma once
 // What hears of every statement a query ran with success (an INSERT, an
 // UPDATE, ...) while it is installed: the check after a run uses it to note
-// what the run wrote. One at a time, on the thread that runs the queries.
-namespace platform {
+// what the run wrote. One at a time, on the thread that runs the queries. A
+// row's statement written behind (see WriteBehind) is heard of when handed
+// over: it runs, or the run ends there and is undone.
+#include "platform/RowStatement.h"
 
-class FbQuery;
+namespace platform {
 
 class WriteObserver {
 public:
     virtual ~WriteObserver() = default;
-    // The query has just run its statement; its text and values are still set.
-    virtual void Written(const FbQuery& query) = 0;
+    // A statement has run: its text and its values.
+    virtual void Written(const BoundStatement& statement) = 0;
 };
 
 void SetWriteObserver(WriteObserver* observer);

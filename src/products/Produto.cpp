@@ -235,8 +235,7 @@ platform::BoundStatement TConverteProduto::MontaAtualizacaoPreco() const
 
 bool TConverteProduto::ExecutaSql()
 {
-    QDestino->SetStatement(MontaInsercao());
-    QDestino->ExecSQL();
+    QDestino->ExecRow(MontaInsercao());
     LimpaVariavel();
     return true;
 }

@@ -97,8 +97,7 @@ platform::BoundStatement TConverteProdutoDetalhe::MontaAtualizacao() const
 
 bool TConverteProdutoDetalhe::ExecutaSql()
 {
-    QDestino->SetStatement(MontaInsercao());
-    QDestino->ExecSQL();
+    QDestino->ExecRow(MontaInsercao());
     LimpaVariavel();
     return true;
 }

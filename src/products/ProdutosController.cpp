@@ -280,5 +280,5 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
         } else {
             ConverteProdutos.LimpaVariavel();
         }
-    });
+    }, &DbDestino);
 }

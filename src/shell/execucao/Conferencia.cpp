@@ -87,10 +87,10 @@ void TConferencia::NovaLinha(DaTabela& D, int Numero)
     D.NaAmostra = !D.Amostra.empty() && D.Amostra.back().Numero == Numero;
 }
 
-void TConferencia::Written(const FbQuery& Query)
+void TConferencia::Written(const platform::BoundStatement& Instrucao)
 {
     TTabelaRelatorio* T = relatorio::TabelaAtual();
-    const QString& Sql = Query.SQL();
+    const QString& Sql = Instrucao.sql;
     if (!T || Sql.isEmpty())
         return;
     if (Sql.front().toUpper() != u'I')
@@ -111,9 +111,9 @@ void TConferencia::Written(const FbQuery& Query)
     if (C.table == D.Destino)
         ++D.Inseridas;
     if (C.table == u"MVGERAL") {
-        const double Quantidade = ComoNumero(Query.BoundValue(QStringLiteral("QUANTIDADE")));
-        const double Custo = ComoNumero(Query.BoundValue(QStringLiteral("PRECOCUSTO")));
-        D.Documento = Query.BoundValue(QStringLiteral("DOCUMENTO")).text;
+        const double Quantidade = ComoNumero(Instrucao.Value(QStringLiteral("QUANTIDADE")));
+        const double Custo = ComoNumero(Instrucao.Value(QStringLiteral("PRECOCUSTO")));
+        D.Documento = Instrucao.Value(QStringLiteral("DOCUMENTO")).text;
         D.Quantidade += Quantidade;
         D.Valor += Quantidade * Custo;
         // The columns keep 3 and 4 decimals: the quantity may round by
@@ -127,7 +127,7 @@ void TConferencia::Written(const FbQuery& Query)
     Registro R{C.table, {}};
     R.Valores.reserve(C.params.size());
     for (const auto& [Col, Param] : C.params)
-        R.Valores.emplace_back(Col, Query.BoundValue(Param));
+        R.Valores.emplace_back(Col, Instrucao.Value(Param));
     D.Amostra.back().Registros.push_back(std::move(R));
 }
 

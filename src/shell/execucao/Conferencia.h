@@ -36,7 +36,7 @@ public:
     TConferencia(const TConferencia&) = delete;
     TConferencia& operator=(const TConferencia&) = delete;
 
-    void Written(const platform::FbQuery& Query) override;
+    void Written(const platform::BoundStatement& Instrucao) override;
 
     // Compares what was noted with what `Banco` holds now and fills the
     // tables of `Relatorio` that ended (Conferidas, Diferencas). Reads in

@@ -1,0 +1,116 @@
+#pragma once
+// Writing behind: while one is alive on a database, the rows' statements that
+// FbQuery::ExecRow hands over run on a thread of their own, in the order they
+// were handed over, while the caller goes on cleaning the next rows. Two
+// cores then share the work: the engine's inserts on one, the rest on the
+// other.
+//
+// The caller's view stays what it was when every statement ran at once:
+//  - anything else that reaches the database from the caller's thread (a
+//    look-up, a commit, another statement) first waits until every statement
+//    handed over has run, so it sees them, and they see nothing later;
+//  - a statement the writer could not run is not passed over: the writer
+//    stops there, and at the caller's next such point that statement and all
+//    after it run again on the caller's thread, the usual way (the waits for
+//    another program's locks, the explained errors). Firebird undoes a failed
+//    statement whole, so running it again is running it once. When it fails
+//    again, DeferredRowFailure carries its error and the row it came from;
+//    what came after it is dropped, as the run ends there and is undone.
+//  - a rollback drops what was not yet run: it would undo it anyway.
+// One caller thread; every other use of the database from other threads is
+// unchanged (CancelOperation).
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/RowStatement.h"
+
+namespace platform {
+
+class FbDatabase;
+class FbQuery;
+
+// Thrown where a statement written behind failed again when run at once:
+// deliberately no std::exception, so that no handler that passes a failure
+// over on its own work takes it for its own; the reader's loop turns it back
+// into the error, naming the row.
+struct DeferredRowFailure {
+    std::exception_ptr error;
+    int row = 0;
+    std::optional<QString> key;
+};
+
+class WriteBehind {
+public:
+    explicit WriteBehind(FbDatabase& database);
+    // Waits for the statement being run. Anything not yet run is dropped:
+    // a run that leaves without Drain() is leaving by an error, and undoes
+    // the table.
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+
+    // The source row the statements handed over next come from: its number
+    // and its key, for the error text should one of them fail.
+    void SetRow(int row, std::optional<QString> key);
+    // Hands a statement to the writer (the caller's thread).
+    void Queue(BoundStatement statement);
+    // Waits until everything handed over has run; a failure is run again
+    // here and raised as DeferredRowFailure.
+    void Drain();
+    // Waits until the writer stands still (everything run, or stopped at a
+    // failure that waits for Drain). Never raises.
+    void Quiet();
+    // Drops what was handed over and not yet run, and a failure waiting.
+    void Discard();
+
+    // Whether the calling thread is a writer's: it never waits for itself.
+    static bool OnWriterThread();
+    // Whether the readers write behind (the default); a benchmark turns it
+    // off to measure what it gains.
+    static void SetEnabled(bool on);
+    static bool Enabled();
+
+private:
+    struct Item {
+        BoundStatement statement;
+        int row = 0;
+        std::optional<QString> key;
+    };
+    void Run();
+    bool Still() const { return !running_ && (queue_.empty() || failed_); }
+
+    FbDatabase& database_;
+    // The writer's own query; the caller's thread uses it only to run a
+    // failure again, while the writer waits.
+    std::unique_ptr<FbQuery> query_;
+    int row_ = 0;
+    std::optional<QString> key_;
+    bool replaying_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable toWriter_;
+    std::condition_variable toCaller_;
+    std::deque<Item> queue_;
+    // What has run, handed back for the caller's thread to free: memory goes
+    // back to the thread that took it, not to a lock between the two.
+    std::vector<Item> spent_;
+    bool running_ = false;
+    bool failed_ = false;  // the writer stopped at a statement it could not run
+    int failedRow_ = 0;
+    std::optional<QString> failedKey_;
+    bool stopping_ = false;
+    bool writerWaits_ = false;
+    // What the caller waits for, if anything: room in the queue, or the
+    // writer standing still.
+    enum class Waits { Nothing, Room, Stillness } callerWaits_ = Waits::Nothing;
+    std::thread thread_;
+};
+
+}  // namespace platform
