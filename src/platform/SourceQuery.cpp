@@ -14,6 +14,7 @@
 #include "platform/SourceConnection.h"
 #include "platform/SourceText.h"
 #include "platform/StatementTrace.h"
+#include "platform/ThreadName.h"
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must speak UTF-16");
 
@@ -230,6 +231,7 @@ void SourceQuery::IniciaLeitura()
     leitura_ = std::make_unique<Leitura>();
     Leitura& l = *leitura_;
     l.leitor = std::thread([&l, &driver = connection_->driver_, statement = statement_, colunas = colunas_] {
+        NameThisThread("telmora-leitor");
         for (;;) {
             Linha linha;
             bool lida = false;

@@ -2,6 +2,7 @@
 
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
+#include "platform/ThreadName.h"
 
 #include <atomic>
 
@@ -138,6 +139,7 @@ void WriteBehind::Discard()
 void WriteBehind::Run()
 {
     tWriter = true;
+    NameThisThread("quavino-grava");
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         writerWaits_ = true;
