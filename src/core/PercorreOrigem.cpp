@@ -2,15 +2,6 @@
 
 #include <QLocale>
 
-std::optional<QString> ChaveDaLinha(const platform::SourceQuery& qryBusca, const LinhaOrigem& Origem)
-{
-    try {
-        return qryBusca.FieldText(Origem.Chave);
-    } catch (const std::exception&) {
-        return std::nullopt;  // the row's key cannot be read: the position still says where
-    }
-}
-
 QString DescreveLinha(const LinhaOrigem& Origem, int Registro, int Total, const std::optional<QString>& Chave)
 {
     QString Texto = QStringLiteral("Tabela de origem %1, registro %2 de %3").arg(Origem.Tabela).arg(Registro).arg(Total);

@@ -36,9 +36,6 @@ struct LinhaOrigem {
     QString Chave;
 };
 
-// The key of the row the query stands on; nothing when it cannot be read.
-std::optional<QString> ChaveDaLinha(const platform::SourceQuery& qryBusca, const LinhaOrigem& Origem);
-
 // "Tabela de origem TBL_X, registro n de N, CHAVE = 'valor'.": enough for the
 // operator to find the row and mend it.
 QString DescreveLinha(const LinhaOrigem& Origem, int Registro, int Total, const std::optional<QString>& Chave);
@@ -103,7 +100,7 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
         // The counter names the row being converted, then the row being read.
         try {
             if (Atras)
-                Atras->SetRow(vContaRegistro, ChaveDaLinha(qryBusca, Origem));
+                Atras->SetRow(vContaRegistro, relatorio::ChaveAtual());
             relatorio::LinhaLida();
             Converte();
             ++vContaRegistro;
@@ -114,7 +111,7 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
             FalhouAtras(Falha);
         } catch (const std::exception& e) {
             const QString Linha =
-                DescreveLinha(Origem, vContaRegistro, Barra.MaxValue(), ChaveDaLinha(qryBusca, Origem));
+                DescreveLinha(Origem, vContaRegistro, Barra.MaxValue(), relatorio::ChaveAtual());
             // A row written behind that fails came first, and is what a
             // run writing at once would have stopped at.
             try {

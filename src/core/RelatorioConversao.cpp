@@ -229,7 +229,7 @@ void LinhaLida()
 
 TTabelaRelatorio* TabelaAtual() { return gTabela; }
 
-QString CodigoAtual()
+std::optional<QString> ChaveAtual()
 {
     try {
         if (gOrigem)
@@ -237,8 +237,10 @@ QString CodigoAtual()
     } catch (const std::exception&) {
         // the key cannot be read: what is said of the row still stands
     }
-    return QString();
+    return std::nullopt;
 }
+
+QString CodigoAtual() { return ChaveAtual().value_or(QString()); }
 
 void Recusa(const QString& motivo)
 {

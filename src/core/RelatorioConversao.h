@@ -9,6 +9,7 @@
 // in `relatorio`; outside a run they do nothing.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -104,8 +105,10 @@ public:
 // A source row is about to be converted.
 void LinhaLida();
 // The table being converted (nullptr outside a step), and the key of the
-// source row being converted (empty when unknown).
+// source row being converted (nothing when it cannot be read; CodigoAtual:
+// empty then).
 TTabelaRelatorio* TabelaAtual();
+std::optional<QString> ChaveAtual();
 QString CodigoAtual();
 // The database refused the row being converted, and the run went on.
 void Recusa(const QString& motivo);
