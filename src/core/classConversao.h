@@ -170,8 +170,12 @@ private:
     // CodigoApos, unless that no longer fits the column: then the lowest
     // code from 1 up that no row uses; raises when every code is taken.
     QString CodigoNovo(const QString& Maior, const QString& Tabela, const QString& ColunaCodigo, int Largura);
-    // Inserts a reference row through QAuxiliar, values bound by the columns' names.
-    void InsereReferencia(const QString& Tabela, const QStringList& Colunas, const QStringList& Valores);
+    // Inserts a reference row through QAuxiliar, a text value per column. With
+    // ComALinha it is written as the converted row's own statement (behind,
+    // while the rows are written behind): only for a caller that lets its
+    // failure be the row's, never for one that passes it over.
+    void InsereReferencia(const QString& Tabela, const QStringList& Colunas, const QStringList& Valores,
+                          bool ComALinha = false);
     struct CadastroComCommit;
     QString BuscaOuCriaComCommit(const CadastroComCommit& Cadastro, const QString& Nome);
     // The common find-or-create for the tables found by one name column.

@@ -91,13 +91,22 @@ QString TConversao::CodigoApos(const QString& Maior, const QString& Tabela, int 
     return StrZero(QString::number(Valor + 1), Largura);
 }
 
-void TConversao::InsereReferencia(const QString& Tabela, const QStringList& Colunas, const QStringList& Valores)
+void TConversao::InsereReferencia(const QString& Tabela, const QStringList& Colunas, const QStringList& Valores,
+                                  bool ComALinha)
 {
-    QAuxiliar->Close();
-    QAuxiliar->SetSQL(QStringLiteral("INSERT INTO ") + Tabela + QStringLiteral(" (") + Colunas.join(u", ") +
-                      QStringLiteral(") VALUES (:") + Colunas.join(QStringLiteral(", :")) + u')');
+    platform::BoundStatement Insercao{QStringLiteral("INSERT INTO ") + Tabela + QStringLiteral(" (") +
+                                          Colunas.join(u", ") + QStringLiteral(") VALUES (:") +
+                                          Colunas.join(QStringLiteral(", :")) + u')',
+                                      {},
+                                      {}};
     for (qsizetype i = 0; i < Colunas.size(); ++i)
-        QAuxiliar->SetParamText(Colunas[i], Valores[i]);
+        Insercao.Add(Colunas[i].toUpper(), platform::TextValue(Valores[i]));
+    QAuxiliar->Close();
+    if (ComALinha) {
+        QAuxiliar->ExecRow(std::move(Insercao));
+        return;
+    }
+    QAuxiliar->SetStatement(std::move(Insercao));
     QAuxiliar->ExecSQL();
 }
 
@@ -212,14 +221,10 @@ QString TConversao::BuscaOuCriaCidade(const QString& Cidade, const QString& Esta
     const QString Codigo = Lidas ? CodigoNovo(Lembrancas().MaiorCodigoCidade, QStringLiteral("CIDADES"),
                                               QStringLiteral("CODCIDADE"), 5)
                                  : ProximoCodigo(QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"), 5);
-    // Written as the row that asked for it is: a failure is that row's, and
-    // while the rows are written behind, the city goes behind with them.
-    QAuxiliar->Close();
-    QAuxiliar->ExecRow(platform::BoundStatement::Of(
-        QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:CODCIDADE, :CIDADE, :ESTADO)"),
-        {{QStringLiteral("CODCIDADE"), platform::TextValue(Codigo)},
-         {QStringLiteral("CIDADE"), platform::TextValue(Nome)},
-         {QStringLiteral("ESTADO"), platform::TextValue(Uf)}}));
+    // A failure here is the failure of the row that asked for the city.
+    InsereReferencia(QStringLiteral("CIDADES"), {QStringLiteral("CODCIDADE"), QStringLiteral("CIDADE"),
+                                                 QStringLiteral("ESTADO")},
+                     {Codigo, Nome, Uf}, true);
     if (Lidas) {
         Lembradas& L = Lembrancas();
         if (Codigo > L.MaiorCodigoCidade)
