@@ -12,12 +12,12 @@
 
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
-#include "platform/SourceQuery.h"
-#include "platform/WriteBehind.h"
 #include "platform/FbTransaction.h"
 #include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
+#include "platform/SourceQuery.h"
 #include "platform/Ui.h"
+#include "platform/WriteBehind.h"
 #include "shell/execucao/ClassesConversaoController.h"
 #include "shell/execucao/ListaParametros.h"
 
@@ -61,8 +61,8 @@ struct Bancos {
 // the run, unless BENCH_SEM_CONFERENCIA is set, and the Telmora rows read
 // ahead by a thread of their own, unless BENCH_SEM_LEITOR is set, and the
 // rows' inserts written behind by another, unless BENCH_SEM_ESCRITA is set:
-// what each costs or gains is the difference); the seconds it took. Raises with the run's own message when
-// the run fails.
+// what each costs or gains is the difference); the seconds it took. Raises
+// with the run's own message when the run fails.
 inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
 {
     TListaParametros params;

@@ -93,16 +93,14 @@ void TConferencia::Written(const platform::BoundStatement& Instrucao)
     const QString& Sql = Instrucao.sql;
     if (!T || Sql.isEmpty())
         return;
+    // Only INSERTs are followed: the runs write their rows with them, and an
+    // UPDATE of a sampled row would show as a difference.
     if (Sql.front().toUpper() != u'I')
-        return;  // only INSERTs are followed
+        return;
     const std::optional<platform::StatementShape>& Forma_ = Forma(Sql);
     if (!Forma_)
         return;
     const platform::StatementShape& C = *Forma_;
-    // The runs write their rows with INSERTs; an UPDATE of a sampled row
-    // would show as a difference.
-    if (C.kind != platform::StatementShape::Kind::Insert)
-        return;
     DaTabela& D = FTabelas[T];
     if (D.Destino.isEmpty())
         D.Destino = T->TabelaDestino.toUpper();
