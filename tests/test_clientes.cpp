@@ -387,6 +387,36 @@ TEST(Clientes, ARowRefusedFarIntoALargeTableIsTheOneNamed)
     EXPECT_TRUE(q.Committed(kCidadesQ).empty()) << "the cities the customers created are undone with them";
 }
 
+// A row refused behind, then a later row that cannot even be cleaned: the
+// run stops at the refused row, as it would have had each row been written
+// at once, and says so.
+TEST(Clientes, ARowRefusedBehindIsToldBeforeALaterRowsOwnError)
+{
+    TelmoraDb t;
+    std::vector<Linha> linhas;
+    for (int i = 1; i <= 2000; ++i) {
+        Linha l{{"CLIENTE", i == 1500 ? QStringLiteral("01000") : QString::number(i)},
+                {"RAZAO_SOCIAL", QStringLiteral("Cliente %1").arg(i)}};
+        if (i == 1501)
+            l.push_back({"LIMITE_CREDITO", QStringLiteral("abc")});
+        linhas.push_back(l);
+    }
+    InsereClientes(t, linhas);
+    QuavinoDb q;
+    RecordingUi ui;
+
+    EXPECT_FALSE(Converte(SoClientes(), t, q, ui));
+
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].endsWith(
+        QStringLiteral("\nTabela de origem TBL_CLIENTE, registro 1500 de 2000, CLIENTE = '01000'.")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_FALSE(ui.Messages()[0].contains(QStringLiteral("abc"))) << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
+}
+
 TEST(Clientes, ACityNameLongerThanTheColumnIsCreatedCutAndFoundAgain)
 {
     TelmoraDb t;
