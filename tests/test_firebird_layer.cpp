@@ -722,8 +722,16 @@ TEST(WriteBehind, RowsRunInTheirOrderAndWhatFollowsSeesThemAll)
         WriteBehind atras(q.db);
         ASSERT_EQ(q.db.Behind(), &atras);
         FbQuery linhas(&q.db);
-        for (int i = 1; i <= kLinhas; ++i)
-            linhas.ExecRow(Cidade(i));
+        for (int i = 1; i <= kLinhas; ++i) {
+            BoundStatement linha = Cidade(i);
+            if (i % 100 == 0) {
+                // Its values named in another order than the statement's: it
+                // cannot be laid out ahead, and runs at once, in its turn.
+                linha = BoundStatement::Of(linha.sql, {{QStringLiteral("CIDADE"), linha.values[1]},
+                                                       {QStringLiteral("CODCIDADE"), linha.values[0]}});
+            }
+            linhas.ExecRow(std::move(linha));
+        }
         // No wait asked for: the look-up itself waits for the rows before it.
         EXPECT_EQ(Conta(q.db), QString::number(kLinhas));
         EXPECT_EQ(Conta(q.db, QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES WHERE CAST(CODCIDADE AS INTEGER) "
@@ -821,6 +829,71 @@ TEST(WriteBehind, ARowThatWaitedInVainOnTheWriterRunsOnceWhenTheLockGoes)
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N, MIN(CAST(CODMUNICIPIO AS INTEGER)) AS A, "
                                          "MAX(CAST(CODMUNICIPIO AS INTEGER)) AS B FROM CIDADES")),
               (std::vector<QStringList>{{"10", "1", "1"}}));
+}
+
+// Rows wait behind laid out in the layout their values needed, while the
+// statement makes new layouts for the rows after them and lets its oldest go:
+// a row still runs in the layout it was laid out in. Each row's three values
+// take one of 27 mixes of whole numbers, fractions and texts, many more than
+// a statement keeps.
+TEST(WriteBehind, ARowRunsInItsOwnLayoutAfterTheStatementHasDroppedIt)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("CREATE TABLE MISTURA (ID INTEGER NOT NULL PRIMARY KEY, A DOUBLE PRECISION, "
+                           "B DOUBLE PRECISION, C DOUBLE PRECISION);"));
+    const auto nomes = std::make_shared<const std::vector<QString>>(
+        std::vector<QString>{QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    const QString sql = QStringLiteral("INSERT INTO MISTURA (ID, A, B, C) VALUES (:ID, :A, :B, :C)");
+    // Column p of row i: i + 0 as a whole number, i + 0.5 as a fraction or
+    // i + 0.25 in digits, by the row's mix.
+    const auto valor = [](int i, int p) {
+        ParamValue v;
+        switch ((i / (p == 0 ? 1 : p == 1 ? 3 : 9)) % 3) {
+        case 0:
+            v.kind = ParamKind::Integer;
+            v.integer = i;
+            break;
+        case 1:
+            v.kind = ParamKind::Number;
+            v.number = i + 0.5;
+            break;
+        default:
+            v = TextValue(QString::number(i) + QStringLiteral(".25"));
+        }
+        return v;
+    };
+    constexpr int kLinhas = 3000;
+    {
+        WriteBehind atras(q.db);
+        FbQuery linhas(&q.db);
+        for (int i = 0; i < kLinhas; ++i) {
+            ParamValue id;
+            id.kind = ParamKind::Integer;
+            id.integer = i;
+            linhas.ExecRow(BoundStatement{sql, nomes, {id, valor(i, 0), valor(i, 1), valor(i, 2)}});
+        }
+        atras.Drain();
+    }
+    q.transaction.Commit();
+    const auto esperado = [&](int i, int p) {
+        switch ((i / (p == 0 ? 1 : p == 1 ? 3 : 9)) % 3) {
+        case 0:
+            return double(i);
+        case 1:
+            return i + 0.5;
+        default:
+            return i + 0.25;
+        }
+    };
+    const auto linhas = q.Committed(QStringLiteral("SELECT ID, A, B, C FROM MISTURA ORDER BY ID"));
+    ASSERT_EQ(linhas.size(), std::size_t(kLinhas));
+    int erradas = 0;
+    for (int i = 0; i < kLinhas; ++i)
+        for (int p = 0; p < 3; ++p)
+            if (linhas[i][0].toInt() != i || linhas[i][p + 1].toDouble() != esperado(i, p))
+                if (++erradas <= 5)
+                    ADD_FAILURE() << "row " << i << " column " << p << ": " << linhas[i].join(u',').toStdString();
+    EXPECT_EQ(erradas, 0);
 }
 
 // A rollback undoes what ran and drops what had not: nothing of it runs in

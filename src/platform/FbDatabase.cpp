@@ -375,22 +375,32 @@ ITransaction* FbDatabase::EnsureTransaction()
     return defaultTransaction_->Handle();
 }
 
+std::shared_ptr<FbStatement> FbDatabase::CachedStatement(const QString& sql)
+{
+    // Row after row the text is one of those asked for last, most often the
+    // very same shared string: then it is not hashed and compared again.
+    std::shared_ptr<FbStatement> known;
+    if (const auto* recent = recent_.Find(sql))
+        known = recent->lock();
+    if (!known) {
+        const auto it = statements_.constFind(sql);
+        if (it == statements_.constEnd())
+            return nullptr;
+        known = it.value();
+        recent_.Remember(sql, known);
+    }
+    if (known->busy)
+        return nullptr;
+    known->lastUse = ++useCounter_;
+    return known;
+}
+
 FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<FbStatement>& owned)
 {
     ITransaction* transaction = EnsureTransaction();
-    // Row after row the text is one of those asked for last, most often the
-    // very same shared string: then it is not hashed and compared again.
-    if (const auto* recent = recent_.Find(sql))
-        if (const auto known = recent->lock(); known && !known->busy) {
-            known->lastUse = ++useCounter_;
-            return known.get();
-        }
-    auto it = statements_.find(sql);
-    if (it != statements_.end() && !it.value()->busy) {
-        it.value()->lastUse = ++useCounter_;
-        recent_.Remember(sql, it.value());
-        return it.value().get();
-    }
+    if (const auto known = CachedStatement(sql))
+        return known.get();
+    const auto it = statements_.find(sql);
     auto statement = std::make_unique<FbStatement>(attachment_, transaction, sql, encoding_);
     ++preparedCounter;
     if (statement->IsDdl()) {
@@ -412,6 +422,9 @@ FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<Fb
                 oldest = jt;
         if (oldest != statements_.end())
             statements_.erase(oldest);
+        // A row waiting behind may still hold the one dropped: it must not be
+        // found again by its text.
+        recent_.Clear();
     }
     statement->lastUse = ++useCounter_;
     std::shared_ptr<FbStatement> cached(std::move(statement));
@@ -423,6 +436,7 @@ FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<Fb
 void FbDatabase::FlushStatements()
 {
     Quiet();
+    recent_.Clear();
     for (auto it = statements_.begin(); it != statements_.end();) {
         if (it.value()->busy)
             ++it;

@@ -177,6 +177,10 @@ public:
     // A prepared statement for the text: shared from the cache when it is free,
     // otherwise prepared for the caller alone (returned in `owned`).
     FbStatement* AcquireStatement(const QString& sql, std::unique_ptr<FbStatement>& owned);
+    // The cached statement for the text when there is one and no query is
+    // reading from it; nothing otherwise. Prepares nothing and reaches
+    // neither the attachment nor the transaction.
+    std::shared_ptr<FbStatement> CachedStatement(const QString& sql);
     // Drops every cached statement that no query is reading from.
     void FlushStatements();
     void RegisterQuery(FbQuery* query) { queries_.insert(query); }

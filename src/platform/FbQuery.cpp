@@ -289,7 +289,10 @@ BoundStatement FbQuery::AsStatement() const
 void FbQuery::ExecRow(BoundStatement statement)
 {
     WriteBehind* behind = database_ ? database_->Behind() : nullptr;
-    if (!behind || WriteBehind::OnWriterThread()) {
+    std::optional<WriteBehind::Ahead> ahead;
+    if (behind && !WriteBehind::OnWriterThread())
+        ahead = behind->Ready(statement);
+    if (!ahead) {
         SetStatement(std::move(statement));
         ExecSQL();
         return;
@@ -299,7 +302,7 @@ void FbQuery::ExecRow(BoundStatement statement)
     // and is undone.
     if (WriteObserver* observer = CurrentWriteObserver())
         observer->Written(statement);
-    behind->Queue(std::move(statement));
+    behind->Queue(std::move(statement), std::move(*ahead));
 }
 
 void FbQuery::ExecSQL()

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <ibase.h>
 
 #include "platform/Caracteres.h"
@@ -249,8 +250,8 @@ qsizetype FbStatement::Bind(const QHash<QString, ParamValue>& values)
     return found;
 }
 
-bool FbStatement::BindInOrder(const std::shared_ptr<const std::vector<QString>>& names,
-                              const std::vector<ParamValue>& values)
+bool FbStatement::NamesInOrder(const std::shared_ptr<const std::vector<QString>>& names,
+                                const std::vector<ParamValue>& values)
 {
     const std::size_t count = parsed_.params.size();
     if (!names || values.size() != count || names->size() != count)
@@ -263,12 +264,46 @@ bool FbStatement::BindInOrder(const std::shared_ptr<const std::vector<QString>>&
     ordered_.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         ordered_[i] = &values[i];
-    if (count > 0)
+    return true;
+}
+
+bool FbStatement::BindInOrder(const std::shared_ptr<const std::vector<QString>>& names,
+                              const std::vector<ParamValue>& values)
+{
+    if (!NamesInOrder(names, values))
+        return false;
+    if (!ordered_.empty())
         BindOrdered(ordered_);
     return true;
 }
 
+bool FbStatement::BindInOrderInto(const std::shared_ptr<const std::vector<QString>>& names,
+                                  const std::vector<ParamValue>& values, RowMessage& message)
+{
+    const bool writes = type_ == isc_info_sql_stmt_insert || type_ == isc_info_sql_stmt_update ||
+                        type_ == isc_info_sql_stmt_delete;
+    if (!writes || !columns_.empty())
+        return false;
+    if (!NamesInOrder(names, values))
+        return false;
+    message.Clear();
+    if (ordered_.empty())
+        return true;
+    const InputLayout& layout = LayOut(ordered_);
+    message.bytes_.assign(layout.length, 0);
+    Fill(ordered_, layout, message.bytes_.data());
+    layout.metadata->addRef();
+    message.metadata_ = layout.metadata;
+    return true;
+}
+
 void FbStatement::BindOrdered(const std::vector<const ParamValue*>& ordered)
+{
+    const InputLayout& layout = LayOut(ordered);
+    Fill(ordered, layout, reinterpret_cast<unsigned char*>(inputBuffer_.data()));
+}
+
+const FbStatement::InputLayout& FbStatement::LayOut(const std::vector<const ParamValue*>& ordered)
 {
     const std::size_t count = ordered.size();
     std::vector<QByteArray>& texts = inputTexts_;
@@ -312,10 +347,14 @@ void FbStatement::BindOrdered(const std::vector<const ParamValue*>& ordered)
         }
         UseLayout(found);
     }
-    const InputLayout& layout = layouts_[layout_];
+    return layouts_[layout_];
+}
 
-    unsigned char* buffer = reinterpret_cast<unsigned char*>(inputBuffer_.data());
-    for (std::size_t i = 0; i < count; ++i) {
+void FbStatement::Fill(const std::vector<const ParamValue*>& ordered, const InputLayout& layout,
+                       unsigned char* buffer) const
+{
+    const std::vector<QByteArray>& texts = inputTexts_;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
         const ParamValue& v = *ordered[i];
         const ISC_SHORT nullFlag = v.kind == ParamKind::Null ? -1 : 0;
         std::memcpy(buffer + layout.nullOffsets[i], &nullFlag, sizeof nullFlag);
@@ -357,6 +396,40 @@ void FbStatement::Execute(ITransaction* transaction)
         statement_->execute(&st, transaction, parsed_.params.empty() ? nullptr : input_, in,
                             hasOutput ? output_ : nullptr, hasOutput ? outputBuffer_.data() : nullptr);
     });
+}
+
+void FbStatement::Execute(ITransaction* transaction, const RowMessage& message) const
+{
+    fbapi::Status st;
+    fbapi::Guard(encoding_, [&] {
+        statement_->execute(&st, transaction, message.metadata_,
+                            message.metadata_ ? const_cast<unsigned char*>(message.bytes_.data()) : nullptr, nullptr,
+                            nullptr);
+    });
+}
+
+RowMessage::~RowMessage() { Clear(); }
+
+RowMessage::RowMessage(RowMessage&& other) noexcept
+    : metadata_(std::exchange(other.metadata_, nullptr)), bytes_(std::move(other.bytes_))
+{
+}
+
+RowMessage& RowMessage::operator=(RowMessage&& other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        metadata_ = std::exchange(other.metadata_, nullptr);
+        bytes_ = std::move(other.bytes_);
+    }
+    return *this;
+}
+
+void RowMessage::Clear()
+{
+    if (metadata_)
+        metadata_->release();
+    metadata_ = nullptr;
 }
 
 IResultSet* FbStatement::OpenCursor(ITransaction* transaction)

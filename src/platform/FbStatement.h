@@ -13,6 +13,7 @@
 
 #include "platform/NamedParameters.h"
 #include "platform/ParamValue.h"
+#include "platform/RowMessage.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
@@ -38,7 +39,17 @@ public:
     // Binds values given in the order of the parameters; false, binding
     // nothing, when their names are not the statement's in that order.
     bool BindInOrder(const std::shared_ptr<const std::vector<QString>>& names, const std::vector<ParamValue>& values);
+    // As BindInOrder, into a message of the row's own instead of the
+    // statement's: the row can then run later, from another thread, while
+    // the next rows are bound. False, binding nothing, also when the
+    // statement is not one a row can run that way (it returns values, or is
+    // no INSERT, UPDATE or DELETE).
+    bool BindInOrderInto(const std::shared_ptr<const std::vector<QString>>& names,
+                         const std::vector<ParamValue>& values, RowMessage& message);
     void Execute(Firebird::ITransaction* transaction);
+    // Runs a row bound by BindInOrderInto. Reads nothing that binding the
+    // next rows changes.
+    void Execute(Firebird::ITransaction* transaction, const RowMessage& message) const;
     Firebird::IResultSet* OpenCursor(Firebird::ITransaction* transaction);
     bool Fetch(Firebird::IResultSet* cursor);
 
@@ -69,6 +80,10 @@ private:
     InputLayout& BuildInputMessage();
     void UseLayout(std::size_t index);
     void BindOrdered(const std::vector<const ParamValue*>& ordered);
+    // Encodes the values' texts and picks (or makes) the layout they fit.
+    const InputLayout& LayOut(const std::vector<const ParamValue*>& ordered);
+    void Fill(const std::vector<const ParamValue*>& ordered, const InputLayout& layout, unsigned char* buffer) const;
+    bool NamesInOrder(const std::shared_ptr<const std::vector<QString>>& names, const std::vector<ParamValue>& values);
 
     Firebird::IAttachment* attachment_;
     TextEncoding encoding_;

@@ -31,6 +31,13 @@ public:
         next_ = (next_ + 1) % N;
     }
 
+    // Forgets every text.
+    void Clear()
+    {
+        entries_ = {};
+        next_ = 0;
+    }
+
 private:
     struct Entry {
         QString text;

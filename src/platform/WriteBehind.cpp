@@ -2,6 +2,8 @@
 
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
+#include "platform/FbStatement.h"
+#include "platform/StatementTrace.h"
 #include "platform/ThreadName.h"
 
 #include <atomic>
@@ -30,7 +32,8 @@ bool WriteBehind::Enabled() { return gEnabled; }
 WriteBehind::WriteBehind(FbDatabase& database) : database_(database), query_(std::make_unique<FbQuery>(&database))
 {
     // The write observer hears of the statements when they are handed over,
-    // on the caller's thread, with the row they belong to.
+    // on the caller's thread, with the row they belong to: not again when
+    // one runs again.
     query_->observed_ = false;
     database_.behind_ = this;
     thread_ = std::thread([this] { Run(); });
@@ -55,7 +58,41 @@ void WriteBehind::SetRow(int row, std::optional<QString> key)
     key_ = std::move(key);
 }
 
-void WriteBehind::Queue(BoundStatement statement)
+std::optional<WriteBehind::Ahead> WriteBehind::Ready(const BoundStatement& statement)
+{
+    std::shared_ptr<FbStatement> prepared = database_.CachedStatement(statement.sql);
+    if (!prepared) {
+        // Preparing reaches the attachment, which the writer must not be
+        // using meanwhile. A text the engine refuses is explained when the
+        // caller runs it at once.
+        Quiet();
+        try {
+            std::unique_ptr<FbStatement> owned;
+            database_.AcquireStatement(statement.sql, owned);
+            if (owned)
+                return std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        prepared = database_.CachedStatement(statement.sql);
+        if (!prepared)
+            return std::nullopt;
+    }
+    Ahead ahead{std::move(prepared), {}};
+    if (!rooms_.empty()) {
+        ahead.message = std::move(rooms_.back());
+        rooms_.pop_back();
+    }
+    try {
+        if (!ahead.prepared->BindInOrderInto(statement.names, statement.values, ahead.message))
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return ahead;
+}
+
+void WriteBehind::Queue(BoundStatement statement, Ahead ahead)
 {
     std::vector<Item> spent;  // freed last, outside the lock
     std::unique_lock<std::mutex> lock(mutex_);
@@ -71,9 +108,15 @@ void WriteBehind::Queue(BoundStatement statement)
         Drain();
         lock.lock();
     }
-    queue_.push_back({std::move(statement), row_, key_});
+    queue_.push_back({std::move(statement), std::move(ahead), row_, key_});
     if (writerWaits_ && queue_.size() >= kWake)
         toWriter_.notify_one();
+    lock.unlock();
+    for (Item& item : spent) {
+        item.ahead.message.Clear();
+        if (rooms_.size() < kCapacity)
+            rooms_.push_back(std::move(item.ahead.message));
+    }
 }
 
 void WriteBehind::Quiet()
@@ -96,6 +139,7 @@ void WriteBehind::Drain()
         return;
     Quiet();
     std::deque<Item> rest;
+    BoundStatement failed;
     int row = 0;
     std::optional<QString> key;
     {
@@ -103,19 +147,21 @@ void WriteBehind::Drain()
         if (!failed_)
             return;
         failed_ = false;
+        failed = std::move(failedStatement_);
+        failedStatement_ = BoundStatement();
         row = failedRow_;
         key = failedKey_;
         rest.swap(queue_);
     }
-    // The writer waits for work: its query is the caller's while the
-    // statement that failed, then those after it, run again the usual way.
+    // The writer waits for work while the statement that failed, then those
+    // after it, run again the usual way.
     struct Replaying {
         bool& flag;
         explicit Replaying(bool& f) : flag(f) { flag = true; }
         ~Replaying() { flag = false; }
     } replaying(replaying_);
     try {
-        // The statement that failed is still the writer's query's own.
+        query_->SetStatement(std::move(failed));
         query_->ExecSQL();
         for (Item& item : rest) {
             row = item.row;
@@ -153,18 +199,20 @@ void WriteBehind::Run()
         lock.unlock();
         bool ok = true;
         try {
-            query_->SetStatement(std::move(item.statement));
-            query_->ExecuteStatement();
-            item.statement = std::move(query_->inOrder_);
-            query_->inOrder_ = BoundStatement();
+            NotifyStatement(StatementSide::Target, item.statement.sql);
+            item.ahead.prepared->Execute(database_.EnsureTransaction(), item.ahead.message);
         } catch (...) {
             // Run again on the caller's thread, which says why.
             ok = false;
         }
+        // A statement the cache has let go of is freed here, by the thread
+        // that may still be using the attachment.
+        item.ahead.prepared.reset();
         lock.lock();
         running_ = false;
         if (!ok) {
             failed_ = true;
+            failedStatement_ = std::move(item.statement);
             failedRow_ = item.row;
             failedKey_ = item.key;
         }

@@ -29,12 +29,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/RowMessage.h"
 #include "platform/RowStatement.h"
 
 namespace platform {
 
 class FbDatabase;
 class FbQuery;
+class FbStatement;
 
 // Thrown where a statement written behind failed again when run at once:
 // deliberately no std::exception, so that no handler that passes a failure
@@ -59,8 +61,20 @@ public:
     // The source row the statements handed over next come from: its number
     // and its key, for the error text should one of them fail.
     void SetRow(int row, std::optional<QString> key);
-    // Hands a statement to the writer (the caller's thread).
-    void Queue(BoundStatement statement);
+    // A row's statement made ready for the writer: prepared, its values laid
+    // out in a message of its own.
+    struct Ahead {
+        std::shared_ptr<FbStatement> prepared;
+        RowMessage message;
+    };
+    // Readies a statement on the caller's thread, so that the writer only
+    // has to run it. Nothing when it cannot be readied: a statement of
+    // another kind than INSERT, UPDATE or DELETE, values not in the order of
+    // its parameters, a text it cannot take, a text it cannot prepare. The
+    // caller then runs it at once, which says why.
+    std::optional<Ahead> Ready(const BoundStatement& statement);
+    // Hands a readied statement to the writer (the caller's thread).
+    void Queue(BoundStatement statement, Ahead ahead);
     // Waits until everything handed over has run; a failure is run again
     // here and raised as DeferredRowFailure.
     void Drain();
@@ -79,7 +93,8 @@ public:
 
 private:
     struct Item {
-        BoundStatement statement;
+        BoundStatement statement;  // what runs again on the caller's thread, should the writer fail
+        Ahead ahead;
         int row = 0;
         std::optional<QString> key;
     };
@@ -87,9 +102,12 @@ private:
     bool Still() const { return !running_ && (queue_.empty() || failed_); }
 
     FbDatabase& database_;
-    // The writer's own query; the caller's thread uses it only to run a
-    // failure again, while the writer waits.
+    // The query that runs a failure again, and what followed it, on the
+    // caller's thread.
     std::unique_ptr<FbQuery> query_;
+    // Messages whose rows have run, their room kept for the next rows (the
+    // caller's thread only).
+    std::vector<RowMessage> rooms_;
     int row_ = 0;
     std::optional<QString> key_;
     bool replaying_ = false;
@@ -103,6 +121,7 @@ private:
     std::vector<Item> spent_;
     bool running_ = false;
     bool failed_ = false;  // the writer stopped at a statement it could not run
+    BoundStatement failedStatement_;
     int failedRow_ = 0;
     std::optional<QString> failedKey_;
     bool stopping_ = false;
