@@ -11,6 +11,7 @@
 #include "platform/FbError.h"
 #include "platform/OdbcApi.h"
 #include "platform/NamedParameters.h"
+#include "platform/RecentTexts.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceText.h"
 #include "platform/StatementTrace.h"
@@ -124,16 +125,28 @@ void* SourceQuery::Run(const QString& sql)
     // ignore it.
     if (const int espera = connection_->ReadTimeout(); espera > 0)
         SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(espera)), 0);
-    const ParsedSql analisado = ParseNamedParameters(sql);
-    const std::vector<QString>& nomes = analisado.params;
-    const QString& texto = analisado.text;
+    // A look-up asked again and again comes with the same shared text: its
+    // markers are found once.
+    thread_local RecentTexts<std::shared_ptr<const ParsedSql>, 4> analisados;
+    std::shared_ptr<const ParsedSql> analisado;
+    if (const auto* visto = analisados.Find(sql))
+        analisado = *visto;
+    if (!analisado) {
+        analisado = std::make_shared<const ParsedSql>(ParseNamedParameters(sql));
+        analisados.Remember(sql, analisado);
+    }
+    const std::vector<QString>& nomes = analisado->params;
+    const QString& texto = analisado->text;
     // The bound texts must live until the statement has run.
     std::vector<QString> valores;
     std::vector<SQLLEN> tamanhos(nomes.size());
     valores.reserve(nomes.size());
     try {
         for (std::size_t i = 0; i < nomes.size(); ++i) {
-            auto it = std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return p.first == nomes[i]; });
+            // Values are most often set in the order of their markers.
+            auto it = i < params_.size() && params_[i].first == nomes[i]
+                          ? params_.begin() + static_cast<std::ptrdiff_t>(i)
+                          : std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return p.first == nomes[i]; });
             if (it == params_.end())
                 throw SourceError(QStringLiteral("O parâmetro :%1 da consulta de origem não tem valor.").arg(nomes[i]));
             valores.push_back(it->second);

@@ -87,18 +87,17 @@ private:
     void BuscaLote(const QStringList& Produtos)
     {
         Lote_.clear();
-        QStringList Chaves, Ramos;
+        QStringList Chaves;
+        QSet<QString> Vistos;
         for (const QString& Produto : Produtos)
-            if (!Chaves.contains(Produto)) {
-                Ramos << QStringLiteral("SELECT %1 AS LOTE_ITEM, COD_BARRA FROM TBL_PRODUTO_ESTOCADO_COD_BARRA "
-                                        "WHERE PRODUTO_ESTOCADO = :P%1")
-                             .arg(Chaves.size());
+            if (!Vistos.contains(Produto)) {
+                Vistos.insert(Produto);
                 Chaves << Produto;
             }
         SourceQuery Consulta(&Db_);
-        Consulta.SetSQL(Ramos.join(QStringLiteral(" UNION ALL ")));
+        Consulta.SetSQL(TextoDoLote(Chaves.size()));
         for (qsizetype i = 0; i < Chaves.size(); ++i)
-            Consulta.SetParam(QStringLiteral("P%1").arg(i), Chaves[i]);
+            Consulta.SetParam(Itens_[static_cast<std::size_t>(i)], Chaves[i]);
         Consulta.OpenUncounted();
         for (const QString& Chave : Chaves)
             Lote_.insert(Chave, QString());
@@ -115,9 +114,31 @@ private:
         }
     }
 
+    // The statement for a batch of `Quantos` products, made once per size
+    // (all batches but the last are full): the same text comes back, and
+    // so do its parameters' names.
+    const QString& TextoDoLote(qsizetype Quantos)
+    {
+        const auto n = static_cast<std::size_t>(Quantos);
+        if (Textos_.size() <= n)
+            Textos_.resize(n + 1);
+        while (Itens_.size() < n)
+            Itens_.push_back(QStringLiteral("P%1").arg(Itens_.size()));
+        if (Textos_[n].isEmpty()) {
+            QStringList Ramos;
+            for (std::size_t i = 0; i < n; ++i)
+                Ramos << QStringLiteral("SELECT %1 AS LOTE_ITEM, COD_BARRA FROM TBL_PRODUTO_ESTOCADO_COD_BARRA "
+                                        "WHERE PRODUTO_ESTOCADO = :P%1")
+                             .arg(i);
+            Textos_[n] = Ramos.join(QStringLiteral(" UNION ALL "));
+        }
+        return Textos_[n];
+    }
+
     TClassPreencheDadosProdutos& Leitor_;
     SourceConnection& Db_;
     QHash<QString, QString> Unidades_, Cores_, Lote_;
+    std::vector<QString> Textos_, Itens_;
 };
 
 // A tax value as the look-up gave it in text; blank is 0. Coluna names the
