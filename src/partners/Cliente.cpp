@@ -100,6 +100,9 @@ struct Coluna {
     const char* Nome;
     QString (TConverteCliente::*Valor)() const;
     Forma forma = Forma::Texto;
+    // A number bound as the written form of Valor would be, with no text
+    // made and read back.
+    double (TConverteCliente::*Numero)() const = nullptr;
 };
 
 // The 49 columns every insert and update writes, in their order.
@@ -149,7 +152,7 @@ const Coluna kColunas[] = {
     {"CodClasCli", &TConverteCliente::CodClasCli},
     {"CodVendend1", &TConverteCliente::CodVendend1},
     {"CodPrazo", &TConverteCliente::CodPrazo},
-    {"LimiteCredito", &TConverteCliente::LimiteCreditoNumeral, Forma::Numeral},
+    {"LimiteCredito", &TConverteCliente::LimiteCreditoNumeral, Forma::Numeral, &TConverteCliente::LimiteCredito},
     {"CodPais", &TConverteCliente::CodPais},
     {"CodMunicipio", &TConverteCliente::CodMunicipio},
     {"nomesocio", &TConverteCliente::NomeSocio},
@@ -172,6 +175,8 @@ QString Qualificada(const char* Nome) { return QStringLiteral("cliente.") + QStr
 
 platform::ParamValue Valor(const TConverteCliente& c, const Coluna& col)
 {
+    if (col.Numero)
+        return platform::NumberValue((c.*col.Numero)());
     const QString v = (c.*col.Valor)();
     return col.forma == Forma::Numeral ? platform::NumeralValue(v) : platform::TextValue(v);
 }
