@@ -196,12 +196,14 @@ const CampoNumero kNumeros[] = {
 void ConfereLimpo(const P& r, const char* quando)
 {
     for (const CampoTexto& c : kTextos) {
-        if (c.limpo)
+        if (c.limpo) {
             EXPECT_EQ((r.*c.get)(), QString::fromLatin1(c.limpo)) << c.nome << " " << quando;
+        }
     }
     for (const CampoNumero& c : kNumeros) {
-        if (c.limpo)
+        if (c.limpo) {
             EXPECT_EQ((r.*c.get)(), 0) << c.nome << " " << quando;
+        }
     }
     EXPECT_EQ(r.Grade(), 0) << quando;
     EXPECT_EQ(r.Data_Ult_Ent(), QDate(1900, 1, 1)) << quando;
@@ -230,8 +232,9 @@ TEST(ProdutoRegistro, ClearingPutsEveryPropertyBackButFour)
     ConfereLimpo(r, "after clearing");
     EXPECT_EQ(r.MultiplicaDivide(), "9");
     for (const CampoNumero& c : kNumeros) {
-        if (!c.limpo)
+        if (!c.limpo) {
             EXPECT_EQ((r.*c.get)(), 7.5) << c.nome << " is not part of the clearing";
+        }
     }
 }
 
