@@ -53,8 +53,11 @@ bool EhHora(int tipo) { return tipo == SQL_TYPE_TIME || tipo == SQL_TIME; }
 }  // namespace
 
 // The reader runs ahead of the caller by at most this many rows: enough to
-// keep it busy while a row is written, little enough to keep memory flat.
-constexpr std::size_t kLinhasAdiante = 2000;
+// keep the caller fed through the rows that take longer, few enough that a
+// row is still in the processor's cache when the caller takes it (with two
+// thousand, a customer row had gone cold and the customers took a tenth
+// longer) and that memory stays flat.
+constexpr std::size_t kLinhasAdiante = 256;
 
 std::atomic<bool> gLerAdiante{true};
 
