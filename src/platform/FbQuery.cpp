@@ -55,14 +55,6 @@ QHash<QString, ParamValue>& FbQuery::Named()
     return params_;
 }
 
-ParamValue FbQuery::BoundValue(const QString& name) const
-{
-    for (std::size_t i = 0; i < inOrder_.Count(); ++i)
-        if (inOrder_.Name(i) == name)
-            return inOrder_.values[i];
-    return params_.value(name);
-}
-
 QHash<QString, ParamValue> FbQuery::AllNamed() const
 {
     QHash<QString, ParamValue> all = params_;

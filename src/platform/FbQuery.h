@@ -63,10 +63,6 @@ public:
     bool FieldIsNull(const QString& name) const;
 
     FbDatabase* Database() const { return database_; }
-    // Every value bound now, by parameter name (upper case, no colon), and
-    // one of them (NULL when there is none).
-    QHash<QString, ParamValue> BoundValues() const { return AllNamed(); }
-    ParamValue BoundValue(const QString& name) const;
 
 private:
     friend class FbDatabase;
