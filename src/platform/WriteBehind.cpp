@@ -180,6 +180,7 @@ void WriteBehind::Discard()
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
     failed_ = false;
+    failedStatement_ = BoundStatement();
 }
 
 void WriteBehind::Run()
