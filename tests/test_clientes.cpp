@@ -358,6 +358,16 @@ TEST(Clientes, ARepeatedCodeRollsBackToTheClearingAndTheCitiesBeforeStay)
     EXPECT_EQ(ui.max, 0);
 }
 
+// The run said one thing: the database refused a repeated key, and the row
+// to mend (`Linha`) follows its words.
+void UmaChaveRepetida(const RecordingUi& ui, const QString& Linha)
+{
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_TRUE(ui.Messages()[0].endsWith(u'\n' + Linha)) << ui.Messages()[0].toStdString();
+}
+
 // Far into a large table, the refused row is found while the rows after it
 // are already being cleaned: the message and the label still name it, and
 // nothing of the table stays.
@@ -376,12 +386,8 @@ TEST(Clientes, ARowRefusedFarIntoALargeTableIsTheOneNamed)
 
     EXPECT_FALSE(Converte(SoClientes(), t, q, ui));
 
-    ASSERT_EQ(ui.Messages().size(), 1);
-    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
-        << ui.Messages()[0].toStdString();
-    EXPECT_TRUE(ui.Messages()[0].endsWith(
-        QStringLiteral("\nTabela de origem TBL_CLIENTE, registro 1500 de 3000, CLIENTE = '01000'.")))
-        << ui.Messages()[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        UmaChaveRepetida(ui, QStringLiteral("Tabela de origem TBL_CLIENTE, registro 1500 de 3000, CLIENTE = '01000'.")));
     EXPECT_EQ(ui.caption, QStringLiteral("Convertendo Clientes - Registro 1500 de 3000"));
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
     EXPECT_TRUE(q.Committed(kCidadesQ).empty()) << "the cities the customers created are undone with them";
@@ -407,12 +413,8 @@ TEST(Clientes, ARowRefusedBehindIsToldBeforeALaterRowsOwnError)
 
     EXPECT_FALSE(Converte(SoClientes(), t, q, ui));
 
-    ASSERT_EQ(ui.Messages().size(), 1);
-    EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
-        << ui.Messages()[0].toStdString();
-    EXPECT_TRUE(ui.Messages()[0].endsWith(
-        QStringLiteral("\nTabela de origem TBL_CLIENTE, registro 1500 de 2000, CLIENTE = '01000'.")))
-        << ui.Messages()[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        UmaChaveRepetida(ui, QStringLiteral("Tabela de origem TBL_CLIENTE, registro 1500 de 2000, CLIENTE = '01000'.")));
     EXPECT_FALSE(ui.Messages()[0].contains(QStringLiteral("abc"))) << ui.Messages()[0].toStdString();
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCLIENTE FROM CLIENTE")).empty());
 }
