@@ -5,7 +5,9 @@
 // one commit), no cleaning, no look-ups, triggers off. Prints per
 // table the rows, seconds, rows per second, the ratio to its floor and the
 // processor seconds the conversion took (a steadier figure than the seconds
-// on a shared machine), then the total; the Telmora statements and the Quavino preparations per
+// on a shared machine), and of those the writer thread's, which only runs the
+// rows' statements in the engine, against the floor (the conversion can be
+// no faster than its writer), then the total; the Telmora statements and the Quavino preparations per
 // product; and the peak memory of the conversion at 10% of the size and at
 // the size asked, each size run in a process of its own.
 //
@@ -42,6 +44,7 @@
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
+#include "platform/WriteBehind.h"
 
 namespace {
 
@@ -79,6 +82,7 @@ QStringList Colunas(platform::FbDatabase& db, const char* tabela)
 struct Medida {
     double segundos = 0, piso = 0;
     double cpu = 0;  // processor seconds of the whole process (the embedded engine runs in it)
+    double escritor = 0;  // of those, the writer thread's: what the engine alone took to run the rows
     int linhas = 0;
     double pico = 0;  // the conversion's peak memory so far, in MB, when this table ended
 };
@@ -132,8 +136,10 @@ double Roda(const QString& esquemas, double escala, bool tds, QTemporaryDir& dir
         const long long fonteAntes = platform::SourceConnection::StatementsRun();
         const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
         const std::clock_t cpuAntes = std::clock();
+        const double escritorAntes = platform::WriteBehind::WriterSeconds();
         medidas[e].segundos = bench::Converte(bancos, selecao, ui);
         medidas[e].cpu = double(std::clock() - cpuAntes) / CLOCKS_PER_SEC;
+        medidas[e].escritor = platform::WriteBehind::WriterSeconds() - escritorAntes;
         medidas[e].pico = bench::PeakKilobytes() / 1024.0;
         if (etapas[e].Marcada == &TSelecaoTabelas::Produtos) {
             fonte = platform::SourceConnection::StatementsRun() - fonteAntes;
@@ -165,17 +171,19 @@ double Roda(const QString& esquemas, double escala, bool tds, QTemporaryDir& dir
     Medida total;
     for (std::size_t e = 0; e < etapas.size(); ++e) {
         const Medida& m = medidas[e];
-        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8.1f %8.2f\n", sufixo.toUtf8().constData(),
+        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8.1f %8.2f %8.2f %7.1fx\n", sufixo.toUtf8().constData(),
                     QString::fromUtf8(etapas[e].Nome).leftJustified(21).toUtf8().constData(),
-                    m.linhas, m.segundos, m.linhas / m.segundos, m.piso, m.segundos / m.piso, m.pico, m.cpu);
+                    m.linhas, m.segundos, m.linhas / m.segundos, m.piso, m.segundos / m.piso, m.pico, m.cpu,
+                    m.escritor, m.escritor / m.piso);
         total.segundos += m.segundos;
         total.cpu += m.cpu;
+        total.escritor += m.escritor;
         total.piso += m.piso;
         total.linhas += m.linhas;
     }
-    std::printf("%6s %-21s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f\n", sufixo.toUtf8().constData(), "whole shop",
-                total.linhas, total.segundos, total.linhas / total.segundos, total.piso, total.segundos / total.piso, "",
-                total.cpu);
+    std::printf("%6s %-21s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f %8.2f %7.1fx\n", sufixo.toUtf8().constData(),
+                "whole shop", total.linhas, total.segundos, total.linhas / total.segundos, total.piso,
+                total.segundos / total.piso, "", total.cpu, total.escritor, total.escritor / total.piso);
     std::printf("%6s per product: %.4f Telmora statements, %.4f Quavino preparations; conversion peak %.1f MB\n\n",
                 sufixo.toUtf8().constData(), double(fonte) / produtos, double(preparos) / produtos, pico);
     std::fflush(stdout);
@@ -242,8 +250,8 @@ int main(int argc, char** argv)
         platform::SetApp(nullptr);
         return 0;
     }
-    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s", "floor s",
-                "ratio", "peak MB", "cpu s");
+    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s",
+                "floor s", "ratio", "peak MB", "cpu s", "writer s", "w/floor");
     std::fflush(stdout);
     if (tds)
         std::printf("Telmora read through FreeTDS from the TDS test server on the loopback\n");

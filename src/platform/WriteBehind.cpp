@@ -7,6 +7,7 @@
 #include "platform/ThreadName.h"
 
 #include <atomic>
+#include <ctime>
 
 namespace platform {
 
@@ -22,12 +23,21 @@ constexpr std::size_t kWake = 16;
 
 thread_local bool tWriter = false;
 std::atomic<bool> gEnabled{true};
+std::atomic<long long> gWriterNanoseconds{0};
+
+long long ThreadNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
 
 }  // namespace
 
 bool WriteBehind::OnWriterThread() { return tWriter; }
 void WriteBehind::SetEnabled(bool on) { gEnabled = on; }
 bool WriteBehind::Enabled() { return gEnabled; }
+double WriteBehind::WriterSeconds() { return static_cast<double>(gWriterNanoseconds.load()) / 1e9; }
 
 WriteBehind::WriteBehind(FbDatabase& database) : database_(database), query_(std::make_unique<FbQuery>(&database))
 {
@@ -187,6 +197,9 @@ void WriteBehind::Run()
 {
     tWriter = true;
     NameThisThread("quavino-grava");
+    struct Counted {
+        ~Counted() { gWriterNanoseconds += ThreadNanoseconds(); }
+    } counted;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         writerWaits_ = true;

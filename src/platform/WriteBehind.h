@@ -90,6 +90,10 @@ public:
     // off to measure what it gains.
     static void SetEnabled(bool on);
     static bool Enabled();
+    // The processor seconds every writer of the process has spent so far,
+    // counted when each one ends: the engine's own share of a run, which no
+    // second core can take from it (a benchmark prints it).
+    static double WriterSeconds();
 
 private:
     struct Item {
