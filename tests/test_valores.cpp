@@ -15,6 +15,7 @@
 #include "core/classConversao.h"
 #include "platform/RowStatement.h"
 #include "platform/FbError.h"
+#include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
 #include "support/Fixtures.h"
 
@@ -308,6 +309,41 @@ TEST(NumberValue, EqualsReadingTheWrittenFormForAnyNumber)
         ++comparados;
     }
     EXPECT_GT(comparados, 70000);
+}
+
+// Numbers read from text are read exactly as QString::toDouble reads them,
+// value, sign of nought and refusal alike, whether the text takes the quick
+// way (a plain decimal) or not.
+TEST(TextToDouble, ReadsEveryTextAsQStringDoes)
+{
+    QStringList textos = {QString(), "-", ".", "-.", "5.", ".5", "-.5", "1.2.3", "00012.3400", "-0", "-0.0",
+                          "0", "0.000", "1e5", "1E-5", "+5", " 5", "5 ", "1,5", "inf", "-nan", "12a",
+                          "--1", "0x10", "2147483648", "-9223372036854775809", "0.1", "0.30000000000000004",
+                          "179769313486231570000000000000000000000000000000",  // 48 characters
+                          "1797693134862315700000000000000000000000000000000",
+                          U("\u0661\u0662"), U("\uff11")};
+    QRandomGenerator acaso(41);
+    for (int i = 0; i < 30000; ++i) {
+        // Plain decimals of every length up to past the quick way's, with
+        // leading zeros, many significant digits and halfway cases among them.
+        const int digitos = acaso.bounded(1, 52);
+        QString t = acaso.bounded(3) == 0 ? QStringLiteral("-") : QString();
+        for (int d = 0; d < digitos; ++d)
+            t += QChar(u'0' + (d == 0 && acaso.bounded(2) ? 0 : acaso.bounded(10)));
+        if (acaso.bounded(4) != 0)
+            t.insert(acaso.bounded(t.startsWith(u'-') ? 1 : 0, t.size() + 1), u'.');
+        textos << t;
+    }
+    int rapidos = 0;
+    for (const QString& t : textos) {
+        bool okEsperado = false, ok = false;
+        const double esperado = t.toDouble(&okEsperado);
+        const double lido = platform::TextToDouble(t, &ok);
+        ASSERT_EQ(ok, okEsperado) << t.toStdString();
+        ASSERT_EQ(std::bit_cast<quint64>(lido), std::bit_cast<quint64>(esperado)) << t.toStdString();
+        rapidos += ok;
+    }
+    EXPECT_GT(rapidos, 20000);  // most texts above were read
 }
 
 TEST(Configuracoes, DateSerialsCoverTheCalendarOfTheSettings)

@@ -10,6 +10,7 @@
 
 #include "platform/Caracteres.h"
 #include "platform/FbApi.h"
+#include "platform/NumberText.h"
 
 using namespace Firebird;
 
@@ -556,7 +557,7 @@ double FbStatement::ColumnNumber(int i, ITransaction* transaction) const
         return 0;
     const QString text = ColumnText(i, transaction).trimmed();
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = TextToDouble(text, &ok);
     if (!ok)
         throw FbError(QStringLiteral("'%1' não é um número válido").arg(text));
     return value;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/FbError.h"
+#include "platform/NumberText.h"
 #include "platform/RegionalSettings.h"
 
 namespace platform {
@@ -131,7 +132,7 @@ ParamValue NumeralValue(const QString& digits)
         }
     }
     v.kind = ParamKind::Number;
-    v.number = digits.toDouble(&ok);
+    v.number = TextToDouble(digits, &ok);
     if (!ok)
         throw Error(QStringLiteral("'%1' não é um número que possa ser gravado.").arg(digits));
     return v;

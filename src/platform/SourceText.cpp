@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/FbError.h"
+#include "platform/NumberText.h"
 #include "platform/OdbcApi.h"
 
 namespace platform {
@@ -181,7 +182,7 @@ double SourceValueNumber(const QVariant& value, const QString& column, int odbcT
     if (text.contains(u',') && !text.contains(u'.'))
         text.replace(u',', u'.');
     bool ok = false;
-    const double d = text.toDouble(&ok);
+    const double d = TextToDouble(text, &ok);
     if (!ok)
         throw SourceError(QStringLiteral("O valor '%1' da coluna %2 não é um número válido.").arg(text, column));
     return d;
