@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/FbDatabase.h"
@@ -20,7 +21,12 @@ namespace bench {
 
 class PisoBruto {
 public:
-    PisoBruto() : master_(Firebird::fb_get_master_interface()), status_(master_->getStatus()), st_(status_) {}
+    // Attaches the files in `caracteres` (lc_ctype), as the tool attaches them.
+    explicit PisoBruto(QByteArray caracteres)
+        : master_(Firebird::fb_get_master_interface()), status_(master_->getStatus()), st_(status_),
+          caracteres_(std::move(caracteres))
+    {
+    }
     ~PisoBruto() { status_->dispose(); }
     PisoBruto(const PisoBruto&) = delete;
     PisoBruto& operator=(const PisoBruto&) = delete;
@@ -44,8 +50,9 @@ private:
         Firebird::IXpbBuilder* dpb = master_->getUtilInterface()->getXpbBuilder(&st_, Firebird::IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st_, isc_dpb_user_name, "SYSDBA");
         dpb->insertString(&st_, isc_dpb_password, platform::FbDatabase::DefaultPassword().toUtf8().constData());
-        // As the tool attaches a Quavino file: UTF8, the embedded engine.
-        dpb->insertString(&st_, isc_dpb_lc_ctype, "UTF8");
+        // As the tool attaches a Quavino file: in its character set, the
+        // embedded engine.
+        dpb->insertString(&st_, isc_dpb_lc_ctype, caracteres_.constData());
         dpb->insertString(&st_, isc_dpb_config, "Providers = Engine12");
         Firebird::IProvider* provedor = master_->getDispatcher();
         const QByteArray nome = arquivo.toUtf8();
@@ -108,6 +115,7 @@ private:
     Firebird::IMaster* master_;
     Firebird::IStatus* status_;
     Firebird::ThrowStatusWrapper st_;
+    QByteArray caracteres_;
 };
 
 }  // namespace bench

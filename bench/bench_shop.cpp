@@ -160,7 +160,7 @@ double Roda(const QString& esquemas, double escala, bool tds, QTemporaryDir& dir
                                                  "INACTIVE; ALTER TRIGGER MVGERAL_AI0 INACTIVE;"));
         piso.Disconnect();
     }
-    bench::PisoBruto bruto;
+    bench::PisoBruto bruto(bancos.target.Encoding() == platform::TextEncoding::Win1252 ? "WIN1252" : "UTF8");
     for (std::size_t e = 0; e < etapas.size(); ++e)
         for (const char* tabela : etapas[e].Grava) {
             medidas[e].linhas += bench::Conta(bancos.target, tabela);

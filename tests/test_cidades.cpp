@@ -96,6 +96,9 @@ TEST(Cidades, ACutNeverStoresHalfACharacter)
     EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Cannot transliterate character"))) << ui.Messages()[0].toStdString();
+    // The character named whole, not its first half.
+    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("O caractere '") + emoji + QStringLiteral("' (U+1f600)")))
+        << ui.Messages()[0].toStdString();
     EXPECT_TRUE(q.Committed(kCidades).empty());
 }
 

@@ -422,7 +422,8 @@ TEST(BoundValues, RowsWithTheSameColumnsArePreparedOnce)
 
 // One statement whose rows change their values' types and lengths row by
 // row (a whole number, then one with a fraction; a short text, then one
-// longer than any before, then short again; NULL) stores each row exactly.
+// longer than any before, then short again; accented, then plain; NULL)
+// stores each row exactly.
 TEST(BoundValues, RowsThatChangeTheirValuesKindsOnOneStatementStoreEachExactly)
 {
     QuavinoDb q;
@@ -431,7 +432,8 @@ TEST(BoundValues, RowsThatChangeTheirValuesKindsOnOneStatementStoreEachExactly)
     const QString longo = QString(250, u'x') + QStringLiteral("fim");
     const std::vector<std::tuple<QString, QString, QString>> linhas = {
         {"curto", "7", "a"},   {longo, "7.25", "bb"}, {"c", "-3", ""},     {"", "2147483648", "ccc"},
-        {longo, "8", "d"},     {"e", "0.5", "eeee"},  {"f", "9", "ffffff"}, {QString(70, u'g'), "1E3", "g"}};
+        {longo, "8", "d"},     {"e", "0.5", "eeee"},  {"f", "9", "ffffff"}, {QString(70, u'g'), "1E3", "g"},
+        {"AÇÃO à vista €", "1", "é"}, {"h", "2", "hh"}};
     const long long antes = FbDatabase::StatementsPrepared();
     for (std::size_t i = 0; i < linhas.size(); ++i) {
         const auto& [t, n, u] = linhas[i];
@@ -555,6 +557,9 @@ TEST_P(Encoding, AccentedTextRoundTrips)
         EXPECT_EQ(row[1], QString::number(name.size()));
     }
     EXPECT_EQ(q.db.CharacterSet(), QString::fromLatin1(GetParam()));
+    // Attached in the columns' own character set, as the ERP attaches: the
+    // engine has nothing to transliterate.
+    EXPECT_EQ(q.db.Encoding(), platform::TextEncoding::Win1252);
 }
 
 // A letter Windows-1252 cannot hold is refused with a message, never stored

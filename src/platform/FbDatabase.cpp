@@ -257,8 +257,12 @@ void FbDatabase::Connect()
     // The connection character set follows the database's default one. A
     // database with default character set NONE stores the bytes it is given;
     // Quavino files of that kind hold Windows-1252 text, so we attach with
-    // lc_ctype WIN1252 and encode and decode Windows-1252 here. Any other
-    // database is attached with UTF8 and the server converts.
+    // lc_ctype WIN1252 and encode and decode Windows-1252 here. So we do for
+    // a WIN1252 database too, as the ERP's own programs do: its texts then
+    // travel in their columns' own bytes, with nothing for the engine to
+    // transliterate on every value (a fourth of its work on a row), and a
+    // letter Windows-1252 lacks is refused here, in the engine's own words.
+    // Any other database is attached with UTF8 and the server converts.
     try {
         fbapi::Status st;
         QString name;
@@ -277,7 +281,7 @@ void FbDatabase::Connect()
             }
         });
         characterSet_ = name.isEmpty() ? QStringLiteral("NONE") : name;
-        if (characterSet_ == u"NONE") {
+        if (characterSet_ == u"NONE" || characterSet_ == u"WIN1252") {
             DropAttachment();
             encoding_ = TextEncoding::Win1252;
             Attach("WIN1252");

@@ -167,15 +167,19 @@ QHash<QString, ColumnKind> TextColumns(FbDatabase* database, const QString& tabl
     return columns;
 }
 
-// The first character of `text` a column of that character set cannot hold.
-std::optional<QChar> Unstorable(const QString& text, const QString& charset, TextEncoding attachment)
+// The first character of `text` a column of that character set cannot hold,
+// whole (a character outside the basic plane is two UTF-16 units).
+std::optional<char32_t> Unstorable(const QString& text, const QString& charset, TextEncoding attachment)
 {
     const QString set = charset.toUpper();
     const bool win1252 = set == u"WIN1252" || ((set == u"NONE" || set.isEmpty()) && attachment == TextEncoding::Win1252);
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (win1252 ? !HasWin1252Form(c)
                     : (set == u"ISO8859_1" || set == u"ASCII") && c.unicode() > (set == u"ASCII" ? 0x7F : 0xFF))
-            return c;
+            return c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                       ? QChar::surrogateToUcs4(c, text[i + 1])
+                       : c.unicode();
     }
     return std::nullopt;
 }
@@ -229,8 +233,8 @@ FbError FbQuery::Explained(const FbError& raw) const
                             e.Message() +
                             QStringLiteral("\nO caractere '%1' (U+%2) do valor da coluna %3.%4 não existe no conjunto "
                                            "de caracteres %5 do Quavino: '%6'")
-                                .arg(*c)
-                                .arg(c->unicode(), 4, 16, QLatin1Char('0'))
+                                .arg(QString::fromUcs4(&*c, 1))
+                                .arg(static_cast<uint>(*c), 4, 16, QLatin1Char('0'))
                                 .arg(target->table, column,
                                      kind->charset.isEmpty() || kind->charset == u"NONE" ? QStringLiteral("WIN1252")
                                                                                           : kind->charset,

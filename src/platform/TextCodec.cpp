@@ -2,7 +2,6 @@
 
 #include <ibase.h>
 
-#include "platform/Caracteres.h"
 #include "platform/FbError.h"
 
 namespace platform {
@@ -53,15 +52,12 @@ void EncodeTextInto(const QString& text, TextEncoding encoding, QByteArray& out)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int b = Win1252Byte(text[i].unicode());
         if (b < 0) {
-            const uint code = text[i].isHighSurrogate() && i + 1 < text.size()
-                                  ? QChar::surrogateToUcs4(text[i], text[i + 1])
-                                  : text[i].unicode();
-            // Told with the code the server gives the same refusal.
-            throw FbError(QStringLiteral("O caractere U+%1 não pode ser gravado no banco de dados "
-                                         "(conjunto de caracteres WIN1252): %2")
-                              .arg(code, 4, 16, QLatin1Char('0'))
-                              .arg(FirstCharacters(text, 60)),
-                          isc_transliteration_failed, {isc_transliteration_failed});
+            // The refusal a server transliterating into WIN1252 gives, word
+            // for word and code for code: whoever explains it (which column,
+            // which letter) hears the same thing however the file is attached.
+            throw FbError(QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
+                                         "-Cannot transliterate character between character sets"),
+                          isc_arith_except, {isc_arith_except, isc_transliteration_failed});
         }
         p[i] = static_cast<char>(b);
     }
