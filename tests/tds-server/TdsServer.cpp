@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tdsserver {
@@ -181,6 +182,11 @@ struct Conexao {
     quint32 versao = 0x71000001;  // the client's TDS version, as LOGIN7 carries it
     bool Pos72() const { return (versao >> 24) >= 0x72; }
     sqlite3* banco = nullptr;
+    // Statements already compiled, by their text, the most recent first: as
+    // SQL Server keeps the plan of a parameterised statement, a text asked
+    // again is not compiled again (the products' bar-code batch is 200
+    // branches long, asked every 200 products).
+    std::vector<std::pair<QByteArray, sqlite3_stmt*>> preparados;
     int paraApos = -1;
     bool silencia = false;
     const std::atomic<bool>* parar = nullptr;
@@ -474,7 +480,15 @@ bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& par
 
     sqlite3_stmt* st = nullptr;
     const QByteArray utf8 = limpo.toUtf8();
-    if (sqlite3_prepare_v2(con.banco, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) != SQLITE_OK) {
+    // Taken out of the cache while it runs; back in only when it ran to its end.
+    const auto guardado = std::find_if(con.preparados.begin(), con.preparados.end(),
+                                       [&](const auto& p) { return p.first == utf8; });
+    if (guardado != con.preparados.end()) {
+        st = guardado->second;
+        con.preparados.erase(guardado);
+        sqlite3_clear_bindings(st);
+    } else if (sqlite3_prepare_v2(con.banco, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr) !=
+               SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(con.banco));
         sqlite3_finalize(st);
         return EnviaPacotes(con.socket, Erro(con, 208, 16, msg) + Done(con, 0x02, 0));
@@ -530,7 +544,17 @@ bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& par
         sqlite3_finalize(st);
         return EnviaPacotes(con.socket, b + Erro(con, 50000, 16, msg) + Done(con, 0x02, linhas));
     }
-    sqlite3_finalize(st);
+    if (vivo) {
+        constexpr std::size_t kGuardados = 16;
+        sqlite3_reset(st);
+        con.preparados.insert(con.preparados.begin(), {utf8, st});
+        if (con.preparados.size() > kGuardados) {
+            sqlite3_finalize(con.preparados.back().second);
+            con.preparados.pop_back();
+        }
+    } else {
+        sqlite3_finalize(st);
+    }
     if (!vivo) {
         if (!b.empty())
             EnviaPacotes(con.socket, b, false);
@@ -718,6 +742,8 @@ void Atende(int cliente, const std::atomic<bool>& parar, const Opcoes& opcoes)
     } catch (const std::exception&) {
         // a request this server cannot read: the connection ends
     }
+    for (const auto& [texto, st] : con.preparados)
+        sqlite3_finalize(st);
     if (con.banco)
         sqlite3_close(con.banco);
 }
