@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -471,9 +472,13 @@ int SourceQuery::Column(const QString& name) const
 int SourceQuery::Column(const char* name) const
 {
     auto atalho = std::find_if(atalhos_.begin(), atalhos_.end(), [&](const auto& a) { return a.first == name; });
-    if (atalho != atalhos_.end() && statement_ && !eof_ &&
-        qstricmp(name, colunas_[atalho->second].nomeLatin1.constData()) == 0)
-        return atalho->second;
+    if (atalho != atalhos_.end() && statement_ && !eof_) {
+        // The readers spell the column as the server does: the exact
+        // comparison answers first, at a fraction of the other's cost.
+        const char* nome = colunas_[atalho->second].nomeLatin1.constData();
+        if (std::strcmp(name, nome) == 0 || qstricmp(name, nome) == 0)
+            return atalho->second;
+    }
     const int indice = Column(QString::fromLatin1(name));
     // One shortcut per address: a caller's buffer that names another column
     // now takes its entry over instead of adding one.
