@@ -22,7 +22,6 @@ public:
 
     // Lets the layout go and keeps the room, for the next row.
     void Clear();
-    bool Empty() const { return metadata_ == nullptr; }
 
 private:
     friend class FbStatement;
