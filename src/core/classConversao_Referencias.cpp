@@ -400,9 +400,23 @@ void TConversao::PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString
                                       double PrecoCusto, double PrecoMedio)
 {
     // The movement is dated today: the document number is the date's digits,
-    // the movement date day.month.year as Firebird reads it.
-    const QString Documento = FRemoveCaracter(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today()));
-    const QString DT_Movimento = DataComPontos(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), platform::Today()));
+    // the movement date day.month.year as Firebird reads it. Every product
+    // of a run posts on the same day, so both texts are made once a day (and
+    // again should the operator's separator change).
+    thread_local struct {
+        QDate Dia;
+        QChar Separador;
+        QString Documento, DT_Movimento;
+    } Data;
+    const QDate Hoje = platform::Today();
+    if (Hoje != Data.Dia || platform::Regional().DateSeparator != Data.Separador) {
+        Data.Dia = Hoje;
+        Data.Separador = platform::Regional().DateSeparator;
+        Data.Documento = FRemoveCaracter(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje));
+        Data.DT_Movimento = DataComPontos(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje));
+    }
+    const QString& Documento = Data.Documento;
+    const QString& DT_Movimento = Data.DT_Movimento;
 
     using platform::NumberValue;
     using platform::TextValue;

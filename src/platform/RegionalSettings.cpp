@@ -1,5 +1,6 @@
 #include "platform/RegionalSettings.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <charconv>
 #include <ctime>
@@ -17,7 +18,25 @@ RegionalSettings& Regional()
     return settings;
 }
 
-QDate Today() { return QDate::currentDate(); }
+QDate Today()
+{
+    // Rows ask for today several times each, and QDate::currentDate() reads
+    // the clock and converts it to the local calendar every time. The date
+    // is kept with the span of the clock it covers (its local midnight to the
+    // next); a read outside that span (midnight passed, the clock was set)
+    // asks again.
+    thread_local struct {
+        QDate date;
+        qint64 from = 0, to = 0;
+    } known;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (known.date.isValid() && now >= known.from && now < known.to)
+        return known.date;
+    known.date = QDate::currentDate();
+    known.from = known.date.startOfDay().toMSecsSinceEpoch();
+    known.to = known.date.addDays(1).startOfDay().toMSecsSinceEpoch();
+    return known.date;
+}
 
 void PinLocalTimeZone()
 {
