@@ -95,16 +95,19 @@ void SourceQuery::SetSQL(const QString& sql)
     Close();
     sql_ = sql;
     params_.clear();
+    paramIndex_.clear();
 }
 
 void SourceQuery::SetParam(const QString& name, const QString& value)
 {
     const QString key = (name.startsWith(u':') ? name.mid(1) : name).toUpper();
-    for (auto& p : params_)
-        if (p.first == key) {
-            p.second = value;
-            return;
-        }
+    // A batch sets hundreds of parameters: each is found by its name, not
+    // by a walk through all those set before it.
+    const auto [it, novo] = paramIndex_.try_emplace(key, params_.size());
+    if (!novo) {
+        params_[it->second].second = value;
+        return;
+    }
     params_.emplace_back(key, value);
 }
 

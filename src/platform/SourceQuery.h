@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -106,6 +107,7 @@ private:
     SourceConnection* connection_;
     QString sql_;
     std::vector<std::pair<QString, QString>> params_;
+    std::unordered_map<QString, std::size_t> paramIndex_;  // each name's place in params_
     void* statement_ = nullptr;  // SQLHSTMT
     std::vector<Coluna> colunas_;
     QHash<QString, int> indices_;
