@@ -73,7 +73,13 @@ public:
         BuscaLote(Produtos.UpcomingTexts(QStringLiteral("PRODUTO_ESTOCADO"), kLoteCodigosBarra));
         return Lote_.value(Produto);
     }
-    QHash<QString, TListaParametros> Tributos;
+    // What a tax code's look-up gave: its three rates, read as numbers
+    // once, and its situation.
+    struct Tributo {
+        double AliqIcms = 0, BaseIcms = 0, AliqPdv = 0;
+        QString Situacao;
+    };
+    QHash<QString, Tributo> Tributos;
 
 private:
     template <class Pergunta>
@@ -202,7 +208,6 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
     TConverteProdutoDetalhe ConverteProdutoDetalhe(&DbDestino);
     TConversao FConversao(&DbDestino);
     SourceQuery qryBusca(&DbOrigem);
-    TListaParametros stlListaDadosTributarios;
 
     // The look-ups run while the products are still being read: on SQL
     // Server a connection holds one pending result, so they have a
@@ -262,21 +267,25 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
         ConverteProdutos.SetTipoProd(QStringLiteral("R"));
 
         const QString CT = Texto("CT");
-        if (const auto it = Consultas.Tributos.constFind(CT); it != Consultas.Tributos.constEnd()) {
-            stlListaDadosTributarios = it.value();
-        } else {
-            FBuscaDadosTributarios(CT, DbConsultas, stlListaDadosTributarios);
-            Consultas.Tributos.insert(CT, stlListaDadosTributarios);
+        auto it = Consultas.Tributos.constFind(CT);
+        if (it == Consultas.Tributos.constEnd()) {
+            // Read in this order, so that a rate that is no number stops the
+            // run with the same message as before; nothing is kept then.
+            TListaParametros Lista;
+            FBuscaDadosTributarios(CT, DbConsultas, Lista);
+            ConsultasDoLeitor::Tributo Novo;
+            Novo.AliqIcms = ValorTributario(Lista, QStringLiteral("ALIQICMSREG00"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS"));
+            Novo.BaseIcms = ValorTributario(Lista, QStringLiteral("BASEICMSREG00"), QStringLiteral("TBL_CT.BASE_REDUCAO"));
+            Novo.AliqPdv =
+                ValorTributario(Lista, QStringLiteral("ALIQICMSECF"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS_PDV"));
+            Novo.Situacao = Lista.Valor(QStringLiteral("CODTRIBUT00"));
+            it = Consultas.Tributos.insert(CT, std::move(Novo));
         }
-        const TListaParametros& Lista = stlListaDadosTributarios;
-        ConverteProdutos.SetAliqIcmsReg00(
-            ValorTributario(Lista, QStringLiteral("ALIQICMSREG00"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS")));
-        ConverteProdutos.SetBaseicmsReg00(
-            ValorTributario(Lista, QStringLiteral("BASEICMSREG00"), QStringLiteral("TBL_CT.BASE_REDUCAO")));
-        ConverteProdutos.SetAliqIcmsPdv(
-            ValorTributario(Lista, QStringLiteral("ALIQICMSECF"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS_PDV")));
+        ConverteProdutos.SetAliqIcmsReg00(it->AliqIcms);
+        ConverteProdutos.SetBaseicmsReg00(it->BaseIcms);
+        ConverteProdutos.SetAliqIcmsPdv(it->AliqPdv);
 
-        const QString Situacao = stlListaDadosTributarios.Valor(QStringLiteral("CODTRIBUT00"));
+        const QString Situacao = it->Situacao;
         if (Situacao != kSituacaoCsosn) {
             ConverteProdutos.SetCodTribut00(Situacao);
             ConverteProdutoDetalhe.SetCODPROD(QString());
