@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <sqlite3.h>
@@ -187,15 +188,19 @@ struct Conexao {
     // again is not compiled again (the products' bar-code batch is 200
     // branches long, asked every 200 products).
     std::vector<std::pair<QByteArray, sqlite3_stmt*>> preparados;
+    // The statements prepared by sp_prepexec, by the handle the client got.
+    std::map<qint32, QString> manuseios;
+    qint32 proximoManuseio = 1;
     int paraApos = -1;
     bool silencia = false;
     const std::atomic<bool>* parar = nullptr;
+    Contagem* contagem = nullptr;
 };
 
-std::string Done(const Conexao& c, unsigned status, quint64 linhas)
+std::string Done(const Conexao& c, unsigned status, quint64 linhas, unsigned token = 0xFD)
 {
     std::string b;
-    U8(b, 0xFD);
+    U8(b, token);
     U16(b, status);
     U16(b, 0xC1);
     if (c.Pos72())
@@ -471,7 +476,8 @@ struct Parametro {
 
 // Runs one statement and sends its answer; false when the connection is to
 // be dropped.
-bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& parametros)
+bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& parametros,
+             const std::optional<std::string>& fimDoProcedimento = std::nullopt)
 {
     const QString limpo = sql.trimmed();
     const QString inicio = limpo.left(4).toUpper();
@@ -563,7 +569,34 @@ bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& par
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return false;
     }
+    if (fimDoProcedimento)  // a statement inside a call: the call's own ending follows
+        return EnviaPacotes(con.socket, b + Done(con, 0x11, linhas, 0xFF) + *fimDoProcedimento);
     return EnviaPacotes(con.socket, b + Done(con, 0x10, linhas));
+}
+
+// The end of a system procedure's call, as SQL Server sends it: its return
+// status, its output parameters (RETURNVALUE tokens), DONEPROC.
+std::string FimDoProcedimento(const Conexao& con, std::optional<qint32> manuseio)
+{
+    std::string b;
+    U8(b, 0x79);  // RETURNSTATUS
+    U32(b, 0);
+    if (manuseio) {  // the handle of a statement just prepared, an int output parameter
+        U8(b, 0xAC);
+        U16(b, 0);  // ordinal
+        BVarchar(b, QStringLiteral("@handle"));
+        U8(b, 0x01);  // an output parameter
+        if (con.Pos72())
+            U32(b, 0);  // user type
+        else
+            U16(b, 0);
+        U16(b, 0x0001);  // flags: nullable
+        U8(b, 0x26);     // INTN
+        U8(b, 4);
+        U8(b, 4);
+        U32(b, static_cast<quint32>(*manuseio));
+    }
+    return b + Done(con, 0, 0, 0xFE);
 }
 
 // Where a batch's text or an RPC call begins: after the ALL_HEADERS that
@@ -633,19 +666,30 @@ std::optional<QString> ValorParametro(Leitor& l)
     }
 }
 
-// An RPC request: sp_executesql (by number or by name) runs its statement
-// with its parameters; anything else is refused with an error.
+// An RPC request: the system procedures FreeTDS calls, by number or by
+// name. sp_executesql runs its statement with its parameters; sp_prepexec
+// prepares one, runs it and gives its handle back; sp_execute runs a
+// prepared one again by its handle, with new values; sp_unprepare forgets
+// it. Anything else is refused with SQL Server's error.
 bool Rpc(Conexao& con, const std::string& pedido)
 {
+    enum : unsigned { kExecuteSql = 10, kExecute = 12, kPrepExec = 13, kUnprepare = 15 };
     Leitor l(pedido, InicioDoPedido(con, pedido));
     const unsigned tamanhoNome = l.U16();
-    bool executesql = false;
-    if (tamanhoNome == 0xFFFF)
-        executesql = l.U16() == 10;
-    else
-        executesql = l.Ucs2(tamanhoNome).compare(QStringLiteral("sp_executesql"), Qt::CaseInsensitive) == 0;
+    unsigned procedimento = 0;
+    if (tamanhoNome == 0xFFFF) {
+        procedimento = l.U16();
+    } else {
+        const QString nome = l.Ucs2(tamanhoNome).toLower();
+        procedimento = nome == u"sp_executesql" ? kExecuteSql
+                       : nome == u"sp_execute"  ? kExecute
+                       : nome == u"sp_prepexec" ? kPrepExec
+                       : nome == u"sp_unprepare" ? kUnprepare
+                                                 : 0;
+    }
     l.U16();  // option flags
-    if (!executesql)
+    if (procedimento != kExecuteSql && procedimento != kExecute && procedimento != kPrepExec &&
+        procedimento != kUnprepare)
         return EnviaPacotes(con.socket, Erro(con, 2812, 16, QStringLiteral("Could not find stored procedure.")) +
                                             Done(con, 0x02, 0));
     std::vector<Parametro> parametros;
@@ -657,19 +701,59 @@ bool Rpc(Conexao& con, const std::string& pedido)
         p.valor = ValorParametro(l);
         parametros.push_back(p);
     }
-    if (parametros.empty() || !parametros[0].valor)
-        return EnviaPacotes(con.socket, Erro(con, 8144, 16, QStringLiteral("sp_executesql sem @stmt.")) +
-                                            Done(con, 0x02, 0));
-    const QString sql = *parametros[0].valor;
-    // The first two are @stmt and @params; the rest are @P1, @P2, ...
-    std::vector<Parametro> valores;
-    for (std::size_t i = 2; i < parametros.size(); ++i) {
-        Parametro p = parametros[i];
-        if (p.nome.isEmpty())
-            p.nome = QStringLiteral("@P%1").arg(i - 1);
-        valores.push_back(p);
+    // The statement's values after the procedure's own parameters: @P1, @P2, ...
+    const auto Valores = [&](std::size_t primeiro) {
+        std::vector<Parametro> valores;
+        for (std::size_t i = primeiro; i < parametros.size(); ++i) {
+            Parametro p = parametros[i];
+            if (p.nome.isEmpty())
+                p.nome = QStringLiteral("@P%1").arg(i - primeiro + 1);
+            valores.push_back(p);
+        }
+        return valores;
+    };
+    const auto Manuseio = [&]() -> std::optional<qint32> {
+        if (parametros.empty() || !parametros[0].valor)
+            return std::nullopt;
+        bool ok = false;
+        const qint32 h = parametros[0].valor->toInt(&ok);
+        return ok ? std::optional<qint32>(h) : std::nullopt;
+    };
+    switch (procedimento) {
+    case kExecuteSql:
+        // @stmt, @params, then the values
+        if (parametros.empty() || !parametros[0].valor)
+            return EnviaPacotes(con.socket, Erro(con, 8144, 16, QStringLiteral("sp_executesql sem @stmt.")) +
+                                                Done(con, 0x02, 0));
+        return Executa(con, *parametros[0].valor, Valores(2));
+    case kPrepExec: {
+        // @handle (output), @params, @stmt, then the values
+        if (parametros.size() < 3 || !parametros[2].valor)
+            return EnviaPacotes(con.socket, Erro(con, 8144, 16, QStringLiteral("sp_prepexec sem @stmt.")) +
+                                                Done(con, 0x02, 0));
+        const qint32 manuseio = con.proximoManuseio++;
+        ++con.contagem->preparacoes;
+        con.manuseios[manuseio] = *parametros[2].valor;
+        return Executa(con, *parametros[2].valor, Valores(3), FimDoProcedimento(con, manuseio));
     }
-    return Executa(con, sql, valores);
+    case kExecute: {
+        // @handle, then the values
+        const auto manuseio = Manuseio();
+        const auto it = manuseio ? con.manuseios.find(*manuseio) : con.manuseios.end();
+        if (it == con.manuseios.end())
+            return EnviaPacotes(con.socket,
+                                Erro(con, 8179, 16,
+                                     QStringLiteral("Could not find prepared statement with handle %1.")
+                                         .arg(manuseio.value_or(0))) +
+                                    Done(con, 0x02, 0));
+        ++con.contagem->execucoesPorManuseio;
+        return Executa(con, it->second, Valores(1), FimDoProcedimento(con, std::nullopt));
+    }
+    default:  // kUnprepare
+        if (const auto manuseio = Manuseio())
+            con.manuseios.erase(*manuseio);
+        return EnviaPacotes(con.socket, FimDoProcedimento(con, std::nullopt));
+    }
 }
 
 // LOGIN7: the client's TDS version, and whether its user and password are
@@ -702,6 +786,7 @@ void Atende(int cliente, const std::atomic<bool>& parar, const Opcoes& opcoes)
     con.socket = cliente;
     con.paraApos = opcoes.paraAposLinhas;
     con.silencia = opcoes.silencia;
+    con.contagem = opcoes.contagem.get();
     con.parar = &parar;
     const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     unsigned char tipo = 0;

@@ -6,7 +6,9 @@
 // - Pre-login without encryption; LOGIN7 with the user and password checked
 //   (a wrong one gets SQL Server's error 18456, "Login failed for user").
 // - SQL batches and the sp_executesql calls FreeTDS makes for statements with
-//   parameters ("@P1", ... bound by name in SQLite).
+//   parameters ("@P1", ... bound by name in SQLite); for a statement kept
+//   prepared, sp_prepexec (which gives a handle back), sp_execute by that
+//   handle and sp_unprepare.
 // - Results typed from the SQLite columns' declared types, as SQL Server would
 //   send them: INTEGER as int, BIGINT, DECIMAL(p,s)/NUMERIC(p,s), MONEY,
 //   FLOAT/REAL/DOUBLE, BIT, DATETIME, CHAR(n) (padded with blanks to n, as
@@ -22,10 +24,20 @@
 // - It can drop the connection, or fall silent, after a number of rows of a
 //   result, as a server that goes away in the middle of a table.
 #include <QString>
+#include <atomic>
+#include <memory>
 
 #include "support/LoopbackServer.h"
 
 namespace tdsserver {
+
+// How often the clients asked the server to prepare a statement
+// (sp_prepexec) and to run one it prepared by its handle (sp_execute),
+// across all its connections.
+struct Contagem {
+    std::atomic<int> preparacoes{0};
+    std::atomic<int> execucoesPorManuseio{0};
+};
 
 struct Opcoes {
     QString arquivoSqlite;  // opened read-only by every connection
@@ -37,6 +49,7 @@ struct Opcoes {
     // two minutes at most).
     int paraAposLinhas = -1;
     bool silencia = false;
+    std::shared_ptr<Contagem> contagem = std::make_shared<Contagem>();
 };
 
 class TdsServer : public testsupport::LoopbackServer {
