@@ -66,6 +66,46 @@ TEST(ServidorTds, AWholeShopThroughFreeTdsWritesTheSameRowsAsFromSqlite)
     }
 }
 
+// The products' bar codes are asked 200 products at a time, on a statement
+// kept prepared: FreeTDS prepares it on the server once (sp_prepexec) and
+// runs it again by its handle (sp_execute) with the next products' codes.
+// Every row is the one the same data gives read straight from SQLite.
+TEST(ServidorTds, TheBarCodeBatchIsPreparedOnceAndRunAgainByItsHandle)
+{
+    TelmoraDb t;
+    sample::AddProducts(t.path, 760, 5, 5, 5);  // three full batches and a short one
+    TSelecaoTabelas s;
+    s.Produtos = true;
+    s.ConverteEstoque = false;
+    QuavinoDb direto;
+    {
+        RecordingUi ui;
+        ASSERT_TRUE(ConverteDe(t.connection, direto, ui, s)) << ui.Messages().join(u'\n').toStdString();
+    }
+    const Linhas esperadas = Ordenadas(direto, "PRODUTO");
+    ASSERT_GT(esperadas.size(), 600u);
+
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    for (const char* versao : {"7.1", "7.4"}) {
+        const int preparadas = o.contagem->preparacoes, porManuseio = o.contagem->execucoesPorManuseio;
+        platform::SourceConnection origem;
+        origem.SetStrict(true);
+        origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, versao));
+        origem.SetLoginTimeout(5);
+        origem.Open();
+        QuavinoDb viaTds;
+        RecordingUi ui;
+        ASSERT_TRUE(ConverteDe(origem, viaTds, ui, s)) << versao << ": " << ui.Messages().join(u'\n').toStdString();
+        EXPECT_EQ(Ordenadas(viaTds, "PRODUTO"), esperadas) << versao;
+        // The full batches share one text: prepared once, then run by handle.
+        // The short last batch has a text of its own.
+        EXPECT_EQ(o.contagem->preparacoes - preparadas, 2) << versao;
+        EXPECT_EQ(o.contagem->execucoesPorManuseio - porManuseio, 2) << versao;
+    }
+}
+
 TEST(ServidorTds, AConnectionLostMidTableRollsBackAndSaysSo)
 {
     TelmoraDb t;

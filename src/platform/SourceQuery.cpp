@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -86,6 +87,7 @@ SourceQuery::SourceQuery(SourceConnection* connection) : connection_(connection)
 SourceQuery::~SourceQuery()
 {
     Close();
+    DropPrepared();
     if (connection_)
         connection_->UnregisterQuery(this);
 }
@@ -111,7 +113,7 @@ void SourceQuery::SetParam(const QString& name, const QString& value)
     params_.emplace_back(key, value);
 }
 
-void* SourceQuery::Run(const QString& sql)
+void SourceQuery::CheckAlone(const QString& sql) const
 {
     if (connection_->Strict())
         for (const SourceQuery* outra : connection_->queries_)
@@ -119,10 +121,13 @@ void* SourceQuery::Run(const QString& sql)
                 throw SourceError(QStringLiteral(
                     "Outra consulta de origem ainda tem registros por ler nesta conexão; o SQL Server (FreeTDS) "
                     "admite um só resultado pendente por conexão. Consulta recusada: %1").arg(sql));
-    SQLHANDLE conexao = connection_->Handle();
-    const std::lock_guard<std::mutex> vez(connection_->driver_);
-    SourceConnection::CountStatement();
-    NotifyStatement(StatementSide::Source, sql);
+}
+
+namespace {
+
+// A new statement handle on `conexao` (the driver's lock held).
+SQLHSTMT NovaInstrucao(SQLHANDLE conexao, int espera)
+{
     SQLHSTMT stmt = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conexao, &stmt)))
         throw SourceError(Diagnostico(SQL_HANDLE_DBC, conexao));
@@ -130,33 +135,53 @@ void* SourceQuery::Run(const QString& sql)
     // seconds of silence (FreeTDS counts each wait for data, so a long table
     // that keeps coming is never cut). Drivers that have no such timeout
     // ignore it.
-    if (const int espera = connection_->ReadTimeout(); espera > 0)
+    if (espera > 0)
         SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(espera)), 0);
-    // A look-up asked again and again comes with the same shared text: its
-    // markers are found once.
+    return stmt;
+}
+
+// The text with its ":name" markers turned into "?", and their names in
+// order. A look-up asked again and again comes with the same shared text: its
+// markers are found once.
+std::shared_ptr<const ParsedSql> Analisado(const QString& sql)
+{
     thread_local RecentTexts<std::shared_ptr<const ParsedSql>, 4> analisados;
-    std::shared_ptr<const ParsedSql> analisado;
     if (const auto* visto = analisados.Find(sql))
-        analisado = *visto;
-    if (!analisado) {
-        analisado = std::make_shared<const ParsedSql>(ParseNamedParameters(sql));
-        analisados.Remember(sql, analisado);
-    }
+        return *visto;
+    auto analisado = std::make_shared<const ParsedSql>(ParseNamedParameters(sql));
+    analisados.Remember(sql, analisado);
+    return analisado;
+}
+
+}  // namespace
+
+const QString& SourceQuery::ValorDoParametro(const QString& nome, std::size_t posicao) const
+{
+    // Values are most often set in the order of their markers.
+    if (posicao < params_.size() && params_[posicao].first == nome)
+        return params_[posicao].second;
+    if (const auto it = paramIndex_.find(nome); it != paramIndex_.end())
+        return params_[it->second].second;
+    throw SourceError(QStringLiteral("O parâmetro :%1 da consulta de origem não tem valor.").arg(nome));
+}
+
+void* SourceQuery::Run(const QString& sql)
+{
+    CheckAlone(sql);
+    SQLHANDLE conexao = connection_->Handle();
+    const std::lock_guard<std::mutex> vez(connection_->driver_);
+    SourceConnection::CountStatement();
+    NotifyStatement(StatementSide::Source, sql);
+    SQLHSTMT stmt = NovaInstrucao(conexao, connection_->ReadTimeout());
+    const std::shared_ptr<const ParsedSql> analisado = Analisado(sql);
     const std::vector<QString>& nomes = analisado->params;
-    const QString& texto = analisado->text;
     // The bound texts must live until the statement has run.
     std::vector<QString> valores;
     std::vector<SQLLEN> tamanhos(nomes.size());
     valores.reserve(nomes.size());
     try {
         for (std::size_t i = 0; i < nomes.size(); ++i) {
-            // Values are most often set in the order of their markers.
-            auto it = i < params_.size() && params_[i].first == nomes[i]
-                          ? params_.begin() + static_cast<std::ptrdiff_t>(i)
-                          : std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return p.first == nomes[i]; });
-            if (it == params_.end())
-                throw SourceError(QStringLiteral("O parâmetro :%1 da consulta de origem não tem valor.").arg(nomes[i]));
-            valores.push_back(it->second);
+            valores.push_back(ValorDoParametro(nomes[i], i));
             tamanhos[i] = static_cast<SQLLEN>(valores.back().size() * sizeof(SQLWCHAR));
             const SQLULEN largura = std::max<SQLULEN>(1, valores.back().size());
             if (!SQL_SUCCEEDED(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
@@ -165,7 +190,7 @@ void* SourceQuery::Run(const QString& sql)
                                                 &tamanhos[i])))
                 throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
         }
-        const SQLRETURN r = SQLExecDirectW(stmt, const_cast<SQLWCHAR*>(Wide(texto)), SQL_NTS);
+        const SQLRETURN r = SQLExecDirectW(stmt, const_cast<SQLWCHAR*>(Wide(analisado->text)), SQL_NTS);
         if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
             throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
     } catch (...) {
@@ -173,6 +198,90 @@ void* SourceQuery::Run(const QString& sql)
         throw;
     }
     return stmt;
+}
+
+// A parameter of a statement kept prepared: bound once to this room, which
+// each run fills with its value. The room grows (and the parameter is bound
+// again) only for a value longer than it; its declared width is the room's,
+// so that it stays the same from run to run.
+struct SourceQuery::Ligacao {
+    std::unique_ptr<char16_t[]> texto;
+    qsizetype largura = 0;
+    SQLLEN tamanho = 0;
+};
+
+void* SourceQuery::RunPrepared(const QString& sql)
+{
+    CheckAlone(sql);
+    SQLHANDLE conexao = connection_->Handle();
+    if (preparada_ && preparadaSql_ != sql)
+        DropPrepared();
+    const std::lock_guard<std::mutex> vez(connection_->driver_);
+    SourceConnection::CountStatement();
+    NotifyStatement(StatementSide::Source, sql);
+    const std::shared_ptr<const ParsedSql> analisado = Analisado(sql);
+    const std::vector<QString>& nomes = analisado->params;
+    SQLHSTMT stmt = preparada_;
+    try {
+        if (!stmt) {
+            stmt = preparada_ = NovaInstrucao(conexao, connection_->ReadTimeout());
+            preparadaSql_ = sql;
+            ligacoes_.clear();
+            if (!SQL_SUCCEEDED(SQLPrepareW(stmt, const_cast<SQLWCHAR*>(Wide(analisado->text)), SQL_NTS)))
+                throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
+        }
+        for (std::size_t i = 0; i < nomes.size(); ++i) {
+            const QString& valor = ValorDoParametro(nomes[i], i);
+            if (ligacoes_.size() <= i)
+                ligacoes_.push_back(std::make_unique<Ligacao>());
+            Ligacao& l = *ligacoes_[i];
+            if (!l.texto || valor.size() > l.largura) {
+                // Room for the value, rounded up so that values of about the
+                // same length share it; up to SQL Server's widest nvarchar,
+                // and beyond it only as long as the value.
+                constexpr qsizetype kLarguraMaxima = 4000;
+                const qsizetype n = valor.size();
+                l.largura = n > kLarguraMaxima ? n
+                                               : std::min(kLarguraMaxima, std::max<qsizetype>(64, std::bit_ceil(
+                                                                               static_cast<std::size_t>(n))));
+                l.texto = std::make_unique<char16_t[]>(static_cast<std::size_t>(l.largura));
+                if (!SQL_SUCCEEDED(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                                                    SQL_C_WCHAR, SQL_WVARCHAR, static_cast<SQLULEN>(l.largura), 0,
+                                                    reinterpret_cast<SQLWCHAR*>(l.texto.get()),
+                                                    static_cast<SQLLEN>(l.largura * sizeof(SQLWCHAR)), &l.tamanho)))
+                    throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
+            }
+            std::copy_n(valor.utf16(), valor.size(), l.texto.get());
+            l.tamanho = static_cast<SQLLEN>(valor.size() * sizeof(SQLWCHAR));
+        }
+        const SQLRETURN r = SQLExecute(stmt);
+        if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
+            throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
+    } catch (...) {
+        // A statement that failed is not trusted again: the next run prepares anew.
+        if (preparada_)
+            SQLFreeHandle(SQL_HANDLE_STMT, preparada_);
+        preparada_ = nullptr;
+        preparadaSql_.clear();
+        ligacoes_.clear();
+        throw;
+    }
+    return stmt;
+}
+
+void SourceQuery::DropPrepared()
+{
+    if (!preparada_)
+        return;
+    if (statement_ == preparada_)
+        FreeStatement();
+    {
+        const std::lock_guard<std::mutex> vez(connection_->driver_);
+        SQLFreeHandle(SQL_HANDLE_STMT, preparada_);
+    }
+    preparada_ = nullptr;
+    preparadaSql_.clear();
+    ligacoes_.clear();
 }
 
 void SourceQuery::Open()
@@ -200,6 +309,7 @@ void SourceQuery::Open()
                               .arg(total));
     const int contados = static_cast<int>(total);
     adiantar_ = gLerAdiante;
+    preparar_ = false;
     Execute();
     recordCount_ = contados;
 }
@@ -208,6 +318,7 @@ void SourceQuery::OpenUncounted()
 {
     Close();
     adiantar_ = false;
+    preparar_ = guardaPreparada_;
     Execute();
     recordCount_ = -1;
 }
@@ -215,7 +326,7 @@ void SourceQuery::OpenUncounted()
 void SourceQuery::Execute()
 {
     FreeStatement();
-    statement_ = Run(sql_);
+    statement_ = preparar_ ? RunPrepared(sql_) : Run(sql_);
     std::unique_lock<std::mutex> vez(connection_->driver_);
     SQLSMALLINT quantas = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement_, &quantas))) {
@@ -440,7 +551,16 @@ void SourceQuery::FreeStatement()
     ParaLeitura();
     if (statement_) {
         const std::lock_guard<std::mutex> vez(connection_->driver_);
-        SQLFreeHandle(SQL_HANDLE_STMT, statement_);
+        if (statement_ == preparada_) {
+            // Kept prepared: only its result goes, read to its end first
+            // (the server's last words for the call come after the rows), so
+            // that the connection is free and the server not asked to cancel.
+            while (SQL_SUCCEEDED(SQLMoreResults(statement_))) {
+            }
+            SQLFreeStmt(statement_, SQL_CLOSE);
+        } else {
+            SQLFreeHandle(SQL_HANDLE_STMT, statement_);
+        }
         statement_ = nullptr;
     }
 }

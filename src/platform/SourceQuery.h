@@ -50,6 +50,14 @@ public:
     // Opens without counting the rows first (RecordCount reads -1): for a
     // look-up that only wants the first row.
     void OpenUncounted();
+    // From here on, an uncounted statement stays prepared when its result is
+    // closed, and the next OpenUncounted of the same text runs it again with
+    // the new values, instead of having the driver (or the server) read and
+    // plan the text anew. Its parameters are bound once, to room of their
+    // own, so that a driver that prepares on the server (FreeTDS) keeps its
+    // prepared statement. For a look-up asked again and again, as the
+    // products' bar-code batch is.
+    void KeepPrepared() { guardaPreparada_ = true; }
     void Close();
     bool Active() const { return statement_ != nullptr; }
 
@@ -84,9 +92,20 @@ private:
 
     struct Leitura;  // the thread that reads ahead, and its queue of rows
 
+    struct Ligacao;  // a parameter's room in a statement kept prepared
+
     void Execute();
+    // Refuses to run `sql` while another query of a strict connection has a
+    // result pending.
+    void CheckAlone(const QString& sql) const;
     // Runs `sql` with the bound parameters on a new statement handle.
     void* Run(const QString& sql);
+    // Runs `sql` with the bound parameters on the statement kept prepared
+    // for it (prepared now if the text is another).
+    void* RunPrepared(const QString& sql);
+    void DropPrepared();
+    // The value set for the marker `nome`, the `posicao`-th of the text.
+    const QString& ValorDoParametro(const QString& nome, std::size_t posicao) const;
     void FreeStatement();
     // Whether rows of this query are still unread (its result is pending).
     bool Pending() const { return statement_ != nullptr && !eof_; }
@@ -117,6 +136,11 @@ private:
     std::deque<Linha> adiante_;   // rows read ahead of it
     bool fimLido_ = false;        // the driver has given the last row
     bool adiantar_ = false;       // read by a thread of its own (a counted query)
+    bool guardaPreparada_ = false;
+    bool preparar_ = false;       // this run is on the statement kept prepared
+    void* preparada_ = nullptr;   // SQLHSTMT kept prepared, for preparadaSql_
+    QString preparadaSql_;
+    std::vector<std::unique_ptr<Ligacao>> ligacoes_;
     std::unique_ptr<Leitura> leitura_;
     int recordCount_ = 0;
     int position_ = 0;

@@ -55,7 +55,12 @@ constexpr int kLoteCodigosBarra = 200;
 // is the first row the single look-up would give.
 class ConsultasDoLeitor {
 public:
-    ConsultasDoLeitor(TClassPreencheDadosProdutos& Leitor, SourceConnection& Db) : Leitor_(Leitor), Db_(Db) {}
+    ConsultasDoLeitor(TClassPreencheDadosProdutos& Leitor, SourceConnection& Db)
+        : Leitor_(Leitor), Db_(Db), ConsultaLote_(&Db)
+    {
+        // Every full batch has the same text: it is prepared once.
+        ConsultaLote_.KeepPrepared();
+    }
 
     QString Unidade(const QString& Grade)
     {
@@ -100,7 +105,7 @@ private:
                 Vistos.insert(Produto);
                 Chaves << Produto;
             }
-        SourceQuery Consulta(&Db_);
+        SourceQuery& Consulta = ConsultaLote_;
         Consulta.SetSQL(TextoDoLote(Chaves.size()));
         for (qsizetype i = 0; i < Chaves.size(); ++i)
             Consulta.SetParam(Itens_[static_cast<std::size_t>(i)], Chaves[i]);
@@ -118,6 +123,8 @@ private:
                 Lote_.insert(Chaves[Item], Consulta.FieldText(QStringLiteral("COD_BARRA")));
             }
         }
+        // Its result goes now: the other look-ups share the connection.
+        Consulta.Close();
     }
 
     // The statement for a batch of `Quantos` products, made once per size
@@ -145,6 +152,7 @@ private:
     SourceConnection& Db_;
     QHash<QString, QString> Unidades_, Cores_, Lote_;
     std::vector<QString> Textos_, Itens_;
+    SourceQuery ConsultaLote_;
 };
 
 // A tax value as the look-up gave it in text; blank is 0. Coluna names the
