@@ -45,8 +45,14 @@ void U64(std::string& b, quint64 v)
 }
 void Ucs2(std::string& b, const QString& t)
 {
-    for (QChar c : t)
-        U16(b, c.unicode());
+    // Written in place: a result of many rows is mostly text.
+    const std::size_t inicio = b.size();
+    b.resize(inicio + 2 * static_cast<std::size_t>(t.size()));
+    char* p = b.data() + inicio;
+    for (QChar c : t) {
+        *p++ = char(c.unicode() & 0xFF);
+        *p++ = char(c.unicode() >> 8);
+    }
 }
 void BVarchar(std::string& b, const QString& t)  // a byte of length in characters, then the text
 {
@@ -60,12 +66,13 @@ void UsVarchar(std::string& b, const QString& t)
 }
 
 // Windows-1252 as far as Latin-1 goes (every accented letter of Portuguese).
-std::string Cp1252(const QString& t)
+void Cp1252(std::string& b, const QString& t)
 {
-    std::string s;
+    const std::size_t inicio = b.size();
+    b.resize(inicio + static_cast<std::size_t>(t.size()));
+    char* p = b.data() + inicio;
     for (QChar c : t)
-        s += c.unicode() <= 0xFF ? char(c.unicode()) : '?';
-    return s;
+        *p++ = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
 }
 
 const std::string kCollation("\x09\x04\xd0\x00\x34", 5);  // Latin1_General, code page 1252
@@ -353,12 +360,57 @@ void Metadados(std::string& b, const Conexao& con, const std::vector<Coluna>& co
     }
 }
 
+// "yyyy-MM-dd HH:mm:ss" (and whatever follows) read by hand, as the local
+// date and time Qt's parser would make of it. Qt's parser for a format costs
+// tens of thousands of instructions a value, all spent in the benchmark's own
+// process, where a real server's work would not be; any other form is left
+// to it.
+std::optional<QDateTime> DataHoraIso(const QString& t)
+{
+    const bool soData = t.size() == 10;  // "yyyy-MM-dd": the start of that day
+    if (!soData && (t.size() < 19 || t[10] != u' ' || t[13] != u':' || t[16] != u':'))
+        return std::nullopt;
+    if (t[4] != u'-' || t[7] != u'-')
+        return std::nullopt;
+    const auto Numero = [&](qsizetype i, int digitos) {
+        int v = 0;
+        for (int k = 0; k < digitos; ++k) {
+            const char16_t c = t[i + k].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    const int ano = Numero(0, 4), mes = Numero(5, 2), dia = Numero(8, 2);
+    if (soData) {
+        const QDate d = std::min({ano, mes, dia}) < 0 ? QDate() : QDate(ano, mes, dia);
+        return d.isValid() ? std::optional<QDateTime>(d.startOfDay()) : std::nullopt;
+    }
+    const int hora = Numero(11, 2), minuto = Numero(14, 2), segundo = Numero(17, 2);
+    if (std::min({ano, mes, dia, hora, minuto, segundo}) < 0)
+        return std::nullopt;
+    const QDate d(ano, mes, dia);
+    const QTime h(hora, minuto, segundo);
+    if (!d.isValid() || !h.isValid())
+        return std::nullopt;
+    // A local time the clock skips (a daylight-saving gap) is left to Qt.
+    const QDateTime quando(d, h);
+    if (quando.date() != d || quando.time() != h)
+        return std::nullopt;
+    return quando;
+}
+
 // A value SQLite holds, as the column's type sends it.
 void Valor(std::string& b, const Coluna& c, sqlite3_stmt* st, int i)
 {
     const bool nulo = sqlite3_column_type(st, i) == SQLITE_NULL;
-    const QString texto =
-        nulo ? QString() : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+    // Numbers are read as numbers: their text is made only for the types
+    // that send text (SQLite would otherwise write every number out first).
+    const bool numerico = c.tipo == Tipo::Int || c.tipo == Tipo::BigInt || c.tipo == Tipo::Float || c.tipo == Tipo::Bit;
+    const QString texto = nulo || numerico
+                              ? QString()
+                              : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
     const auto textoVariavel = [&](bool unicode, int largura, bool fixo) {
         if (nulo) {
             U16(b, 0xFFFF);
@@ -371,9 +423,8 @@ void Valor(std::string& b, const Coluna& c, sqlite3_stmt* st, int i)
             U16(b, static_cast<unsigned>(t.size() * 2));
             Ucs2(b, t);
         } else {
-            const std::string s = Cp1252(t);
-            U16(b, static_cast<unsigned>(s.size()));
-            b += s;
+            U16(b, static_cast<unsigned>(t.size()));
+            Cp1252(b, t);
         }
     };
     switch (c.tipo) {
@@ -445,7 +496,8 @@ void Valor(std::string& b, const Coluna& c, sqlite3_stmt* st, int i)
     case Tipo::DateTime: {
         QDateTime d;
         if (!nulo) {
-            d = QDateTime::fromString(texto.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const auto iso = DataHoraIso(texto);
+            d = iso ? *iso : QDateTime::fromString(texto.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (!d.isValid())
                 d = QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
         }
