@@ -17,6 +17,21 @@
 
 using namespace testsupport;
 
+namespace {
+
+// A strict connection (one pending result, as on SQL Server) through FreeTDS
+// to `servidor`, in TDS `versao`, opened.
+void Conecta(platform::SourceConnection& origem, const tdsserver::TdsServer& servidor, const tdsserver::Opcoes& o,
+             const char* versao)
+{
+    origem.SetStrict(true);
+    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, versao));
+    origem.SetLoginTimeout(5);
+    origem.Open();
+}
+
+}  // namespace
+
 TEST(ServidorTds, AWrongPasswordGetsTheServersLoginFailedMessage)
 {
     TelmoraDb t;
@@ -51,10 +66,7 @@ TEST(ServidorTds, AWholeShopThroughFreeTdsWritesTheSameRowsAsFromSqlite)
     tdsserver::TdsServer servidor(o);
     for (const char* versao : {"7.1", "7.4"}) {
         platform::SourceConnection origem;
-        origem.SetStrict(true);
-        origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, versao));
-        origem.SetLoginTimeout(5);
-        origem.Open();
+        Conecta(origem, servidor, o, versao);
         QuavinoDb viaTds;
         RecordingUi outra;
         ASSERT_TRUE(ConverteDe(origem, viaTds, outra, Tudo())) << versao << ": " << outra.Messages().join(u'\n').toStdString();
@@ -91,10 +103,7 @@ TEST(ServidorTds, TheBarCodeBatchIsPreparedOnceAndRunAgainByItsHandle)
     for (const char* versao : {"7.1", "7.4"}) {
         const int preparadas = o.contagem->preparacoes, porManuseio = o.contagem->execucoesPorManuseio;
         platform::SourceConnection origem;
-        origem.SetStrict(true);
-        origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, versao));
-        origem.SetLoginTimeout(5);
-        origem.Open();
+        Conecta(origem, servidor, o, versao);
         QuavinoDb viaTds;
         RecordingUi ui;
         ASSERT_TRUE(ConverteDe(origem, viaTds, ui, s)) << versao << ": " << ui.Messages().join(u'\n').toStdString();
@@ -151,11 +160,8 @@ TEST(ServidorTds, AStopMidTableWhileRowsAreReadAheadUndoesTheTableAndFreesTheCon
     o.arquivoSqlite = t.path;
     tdsserver::TdsServer servidor(o);
     platform::SourceConnection origem;
-    origem.SetStrict(true);
-    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.4"));
-    origem.SetLoginTimeout(5);
     origem.SetReadTimeout(5);
-    origem.Open();
+    Conecta(origem, servidor, o, "7.4");
     QuavinoDb q;
     TSelecaoTabelas s;
     s.Cidades = true;
@@ -208,9 +214,7 @@ TEST(ServidorTds, FixedWidthTextLosesThePaddingItsTypeAdded)
     o.arquivoSqlite = t.path;
     tdsserver::TdsServer servidor(o);
     platform::SourceConnection origem;
-    origem.SetStrict(true);
-    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.4"));
-    origem.Open();
+    Conecta(origem, servidor, o, "7.4");
     platform::SourceQuery q(&origem);
     q.SetSQL(QStringLiteral("SELECT SECAO, DESCRICAO FROM TBL_SECAO WHERE SECAO = '7'"));
     q.Open();
@@ -312,9 +316,7 @@ TEST(ServidorTds, ARefusedStatementAndAMissingColumnAreNamed)
     o.arquivoSqlite = t.path;
     tdsserver::TdsServer servidor(o);
     platform::SourceConnection origem;
-    origem.SetStrict(true);
-    origem.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.4"));
-    origem.Open();
+    Conecta(origem, servidor, o, "7.4");
 
     platform::SourceQuery q(&origem);
     q.SetSQL(QStringLiteral("SELECT DESCRICAO FROM TBL_CIDADE"));
