@@ -43,6 +43,14 @@ QStringList PrimeiraLinha(SourceConnection& Db, const QString& Sql, const QStrin
 
 bool EmBranco(const QString& Texto) { return TConversao::Apara(Texto).isEmpty(); }
 
+// A tax value as the look-up gave it in text; blank is 0. Coluna names the
+// Telmora column in the error a value that is not a number raises.
+double ValorTributario(const TListaParametros& Lista, const QString& Nome, const QString& Coluna)
+{
+    const QString Texto = Lista.Valor(Nome);
+    return EmBranco(Texto) ? 0 : SourceValueNumber(QVariant(Texto), Coluna);
+}
+
 // How many products share one bar-code statement (SQLite takes at most 500
 // branches in one compound SELECT, SQL Server 2,100 parameters).
 constexpr int kLoteCodigosBarra = 200;
@@ -84,7 +92,23 @@ public:
         double AliqIcms = 0, BaseIcms = 0, AliqPdv = 0;
         QString Situacao;
     };
-    QHash<QString, Tributo> Tributos;
+    // The tax code's, asked once per code: `Pergunte` fills the look-up's
+    // list. Its rates are read in this order, so that one that is no number
+    // stops the run with the same message as ever; nothing is kept then.
+    template <class Pergunta>
+    const Tributo& Tributos(const QString& CT, Pergunta&& Pergunte)
+    {
+        if (const auto it = Tributos_.constFind(CT); it != Tributos_.constEnd())
+            return it.value();
+        TListaParametros Lista;
+        Pergunte(Lista);
+        Tributo Novo;
+        Novo.AliqIcms = ValorTributario(Lista, QStringLiteral("ALIQICMSREG00"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS"));
+        Novo.BaseIcms = ValorTributario(Lista, QStringLiteral("BASEICMSREG00"), QStringLiteral("TBL_CT.BASE_REDUCAO"));
+        Novo.AliqPdv = ValorTributario(Lista, QStringLiteral("ALIQICMSECF"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS_PDV"));
+        Novo.Situacao = Lista.Valor(QStringLiteral("CODTRIBUT00"));
+        return *Tributos_.insert(CT, std::move(Novo));
+    }
 
 private:
     template <class Pergunta>
@@ -151,17 +175,10 @@ private:
     TClassPreencheDadosProdutos& Leitor_;
     SourceConnection& Db_;
     QHash<QString, QString> Unidades_, Cores_, Lote_;
+    QHash<QString, Tributo> Tributos_;
     std::vector<QString> Textos_, Itens_;
     SourceQuery ConsultaLote_;
 };
-
-// A tax value as the look-up gave it in text; blank is 0. Coluna names the
-// Telmora column in the error a value that is not a number raises.
-double ValorTributario(const TListaParametros& Lista, const QString& Nome, const QString& Coluna)
-{
-    const QString Texto = Lista.Valor(Nome);
-    return EmBranco(Texto) ? 0 : SourceValueNumber(QVariant(Texto), Coluna);
-}
 
 }  // namespace
 
@@ -275,25 +292,13 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
         ConverteProdutos.SetTipoProd(QStringLiteral("R"));
 
         const QString CT = Texto("CT");
-        auto it = Consultas.Tributos.constFind(CT);
-        if (it == Consultas.Tributos.constEnd()) {
-            // Read in this order, so that a rate that is no number stops the
-            // run with the same message as before; nothing is kept then.
-            TListaParametros Lista;
-            FBuscaDadosTributarios(CT, DbConsultas, Lista);
-            ConsultasDoLeitor::Tributo Novo;
-            Novo.AliqIcms = ValorTributario(Lista, QStringLiteral("ALIQICMSREG00"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS"));
-            Novo.BaseIcms = ValorTributario(Lista, QStringLiteral("BASEICMSREG00"), QStringLiteral("TBL_CT.BASE_REDUCAO"));
-            Novo.AliqPdv =
-                ValorTributario(Lista, QStringLiteral("ALIQICMSECF"), QStringLiteral("TBL_CT.ALIQUOTA_ICMS_PDV"));
-            Novo.Situacao = Lista.Valor(QStringLiteral("CODTRIBUT00"));
-            it = Consultas.Tributos.insert(CT, std::move(Novo));
-        }
-        ConverteProdutos.SetAliqIcmsReg00(it->AliqIcms);
-        ConverteProdutos.SetBaseicmsReg00(it->BaseIcms);
-        ConverteProdutos.SetAliqIcmsPdv(it->AliqPdv);
+        const ConsultasDoLeitor::Tributo& Tributo =
+            Consultas.Tributos(CT, [&](TListaParametros& Lista) { FBuscaDadosTributarios(CT, DbConsultas, Lista); });
+        ConverteProdutos.SetAliqIcmsReg00(Tributo.AliqIcms);
+        ConverteProdutos.SetBaseicmsReg00(Tributo.BaseIcms);
+        ConverteProdutos.SetAliqIcmsPdv(Tributo.AliqPdv);
 
-        const QString Situacao = it->Situacao;
+        const QString& Situacao = Tributo.Situacao;
         if (Situacao != kSituacaoCsosn) {
             ConverteProdutos.SetCodTribut00(Situacao);
             ConverteProdutoDetalhe.SetCODPROD(QString());
