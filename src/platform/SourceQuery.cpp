@@ -259,11 +259,7 @@ void* SourceQuery::RunPrepared(const QString& sql)
             throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
     } catch (...) {
         // A statement that failed is not trusted again: the next run prepares anew.
-        if (preparada_)
-            SQLFreeHandle(SQL_HANDLE_STMT, preparada_);
-        preparada_ = nullptr;
-        preparadaSql_.clear();
-        ligacoes_.clear();
+        ForgetPrepared();
         throw;
     }
     return stmt;
@@ -275,10 +271,14 @@ void SourceQuery::DropPrepared()
         return;
     if (statement_ == preparada_)
         FreeStatement();
-    {
-        const std::lock_guard<std::mutex> vez(connection_->driver_);
+    const std::lock_guard<std::mutex> vez(connection_->driver_);
+    ForgetPrepared();
+}
+
+void SourceQuery::ForgetPrepared()
+{
+    if (preparada_)
         SQLFreeHandle(SQL_HANDLE_STMT, preparada_);
-    }
     preparada_ = nullptr;
     preparadaSql_.clear();
     ligacoes_.clear();

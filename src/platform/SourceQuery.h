@@ -104,6 +104,8 @@ private:
     // for it (prepared now if the text is another).
     void* RunPrepared(const QString& sql);
     void DropPrepared();
+    // Frees the statement kept prepared (the driver's lock held).
+    void ForgetPrepared();
     // The value set for the marker `nome`, the `posicao`-th of the text.
     const QString& ValorDoParametro(const QString& nome, std::size_t posicao) const;
     void FreeStatement();
