@@ -115,6 +115,55 @@ TEST(ServidorTds, TheBarCodeBatchIsPreparedOnceAndRunAgainByItsHandle)
     }
 }
 
+// A look-up kept prepared, read straight from SQLite and through FreeTDS:
+// it runs again with new values, takes a value longer than the room its
+// parameter was first bound with (and runs by its handle again after it),
+// is prepared anew for another text, and after a statement the server
+// refuses, with the server's words, the next run prepares afresh.
+TEST(ServidorTds, ALookUpKeptPreparedTakesAnyValueAnotherTextAndARefusal)
+{
+    TelmoraDb t;
+    const QString longo(150, u'X');
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"1", "UM"}, {"2", "DOIS"}, {longo, "LONGO"}});
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    platform::SourceConnection viaTds;
+    Conecta(viaTds, servidor, o, "7.4");
+    const QString sql = QStringLiteral("SELECT DESCRICAO FROM TBL_CIDADE WHERE CIDADE = :C");
+    for (platform::SourceConnection* origem : {&t.connection, &viaTds}) {
+        const bool tds = origem == &viaTds;
+        const int porManuseio = o.contagem->execucoesPorManuseio;
+        platform::SourceQuery q(origem);
+        q.KeepPrepared();
+        const auto Pergunta = [&](const QString& texto, const QString& codigo) {
+            q.SetSQL(texto);
+            q.SetParam(QStringLiteral("C"), codigo);
+            q.OpenUncounted();
+            const QString resposta = q.Eof() ? QStringLiteral("(nada)") : q.FieldText(QStringLiteral("DESCRICAO"));
+            q.Close();
+            return resposta;
+        };
+        EXPECT_EQ(Pergunta(sql, "1"), "UM") << tds;
+        EXPECT_EQ(Pergunta(sql, "2"), "DOIS") << tds;
+        EXPECT_EQ(Pergunta(sql, longo), "LONGO") << tds << ": longer than the room first bound";
+        EXPECT_EQ(Pergunta(sql, "1"), "UM") << tds;
+        EXPECT_EQ(Pergunta(sql, "3"), "(nada)") << tds;
+        EXPECT_EQ(Pergunta(sql + QStringLiteral(" AND DESCRICAO <> 'UM'"), "1"), "(nada)") << tds << ": another text";
+        try {
+            Pergunta(QStringLiteral("SELECT DESCRICAO FROM TBL_NENHUMA WHERE CIDADE = :C"), "1");
+            ADD_FAILURE() << tds << ": a missing table was read";
+        } catch (const platform::SourceError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("TBL_NENHUMA"))) << e.what();
+        }
+        EXPECT_EQ(Pergunta(sql, "2"), "DOIS") << tds << ": after the refusal";
+        if (tds) {
+            // "2", then "1" after the room grew, and "3": by handle; the rest prepared.
+            EXPECT_EQ(o.contagem->execucoesPorManuseio - porManuseio, 3);
+        }
+    }
+}
+
 TEST(ServidorTds, AConnectionLostMidTableRollsBackAndSaysSo)
 {
     TelmoraDb t;
