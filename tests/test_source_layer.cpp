@@ -244,6 +244,25 @@ TEST(SourceQueryOdbc, LongTextComesWhole)
     EXPECT_EQ(q.FieldText(QStringLiteral("TEXTO")), longo);
 }
 
+// U+FEFF is a character like any other inside a value: not taken for a byte
+// order mark at the start of the value, nor at the start of any piece a long
+// value comes in.
+TEST(SourceQueryOdbc, AZeroWidthNoBreakSpaceIsKeptWhereverItStands)
+{
+    TelmoraDb t;
+    const QString curto = QChar(0xFEFF) + QStringLiteral("Conceição");
+    const QString longo = QString(5000, QChar(0xFEFF)) + u'x';  // three pieces, each starting with one
+    t.Insert(QStringLiteral("TBL_TIPOS"), {"ID", "TEXTO"}, {{1, curto}, {2, longo}});
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT TEXTO FROM TBL_TIPOS ORDER BY ID"));
+    q.Open();
+    EXPECT_EQ(q.FieldText(QStringLiteral("TEXTO")), curto);
+    q.Next();
+    const QString lido = q.FieldText(QStringLiteral("TEXTO"));
+    EXPECT_EQ(lido.size(), longo.size());
+    EXPECT_TRUE(lido == longo);
+}
+
 // The tests' source refuses what the real server refuses: a statement while
 // another query on the same connection still has rows to read.
 TEST(SourceQueryOdbc, StrictConnectionsAllowOnePendingResult)

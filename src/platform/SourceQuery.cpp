@@ -530,7 +530,10 @@ bool SourceQuery::LeLinha(void* statement, const std::vector<Coluna>& colunas, L
             const qsizetype veio = (indicador == SQL_NO_TOTAL || indicador / static_cast<SQLLEN>(sizeof(SQLWCHAR)) > cabe)
                                        ? cabe
                                        : indicador / static_cast<SQLLEN>(sizeof(SQLWCHAR));
-            valor += QString::fromUtf16(reinterpret_cast<const char16_t*>(pedaco), veio);
+            // Taken as the units they are: QString::fromUtf16 would read a
+            // leading U+FEFF as a byte order mark and drop it, from the value
+            // and from every piece after the first.
+            valor.append(reinterpret_cast<const QChar*>(pedaco), veio);
             if (g == SQL_SUCCESS)
                 break;
         }
