@@ -507,10 +507,16 @@ bool SourceQuery::LeLinha(void* statement, const std::vector<Coluna>& colunas, L
     if (!SQL_SUCCEEDED(r))
         throw SourceError(Diagnostico(SQL_HANDLE_STMT, statement));
     // Every column of the row, in order, as the driver writes it in text;
-    // long values come in pieces.
-    linha.assign(colunas.size(), std::nullopt);
+    // long values come in pieces. Room for a little more than the row this
+    // thread read before (rows of a table are alike), so that a row is
+    // mostly one allocation; a row of long texts does not make the rows
+    // after it keep room they do not use.
+    thread_local std::size_t anterior = 0;
+    linha.textos.clear();
+    linha.textos.reserve(std::min<std::size_t>(anterior + anterior / 8 + 64, 8192));
+    linha.valores.resize(colunas.size());
     for (std::size_t i = 0; i < colunas.size(); ++i) {
-        QString valor;
+        const qsizetype inicio = static_cast<qsizetype>(linha.textos.size());
         bool nulo = false;
         SQLWCHAR pedaco[2048];
         for (;;) {
@@ -530,10 +536,9 @@ bool SourceQuery::LeLinha(void* statement, const std::vector<Coluna>& colunas, L
             const qsizetype veio = (indicador == SQL_NO_TOTAL || indicador / static_cast<SQLLEN>(sizeof(SQLWCHAR)) > cabe)
                                        ? cabe
                                        : indicador / static_cast<SQLLEN>(sizeof(SQLWCHAR));
-            // Taken as the units they are: QString::fromUtf16 would read a
-            // leading U+FEFF as a byte order mark and drop it, from the value
-            // and from every piece after the first.
-            valor.append(reinterpret_cast<const QChar*>(pedaco), veio);
+            // Taken as the units they are, a leading U+FEFF too (no byte
+            // order mark is read into a value).
+            linha.textos.append(reinterpret_cast<const char16_t*>(pedaco), static_cast<std::size_t>(veio));
             if (g == SQL_SUCCESS)
                 break;
         }
@@ -541,11 +546,11 @@ bool SourceQuery::LeLinha(void* statement, const std::vector<Coluna>& colunas, L
         // its width; SQL Server adds them and ignores them when it compares,
         // so they are not data and go. Blanks inside a varchar are kept.
         if (colunas[i].tipo == SQL_CHAR || colunas[i].tipo == SQL_WCHAR)
-            while (valor.endsWith(u' '))
-                valor.chop(1);
-        if (!nulo)
-            linha[i] = std::move(valor);
+            while (static_cast<qsizetype>(linha.textos.size()) > inicio && linha.textos.back() == u' ')
+                linha.textos.pop_back();
+        linha.valores[i] = {inicio, nulo ? -1 : static_cast<qsizetype>(linha.textos.size()) - inicio};
     }
+    anterior = linha.textos.size();
     return true;
 }
 
@@ -621,16 +626,15 @@ QVariant SourceQuery::Value(int column) const { return ValueOf(linha_, column); 
 
 QVariant SourceQuery::ValueOf(const Linha& linha, int column) const
 {
-    const auto& texto = linha[column];
-    if (!texto)
+    if (linha.Nulo(column))
         return QVariant();
     const int tipo = colunas_[column].tipo;
     // Drivers write dates as "yyyy-mm-dd hh:mm:ss" and a fraction of as many
     // digits as the column keeps (seven for datetime2); the forms shown keep
     // whole seconds, so the fraction is not read.
     if (!EhData(tipo) && !EhHora(tipo))
-        return *texto;
-    const QString limpo = texto->trimmed();
+        return linha.Texto(column);
+    const QString limpo = linha.Vista(column).trimmed().toString();
     if (EhData(tipo)) {
         const QDateTime quando = QDateTime::fromString(limpo.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (quando.isValid())
@@ -643,7 +647,7 @@ QVariant SourceQuery::ValueOf(const Linha& linha, int column) const
         if (hora.isValid())
             return hora;
     }
-    return *texto;
+    return linha.Texto(column);
 }
 
 QStringList SourceQuery::FieldNames() const
@@ -670,16 +674,16 @@ QString SourceQuery::FieldTextAt(int i) const
 {
     const int tipo = colunas_[i].tipo;
     // Text, and numbers the driver wrote whole, are their own text form.
-    if (!linha_[i])
+    if (linha_.Nulo(i))
         return QString();
     if (tipo == SQL_CHAR || tipo == SQL_VARCHAR || tipo == SQL_LONGVARCHAR || tipo == SQL_WCHAR ||
         tipo == SQL_WVARCHAR || tipo == SQL_WLONGVARCHAR || tipo == SQL_INTEGER || tipo == SQL_SMALLINT ||
         tipo == SQL_TINYINT || tipo == SQL_BIGINT)
-        return *linha_[i];
+        return linha_.Texto(i);
     // A date or a time in the driver's usual form is read straight into its
     // text form; any other goes the long way round.
     if (EhData(tipo) || EhHora(tipo))
-        if (auto texto = SourceIsoText(*linha_[i], EhHora(tipo)))
+        if (auto texto = SourceIsoText(linha_.Vista(i), EhHora(tipo)))
             return *std::move(texto);
     return SourceValueText(Value(i), tipo);
 }

@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -111,7 +112,33 @@ private:
     void FreeStatement();
     // Whether rows of this query are still unread (its result is pending).
     bool Pending() const { return statement_ != nullptr && !eof_; }
-    using Linha = std::vector<std::optional<QString>>;  // a row; nothing for NULL
+    // A row as the driver gave it: the texts of its values one after the
+    // other in one piece of memory, and where each one lies. The reader
+    // fills it on its own thread and the caller reads from it on another:
+    // one block a row crosses between them, not one string a value, and the
+    // caller's texts are made from it in the caller's own memory.
+    struct Linha {
+        std::u16string textos;
+        std::vector<std::pair<qsizetype, qsizetype>> valores;  // start and length; length -1 for NULL
+        bool empty() const { return valores.empty(); }
+        void clear()
+        {
+            textos.clear();
+            valores.clear();
+        }
+        bool Nulo(int i) const { return valores[i].second < 0; }
+        // The value's text (NULL and empty read alike).
+        QString Texto(int i) const
+        {
+            const auto [inicio, tamanho] = valores[i];
+            return tamanho > 0 ? QString(reinterpret_cast<const QChar*>(textos.data() + inicio), tamanho) : QString();
+        }
+        QStringView Vista(int i) const
+        {
+            const auto [inicio, tamanho] = valores[i];
+            return tamanho > 0 ? QStringView(textos.data() + inicio, tamanho) : QStringView();
+        }
+    };
     // The next row of the result into `linha` (from the reader when there
     // is one); false at its end.
     bool FetchRow(Linha& linha);
