@@ -21,7 +21,6 @@
 #include <QStringList>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
