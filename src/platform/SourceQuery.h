@@ -119,7 +119,6 @@ private:
     struct Linha {
         std::u16string textos;
         std::vector<std::pair<qsizetype, qsizetype>> valores;  // start and length; length -1 for NULL
-        bool empty() const { return valores.empty(); }
         void clear()
         {
             textos.clear();
