@@ -562,6 +562,21 @@ TEST_P(Encoding, AccentedTextRoundTrips)
     EXPECT_EQ(q.db.Encoding(), platform::TextEncoding::Win1252);
 }
 
+// A file of character set UTF8 gives back a U+FEFF at the start of a value
+// as stored, not taken for a byte order mark.
+TEST(Utf8File, AValueStartingWithAZeroWidthNoBreakSpaceComesBackWhole)
+{
+    QuavinoDb q{QStringLiteral("UTF8")};
+    ASSERT_EQ(q.db.Encoding(), platform::TextEncoding::Utf8);
+    const QString name = QChar(0xFEFF) + QStringLiteral("SÃO PAULO");
+    InsertCity(q.db, QStringLiteral("00001"), name);
+    FbQuery query(&q.db);
+    query.SetSQL(QStringLiteral("SELECT CIDADE, CHAR_LENGTH(CIDADE) AS N FROM CIDADES"));
+    query.Open();
+    EXPECT_EQ(query.FieldText(QStringLiteral("N")), QString::number(name.size()));  // stored whole
+    EXPECT_EQ(query.FieldText(QStringLiteral("CIDADE")), name);
+}
+
 // A letter Windows-1252 cannot hold is refused with a message, never stored
 // as something else.
 TEST_P(Encoding, LetterOutsideWindows1252IsRefused)

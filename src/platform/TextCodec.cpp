@@ -1,5 +1,6 @@
 #include "platform/TextCodec.h"
 
+#include <QStringDecoder>
 #include <ibase.h>
 
 #include "platform/FbError.h"
@@ -65,8 +66,13 @@ void EncodeTextInto(const QString& text, TextEncoding encoding, QByteArray& out)
 
 QString DecodeText(const char* data, qsizetype size, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::Utf8)
-        return QString::fromUtf8(data, size);
+    if (encoding == TextEncoding::Utf8) {
+        // Not QString::fromUtf8: it takes a U+FEFF at the start of a value for
+        // a byte order mark and drops it.
+        thread_local QStringDecoder utf8(QStringDecoder::Utf8,
+                                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return utf8.decode(QByteArrayView(data, size));
+    }
     QString out(size, Qt::Uninitialized);
     QChar* p = out.data();
     for (qsizetype i = 0; i < size; ++i) {
