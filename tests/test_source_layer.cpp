@@ -246,21 +246,40 @@ TEST(SourceQueryOdbc, LongTextComesWhole)
 
 // U+FEFF is a character like any other inside a value: not taken for a byte
 // order mark at the start of the value, nor at the start of any piece a long
-// value comes in.
+// value comes in, nor at the start of a parameter; read from SQLite and
+// through FreeTDS alike.
 TEST(SourceQueryOdbc, AZeroWidthNoBreakSpaceIsKeptWhereverItStands)
 {
     TelmoraDb t;
+    // A column SQL Server could hold the letter in (an nvarchar).
+    t.Exec(QStringLiteral("CREATE TABLE TBL_UNICODE (ID INTEGER, TEXTO NVARCHAR(4000))"));
     const QString curto = QChar(0xFEFF) + QStringLiteral("Conceição");
-    const QString longo = QString(5000, QChar(0xFEFF)) + u'x';  // three pieces, each starting with one
-    t.Insert(QStringLiteral("TBL_TIPOS"), {"ID", "TEXTO"}, {{1, curto}, {2, longo}});
-    SourceQuery q(&t.connection);
-    q.SetSQL(QStringLiteral("SELECT TEXTO FROM TBL_TIPOS ORDER BY ID"));
-    q.Open();
-    EXPECT_EQ(q.FieldText(QStringLiteral("TEXTO")), curto);
-    q.Next();
-    const QString lido = q.FieldText(QStringLiteral("TEXTO"));
-    EXPECT_EQ(lido.size(), longo.size());
-    EXPECT_TRUE(lido == longo);
+    const QString longo = QString(3000, QChar(0xFEFF)) + u'x';  // two pieces, each starting with one
+    t.Insert(QStringLiteral("TBL_UNICODE"), {"ID", "TEXTO"}, {{1, curto}, {2, longo}});
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    SourceConnection viaTds;
+    viaTds.SetLoginTimeout(5);
+    viaTds.SetConnectionString(tdsserver::StringConexao(servidor.port, o.usuario, o.senha, QStringLiteral("7.4")));
+    viaTds.Open();
+    for (SourceConnection* origem : {&t.connection, &viaTds}) {
+        const char* qual = origem == &viaTds ? "FreeTDS" : "SQLite";
+        SourceQuery q(origem);
+        q.SetSQL(QStringLiteral("SELECT TEXTO FROM TBL_UNICODE ORDER BY ID"));
+        q.Open();
+        EXPECT_EQ(q.FieldText(QStringLiteral("TEXTO")), curto) << qual;
+        q.Next();
+        const QString lido = q.FieldText(QStringLiteral("TEXTO"));
+        EXPECT_EQ(lido.size(), longo.size()) << qual;
+        EXPECT_TRUE(lido == longo) << qual;
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT ID FROM TBL_UNICODE WHERE TEXTO = :T"));
+        q.SetParam(QStringLiteral("T"), curto);
+        q.Open();
+        ASSERT_FALSE(q.Eof()) << qual << ": the parameter lost its first character";
+        EXPECT_EQ(q.FieldText(QStringLiteral("ID")), QStringLiteral("1")) << qual;
+    }
 }
 
 // The tests' source refuses what the real server refuses: a statement while

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,20 @@
 
 namespace tdsserver {
 namespace {
+
+// Texts as they are: QString::fromUtf16 and QString::fromUtf8 take a U+FEFF
+// at the start for a byte order mark and drop it, which SQL Server never does.
+QString DeUtf16(const std::string& bytes, std::size_t caracteres)
+{
+    return QString(reinterpret_cast<const QChar*>(bytes.data()), static_cast<qsizetype>(caracteres));
+}
+
+QString DeUtf8(const char* texto)
+{
+    thread_local QStringDecoder utf8(QStringDecoder::Utf8,
+                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(QByteArrayView(texto));
+}
 
 // --- The wire ------------------------------------------------------------------
 
@@ -170,7 +185,7 @@ public:
     QString Ucs2(std::size_t caracteres)
     {
         const std::string s = Bytes(caracteres * 2);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(s.data()), static_cast<qsizetype>(caracteres));
+        return DeUtf16(s, caracteres);
     }
 
 private:
@@ -410,7 +425,7 @@ void Valor(std::string& b, const Coluna& c, sqlite3_stmt* st, int i)
     const bool numerico = c.tipo == Tipo::Int || c.tipo == Tipo::BigInt || c.tipo == Tipo::Float || c.tipo == Tipo::Bit;
     const QString texto = nulo || numerico
                               ? QString()
-                              : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                              : DeUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
     const auto textoVariavel = [&](bool unicode, int largura, bool fixo) {
         if (nulo) {
             U16(b, 0xFFFF);
@@ -677,16 +692,14 @@ std::optional<QString> ValorParametro(Leitor& l)
             std::string dados;
             for (quint32 pedaco; (pedaco = l.U32()) != 0;)
                 dados += l.Bytes(pedaco);
-            return unicode ? QString::fromUtf16(reinterpret_cast<const char16_t*>(dados.data()),
-                                                static_cast<qsizetype>(dados.size() / 2))
+            return unicode ? DeUtf16(dados, dados.size() / 2)
                            : QString::fromLatin1(dados.data(), static_cast<qsizetype>(dados.size()));
         }
         const unsigned n = l.U16();
         if (n == 0xFFFF)
             return std::nullopt;
         const std::string dados = l.Bytes(n);
-        return unicode ? QString::fromUtf16(reinterpret_cast<const char16_t*>(dados.data()),
-                                            static_cast<qsizetype>(n / 2))
+        return unicode ? DeUtf16(dados, n / 2)
                        : QString::fromLatin1(dados.data(), static_cast<qsizetype>(n));
     }
     case 0x63:    // NTEXT
@@ -697,8 +710,7 @@ std::optional<QString> ValorParametro(Leitor& l)
         if (n == 0xFFFFFFFFu)
             return std::nullopt;
         const std::string dados = l.Bytes(n);
-        return tipo == 0x63 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(dados.data()),
-                                                 static_cast<qsizetype>(n / 2))
+        return tipo == 0x63 ? DeUtf16(dados, n / 2)
                             : QString::fromLatin1(dados.data(), static_cast<qsizetype>(n));
     }
     case 0x26: {  // INTN
@@ -828,7 +840,7 @@ bool Login(Conexao& con, const std::string& pedido, const Opcoes& opcoes, QStrin
         unsigned char b = static_cast<unsigned char>(ch) ^ 0xA5;
         ch = static_cast<char>(((b & 0x0F) << 4) | (b >> 4));
     }
-    const QString texto = QString::fromUtf16(reinterpret_cast<const char16_t*>(senha.data()), tamanhoSenha);
+    const QString texto = DeUtf16(senha, tamanhoSenha);
     return usuario == opcoes.usuario && texto == opcoes.senha;
 }
 
