@@ -32,10 +32,16 @@ struct Caso {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-void Confere(QString (*funcao)(const QString&), const std::vector<Caso>& casos)
+// Each case twice: on a text the caller keeps, and on a text of its own handed
+// over, which a rule changes where it stands.
+template <class Funcao>
+void Confere(Funcao funcao, const std::vector<Caso>& casos)
 {
-    for (const auto& c : casos)
+    for (const auto& c : casos) {
         EXPECT_EQ(funcao(c.entrada), c.esperado) << c.nome;
+        QString proprio(c.entrada.constData(), c.entrada.size());
+        EXPECT_EQ(funcao(std::move(proprio)), c.esperado) << c.nome << " (a text handed over)";
+    }
 }
 
 TEST(TiraMascara, KeepsDigitsAndTheExemptionWordAlone)

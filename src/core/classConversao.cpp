@@ -1,5 +1,7 @@
 #include "core/classConversao.h"
 
+#include <algorithm>
+
 #include "core/RelatorioConversao.h"
 #include "platform/Caracteres.h"
 #include "platform/FbError.h"
@@ -24,12 +26,15 @@ TConversao::TConversao(FbDatabase* cBanco)
 
 TConversao::~TConversao() = default;
 
-QString TConversao::StrZero(const QString& Valor, int Qtd)
+QString TConversao::StrZero(QString Valor, int Qtd)
 {
     const qsizetype Tamanho = platform::CharacterCount(Valor);
     if (Tamanho >= Qtd)
         return Valor;
-    return QString(Qtd - Tamanho, u'0') + Valor;
+    QString r(Qtd - Tamanho + Valor.size(), Qt::Uninitialized);
+    std::fill_n(r.data(), Qtd - Tamanho, QChar(u'0'));
+    std::copy(Valor.cbegin(), Valor.cend(), r.data() + (Qtd - Tamanho));
+    return r;
 }
 
 void TConversao::PLimpaTabela(const QString& NomeTabela)

@@ -37,16 +37,20 @@ public:
 
     // Puts "0" in front of Valor until it is Qtd characters long (as a reader
     // counts them); never cuts.
-    static QString StrZero(const QString& Valor, int Qtd);
+    static QString StrZero(QString Valor, int Qtd);
 
     // --- Text rules every setter shares -------------------------------------
+    // These and the value cleaning below take their text by value and change
+    // it where it stands: a text handed over with std::move goes through a
+    // chain of them without a new string per step, and one that needs no
+    // change is handed back as it is.
     // Upper case as the Quavino data know it: a to z only, accented letters keep their case.
-    static QString Maiusculo(const QString& Valor);
+    static QString Maiusculo(QString Valor);
     // Trim: every character with code 32 or lower goes at both ends.
-    static QString Apara(const QString& Valor);
+    static QString Apara(QString Valor);
     // The first N characters as a reader counts them: a character written
     // with two UTF-16 units (outside the basic plane) is kept whole or not at all.
-    static QString Primeiros(const QString& Valor, qsizetype N);
+    static QString Primeiros(QString Valor, qsizetype N);
     // The last N characters, counted the same way.
     static QString Ultimos(const QString& Valor, qsizetype N);
     // A date text as Firebird reads it in day.month.year: "/" and the
@@ -55,16 +59,16 @@ public:
 
     // --- Value cleaning (pure text functions) --------------------------------
     // Digits of a masked number (CPF, CNPJ, IE); the word ISENTO alone survives.
-    static QString TiraMascara(const QString& Valor);
+    static QString TiraMascara(QString Valor);
     // Dates as Telmora gives them (dd/mm/yyyy, yyyy-mm-dd, serial numbers, the
     // empty mask) made readable for Quavino; Data is changed too.
     static QString FValidaData(QString& Data);
     // Upper case and the accents of the Portuguese letters taken off; ":" and ";" become ".".
-    static QString FRetiraAcento(const QString& Valor);
+    static QString FRetiraAcento(QString Valor);
     // Drops "-", ".", "/" and "'" (postal codes, tax numbers, names with apostrophes).
-    static QString FRemoveCaracter(const QString& Valor);
+    static QString FRemoveCaracter(QString Valor);
     // Only the digits.
-    static QString FSoNumero(const QString& MNumero);
+    static QString FSoNumero(QString MNumero);
     static QString FVirgulaPonto(const QString& Valor);
 
     // --- Reference look-ups: find by name, or create with the next code ------

@@ -22,43 +22,62 @@ constexpr qsizetype kRestoVirgulaPonto = 50;
 
 bool Digito(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// The text without what Apara takes off its ends.
+QStringView Aparado(QStringView Texto)
+{
+    qsizetype Inicio = 0, Fim = Texto.size();
+    while (Inicio < Fim && Texto[Inicio].unicode() <= 32)
+        ++Inicio;
+    while (Fim > Inicio && Texto[Fim - 1].unicode() <= 32)
+        --Fim;
+    return Texto.sliced(Inicio, Fim - Inicio);
+}
+
 // Replaces every Antes by Depois, keeping at most Resto characters behind each
 // replaced one, and trims after each step.
-QString TrocaComCorte(QString Texto, QChar Antes, const QString& Depois, qsizetype Resto)
+QString TrocaComCorte(QString Texto, QChar Antes, QStringView Depois, qsizetype Resto)
 {
     qsizetype p;
-    while ((p = Texto.indexOf(Antes)) >= 0)
-        Texto = TConversao::Apara(Texto.left(p) + Depois + TConversao::Primeiros(Texto.mid(p + 1), Resto));
+    while ((p = Texto.indexOf(Antes)) >= 0) {
+        Texto.replace(p, 1, Depois.data(), Depois.size());
+        const qsizetype Apos = p + Depois.size();
+        Texto.truncate(Apos + platform::FirstCharactersEnd(QStringView(Texto).sliced(Apos), Resto));
+        Texto = TConversao::Apara(std::move(Texto));
+    }
     return Texto;
 }
 
 }  // namespace
 
-QString TConversao::Maiusculo(const QString& Valor)
+QString TConversao::Maiusculo(QString Valor)
 {
     // A text with nothing to change is handed back as it is, not copied.
     const auto Minuscula = [](QChar c) { return c >= u'a' && c <= u'z'; };
     const qsizetype Primeira = std::find_if(Valor.cbegin(), Valor.cend(), Minuscula) - Valor.cbegin();
     if (Primeira == Valor.size())
         return Valor;
-    QString r = Valor;
-    for (auto c = r.begin() + Primeira; c != r.end(); ++c)
+    for (auto c = Valor.begin() + Primeira; c != Valor.end(); ++c)
         if (Minuscula(*c))
             *c = QChar(c->unicode() - (u'a' - u'A'));
-    return r;
+    return Valor;
 }
 
-QString TConversao::Apara(const QString& Valor)
+QString TConversao::Apara(QString Valor)
 {
-    qsizetype inicio = 0, fim = Valor.size();
-    while (inicio < fim && Valor[inicio].unicode() <= 32)
-        ++inicio;
-    while (fim > inicio && Valor[fim - 1].unicode() <= 32)
-        --fim;
-    return Valor.mid(inicio, fim - inicio);
+    const QStringView Fica = Aparado(Valor);
+    if (Fica.size() == Valor.size())
+        return Valor;
+    const qsizetype Inicio = Fica.data() - Valor.constData();
+    Valor.truncate(Inicio + Fica.size());
+    Valor.remove(0, Inicio);
+    return Valor;
 }
 
-QString TConversao::Primeiros(const QString& Valor, qsizetype N) { return platform::FirstCharacters(Valor, N); }
+QString TConversao::Primeiros(QString Valor, qsizetype N)
+{
+    Valor.truncate(platform::FirstCharactersEnd(Valor, N));
+    return Valor;
+}
 
 QString TConversao::Ultimos(const QString& Valor, qsizetype N) { return platform::LastCharacters(Valor, N); }
 
@@ -69,14 +88,14 @@ QString TConversao::DataComPontos(QString Data)
     return Data;
 }
 
-QString TConversao::TiraMascara(const QString& Valor)
+QString TConversao::TiraMascara(QString Valor)
 {
-    const QString Texto = Maiusculo(Valor);
-    if (Apara(Texto) == u"ISENTO")
-        return Texto;
-    if (Texto.contains(u"ISEN"))
+    Valor = Maiusculo(std::move(Valor));
+    if (Aparado(Valor) == u"ISENTO")
+        return Valor;
+    if (Valor.contains(u"ISEN"))
         return QString();
-    return FSoNumero(Texto);
+    return FSoNumero(std::move(Valor));
 }
 
 QString TConversao::FValidaData(QString& Data)
@@ -96,7 +115,7 @@ QString TConversao::FValidaData(QString& Data)
     return Data;
 }
 
-QString TConversao::FRetiraAcento(const QString& Valor)
+QString TConversao::FRetiraAcento(QString Valor)
 {
     // The letter each accented one becomes (and the point for ':' and ';');
     // nothing for a character that stays.
@@ -117,7 +136,7 @@ QString TConversao::FRetiraAcento(const QString& Valor)
             return u'.';
         return 0;
     };
-    QString r = Maiusculo(Valor);
+    QString r = Maiusculo(std::move(Valor));
     const auto Muda = [&](QChar c) { return Troca(c.unicode()) != 0; };
     const qsizetype Primeira = std::find_if(r.cbegin(), r.cend(), Muda) - r.cbegin();
     if (Primeira == r.size())
@@ -128,22 +147,25 @@ QString TConversao::FRetiraAcento(const QString& Valor)
     return r;
 }
 
-QString TConversao::FRemoveCaracter(const QString& Valor)
+QString TConversao::FRemoveCaracter(QString Valor)
 {
-    QString r = Valor;
     for (QChar c : {QChar(u'-'), QChar(u'.'), QChar(u'/'), QChar(u'\'')})
-        r = TrocaComCorte(r, c, QString(), kRestoRemoveCaracter);
-    return r;
+        Valor = TrocaComCorte(std::move(Valor), c, {}, kRestoRemoveCaracter);
+    return Valor;
 }
 
-QString TConversao::FSoNumero(const QString& MNumero)
+QString TConversao::FSoNumero(QString MNumero)
 {
-    QString r;
-    r.reserve(MNumero.size());
-    for (QChar c : MNumero)
-        if (Digito(c))
-            r += c;
-    return r;
+    // The digits move up over what goes, in the text itself.
+    const qsizetype Primeiro = std::find_if_not(MNumero.cbegin(), MNumero.cend(), Digito) - MNumero.cbegin();
+    if (Primeiro == MNumero.size())
+        return MNumero;
+    QChar* Fim = MNumero.data() + Primeiro;
+    for (const QChar* c = Fim + 1; c != MNumero.constData() + MNumero.size(); ++c)
+        if (Digito(*c))
+            *Fim++ = *c;
+    MNumero.truncate(Fim - MNumero.constData());
+    return MNumero;
 }
 
 QString TConversao::FRetiraTraco(const QString& Valor)
@@ -185,14 +207,12 @@ QString TConversao::FValidaTelefone(const QString& Tel)
 
 QString TConversao::FVirgulaPonto(const QString& Valor)
 {
-    return TrocaComCorte(Valor.isEmpty() ? QStringLiteral("0,00") : Valor, u',', QStringLiteral("."),
-                         kRestoVirgulaPonto);
+    return TrocaComCorte(Valor.isEmpty() ? QStringLiteral("0,00") : Valor, u',', u".", kRestoVirgulaPonto);
 }
 
 QString TConversao::FPontoVirgula(const QString& Valor)
 {
-    return TrocaComCorte(Valor.isEmpty() ? QStringLiteral("0.00") : Valor, u'.', QStringLiteral(","),
-                         kRestoVirgulaPonto);
+    return TrocaComCorte(Valor.isEmpty() ? QStringLiteral("0.00") : Valor, u'.', u",", kRestoVirgulaPonto);
 }
 
 QString TConversao::FRetornaFJ(const QString& sCNPJ_CPF)

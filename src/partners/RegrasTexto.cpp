@@ -6,16 +6,17 @@ namespace regras {
 
 QString Aplica(const Passos& passos, QString texto)
 {
+    // Each step is handed the text and hands it back changed in place.
     for (const Passo& p : passos) {
         switch (p.op) {
-        case Op::Apara: texto = TConversao::Apara(texto); break;
-        case Op::Corta: texto = TConversao::Primeiros(texto, p.n); break;
-        case Op::Maiusculo: texto = TConversao::Maiusculo(texto); break;
-        case Op::StrZero: texto = TConversao::StrZero(texto, p.n); break;
-        case Op::TiraMascara: texto = TConversao::TiraMascara(texto); break;
-        case Op::SoNumero: texto = TConversao::FSoNumero(texto); break;
-        case Op::RemoveCaracter: texto = TConversao::FRemoveCaracter(texto); break;
-        case Op::RetiraAcento: texto = TConversao::FRetiraAcento(texto); break;
+        case Op::Apara: texto = TConversao::Apara(std::move(texto)); break;
+        case Op::Corta: texto = TConversao::Primeiros(std::move(texto), p.n); break;
+        case Op::Maiusculo: texto = TConversao::Maiusculo(std::move(texto)); break;
+        case Op::StrZero: texto = TConversao::StrZero(std::move(texto), p.n); break;
+        case Op::TiraMascara: texto = TConversao::TiraMascara(std::move(texto)); break;
+        case Op::SoNumero: texto = TConversao::FSoNumero(std::move(texto)); break;
+        case Op::RemoveCaracter: texto = TConversao::FRemoveCaracter(std::move(texto)); break;
+        case Op::RetiraAcento: texto = TConversao::FRetiraAcento(std::move(texto)); break;
         }
     }
     return texto;
@@ -25,9 +26,11 @@ QString SemAspasDuplas(const QString& Valor, const Passos& ACadaRemocao, const P
 {
     QString copia = Valor;
     qsizetype p;
-    while ((p = copia.indexOf(u'"')) >= 0)
-        copia = Aplica(ACadaRemocao, copia.left(p) + copia.mid(p + 1));
-    return Aplica(Final, copia);
+    while ((p = copia.indexOf(u'"')) >= 0) {
+        copia.remove(p, 1);
+        copia = Aplica(ACadaRemocao, std::move(copia));
+    }
+    return Aplica(Final, std::move(copia));
 }
 
 bool TemCidade(const QString& Cidade) { return !TConversao::Apara(Cidade).isEmpty() && Cidade != u"00000"; }

@@ -4,14 +4,14 @@ namespace platform {
 
 namespace {
 
-bool PairAt(const QString& text, qsizetype i)
+bool PairAt(QStringView text, qsizetype i)
 {
     return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
 }
 
 }  // namespace
 
-qsizetype CharacterCount(const QString& text)
+qsizetype CharacterCount(QStringView text)
 {
     qsizetype count = 0;
     for (qsizetype i = 0; i < text.size(); i += PairAt(text, i) ? 2 : 1)
@@ -19,11 +19,20 @@ qsizetype CharacterCount(const QString& text)
     return count;
 }
 
-QString FirstCharacters(const QString& text, qsizetype n)
+qsizetype FirstCharactersEnd(QStringView text, qsizetype n)
 {
+    // No more units than n is no more characters than n.
+    if (text.size() <= n)
+        return text.size();
     qsizetype end = 0;
     for (qsizetype taken = 0; end < text.size() && taken < n; ++taken)
         end += PairAt(text, end) ? 2 : 1;
+    return end;
+}
+
+QString FirstCharacters(const QString& text, qsizetype n)
+{
+    const qsizetype end = FirstCharactersEnd(text, n);
     return end == text.size() ? text : text.left(end);
 }
 
