@@ -11,8 +11,13 @@
 // product; and the peak memory of the conversion at 10% of the size and at
 // the size asked, each size run in a process of its own.
 //
-//   bench_shop <schema folder> [--tds] [--rows F]
-//   bench_shop <schema folder> [--tds] --one F     (size F only, as each size's process runs)
+//   bench_shop <schema folder> [--tds] [--repeat N] [--rows F]
+//   bench_shop <schema folder> [--tds] [--repeat N] --one F  (size F only, as each size's process runs)
+//
+// --repeat N converts each size N times in turn, each time into fresh files
+// and each followed by its floor, and prints the medians (the peak memory is
+// the first time's): on a machine whose cores are shared, one time's ratio
+// moves with whatever else ran then.
 //
 // --tds reads the generated Telmora through FreeTDS from the tests' TDS
 // server, which serves the SQLite file on the loopback, as a shop reads its
@@ -32,6 +37,7 @@
 #include <cstdio>
 #include <ctime>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,17 +93,77 @@ struct Medida {
     double pico = 0;  // the conversion's peak memory so far, in MB, when this table ended
 };
 
+// The median of a few figures (of an even count, the mean of the middle two).
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// One conversion of the generated Telmora into the fresh file `quavino`, step
+// by step, then its floor into the fresh file `floorFile`: each step's
+// figures. Adds the Telmora statements and Quavino preparations of the
+// products to `fonte` and `preparos`.
+std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& conexao, const QString& quavino,
+                                      const QString& floorFile, long long& fonte, long long& preparos,
+                                      bench::QuietUi& ui)
+{
+    bench::Bancos bancos(telmora, quavino, conexao);
+    // The run's own steps, in its order.
+    const std::vector<TTabelaConversao>& etapas = TabelasConversao();
+    std::vector<Medida> medidas(etapas.size());
+    ZeraPico();
+    for (std::size_t e = 0; e < etapas.size(); ++e) {
+        TSelecaoTabelas selecao;
+        selecao.*etapas[e].Marcada = true;
+        selecao.ConverteEstoque = true;
+        const long long fonteAntes = platform::SourceConnection::StatementsRun();
+        const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
+        const std::clock_t cpuAntes = std::clock();
+        const double escritorAntes = platform::WriteBehind::WriterSeconds();
+        medidas[e].segundos = bench::Converte(bancos, selecao, ui);
+        medidas[e].cpu = double(std::clock() - cpuAntes) / CLOCKS_PER_SEC;
+        medidas[e].escritor = platform::WriteBehind::WriterSeconds() - escritorAntes;
+        medidas[e].pico = bench::PeakKilobytes() / 1024.0;
+        if (etapas[e].Marcada == &TSelecaoTabelas::Produtos) {
+            fonte += platform::SourceConnection::StatementsRun() - fonteAntes;
+            preparos += platform::FbDatabase::StatementsPrepared() - preparosAntes;
+        }
+    }
+
+    // The floor: the rows just written, copied as they are through the
+    // Firebird OO API alone, into a file whose triggers are off.
+    {
+        platform::FbDatabase piso;
+        platform::FbTransaction transacao(&piso);
+        piso.SetDefaultTransaction(&transacao);
+        piso.SetDatabaseName(floorFile);
+        piso.Connect();
+        platform::RunScript(piso, QStringLiteral("ALTER TRIGGER PRODUTO_BI0 INACTIVE; ALTER TRIGGER MVGERAL_BI0 "
+                                                 "INACTIVE; ALTER TRIGGER MVGERAL_AI0 INACTIVE;"));
+        piso.Disconnect();
+    }
+    bench::PisoBruto bruto(bancos.target.Encoding() == platform::TextEncoding::Win1252 ? "WIN1252" : "UTF8");
+    for (std::size_t e = 0; e < etapas.size(); ++e)
+        for (const char* tabela : etapas[e].Grava) {
+            medidas[e].linhas += bench::Conta(bancos.target, tabela);
+            medidas[e].piso += bruto.Copia(quavino, floorFile, tabela, Colunas(bancos.target, tabela));
+        }
+    bancos.transaction.Commit();
+    return medidas;
+}
+
 // Generates the shop at `escala`, converts it table by table and measures
-// the floor; prints the table and returns the peak memory of the conversion in MB.
-double Roda(const QString& esquemas, double escala, bool tds, QTemporaryDir& dir, bench::QuietUi& ui)
+// the floor, `vezes` times in turn (each time into fresh files); prints the
+// table (with several times, each figure the median of its times, and each
+// ratio the median of the times' own ratios) and returns the peak memory of
+// the conversion in MB.
+double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTemporaryDir& dir, bench::QuietUi& ui)
 {
     const auto n = [&](int quantos) { return std::max(1, static_cast<int>(quantos * escala)); };
     const QString sufixo = QString::number(escala);
-    const QString quavino = dir.filePath(QStringLiteral("Q%1.FB").arg(sufixo));
-    const QString floorFile = dir.filePath(QStringLiteral("P%1.FB").arg(sufixo));
     const QString telmora = dir.filePath(QStringLiteral("t%1.db").arg(sufixo));
-    sample::CreateQuavino(quavino, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
-    sample::CreateQuavino(floorFile, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
     sample::CreateTelmora(telmora, esquemas + QStringLiteral("/telmora.sql"));
     // A shop's customers live in a few thousand cities whatever its size:
     // beyond the whole shop's 5,000 the cities do not grow (Quavino's
@@ -123,67 +189,76 @@ double Roda(const QString& esquemas, double escala, bool tds, QTemporaryDir& dir
         throw std::runtime_error("--tds needs the build with the tests (TELMORA_TESTS), which has the TDS server");
 #endif
     }
-    bench::Bancos bancos(telmora, quavino, conexao);
-    // The run's own steps, in its order.
-    const std::vector<TTabelaConversao>& etapas = TabelasConversao();
-    std::vector<Medida> medidas(etapas.size());
+    std::vector<std::vector<Medida>> vez;
     long long fonte = 0, preparos = 0;
-    ZeraPico();
-    for (std::size_t e = 0; e < etapas.size(); ++e) {
-        TSelecaoTabelas selecao;
-        selecao.*etapas[e].Marcada = true;
-        selecao.ConverteEstoque = true;
-        const long long fonteAntes = platform::SourceConnection::StatementsRun();
-        const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
-        const std::clock_t cpuAntes = std::clock();
-        const double escritorAntes = platform::WriteBehind::WriterSeconds();
-        medidas[e].segundos = bench::Converte(bancos, selecao, ui);
-        medidas[e].cpu = double(std::clock() - cpuAntes) / CLOCKS_PER_SEC;
-        medidas[e].escritor = platform::WriteBehind::WriterSeconds() - escritorAntes;
-        medidas[e].pico = bench::PeakKilobytes() / 1024.0;
-        if (etapas[e].Marcada == &TSelecaoTabelas::Produtos) {
-            fonte = platform::SourceConnection::StatementsRun() - fonteAntes;
-            preparos = platform::FbDatabase::StatementsPrepared() - preparosAntes;
-        }
+    for (int v = 0; v < vezes; ++v) {
+        const QString quavino = dir.filePath(QStringLiteral("Q%1-%2.FB").arg(sufixo).arg(v));
+        const QString floorFile = dir.filePath(QStringLiteral("P%1-%2.FB").arg(sufixo).arg(v));
+        sample::CreateQuavino(quavino, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+        sample::CreateQuavino(floorFile, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
+        vez.push_back(ConverteEMedePiso(telmora, conexao, quavino, floorFile, fonte, preparos, ui));
+        QFile::remove(quavino);
+        QFile::remove(floorFile);
     }
-    const double pico = bench::PeakKilobytes() / 1024.0;
+    fonte /= vezes;
+    preparos /= vezes;
 
-    // The floor: the rows just written, copied as they are through the
-    // Firebird OO API alone, into a file whose triggers are off.
-    {
-        platform::FbDatabase piso;
-        platform::FbTransaction transacao(&piso);
-        piso.SetDefaultTransaction(&transacao);
-        piso.SetDatabaseName(floorFile);
-        piso.Connect();
-        platform::RunScript(piso, QStringLiteral("ALTER TRIGGER PRODUTO_BI0 INACTIVE; ALTER TRIGGER MVGERAL_BI0 "
-                                                 "INACTIVE; ALTER TRIGGER MVGERAL_AI0 INACTIVE;"));
-        piso.Disconnect();
-    }
-    bench::PisoBruto bruto(bancos.target.Encoding() == platform::TextEncoding::Win1252 ? "WIN1252" : "UTF8");
-    for (std::size_t e = 0; e < etapas.size(); ++e)
-        for (const char* tabela : etapas[e].Grava) {
-            medidas[e].linhas += bench::Conta(bancos.target, tabela);
-            medidas[e].piso += bruto.Copia(quavino, floorFile, tabela, Colunas(bancos.target, tabela));
+    const std::vector<TTabelaConversao>& etapas = TabelasConversao();
+    // A step's figures over the times: each the median, the ratios of each time.
+    const auto linha = [&](const char* nome, const std::function<Medida(const std::vector<Medida>&)>& de,
+                           bool comPico) {
+        std::vector<double> segundos, piso, razao, cpu, escritor, razaoEscritor, pico;
+        for (const auto& medidas : vez) {
+            const Medida m = de(medidas);
+            segundos.push_back(m.segundos);
+            piso.push_back(m.piso);
+            razao.push_back(m.segundos / m.piso);
+            cpu.push_back(m.cpu);
+            escritor.push_back(m.escritor);
+            razaoEscritor.push_back(m.escritor / m.piso);
+            pico.push_back(m.pico);
         }
-    bancos.transaction.Commit();
-
-    Medida total;
+        const int linhas = de(vez.front()).linhas;
+        const QByteArray picoTexto = comPico ? QByteArray::number(pico.front(), 'f', 1) : QByteArray();
+        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f %8.2f %7.1fx\n", sufixo.toUtf8().constData(),
+                    QString::fromUtf8(nome).leftJustified(21).toUtf8().constData(), linhas, Mediana(segundos),
+                    linhas / Mediana(segundos), Mediana(piso), Mediana(razao), picoTexto.constData(), Mediana(cpu),
+                    Mediana(escritor), Mediana(razaoEscritor));
+        return razao;
+    };
+    std::vector<double> razoesClientes;
     for (std::size_t e = 0; e < etapas.size(); ++e) {
-        const Medida& m = medidas[e];
-        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8.1f %8.2f %8.2f %7.1fx\n", sufixo.toUtf8().constData(),
-                    QString::fromUtf8(etapas[e].Nome).leftJustified(21).toUtf8().constData(),
-                    m.linhas, m.segundos, m.linhas / m.segundos, m.piso, m.segundos / m.piso, m.pico, m.cpu,
-                    m.escritor, m.escritor / m.piso);
-        total.segundos += m.segundos;
-        total.cpu += m.cpu;
-        total.escritor += m.escritor;
-        total.piso += m.piso;
-        total.linhas += m.linhas;
+        const auto razoes = linha(etapas[e].Nome, [e](const std::vector<Medida>& m) { return m[e]; }, true);
+        if (etapas[e].Marcada == &TSelecaoTabelas::Clientes)
+            razoesClientes = razoes;
     }
-    std::printf("%6s %-21s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f %8.2f %7.1fx\n", sufixo.toUtf8().constData(),
-                "whole shop", total.linhas, total.segundos, total.linhas / total.segundos, total.piso,
-                total.segundos / total.piso, "", total.cpu, total.escritor, total.escritor / total.piso);
+    const std::vector<double> razoes = linha(
+        "whole shop",
+        [](const std::vector<Medida>& medidas) {
+            Medida total;
+            for (const Medida& m : medidas) {
+                total.segundos += m.segundos;
+                total.cpu += m.cpu;
+                total.escritor += m.escritor;
+                total.piso += m.piso;
+                total.linhas += m.linhas;
+            }
+            return total;
+        },
+        false);
+    if (vezes > 1)
+        for (const auto& [nome, lista] : {std::pair<const char*, const std::vector<double>*>{"whole shop", &razoes},
+                                          {"customers", &razoesClientes}}) {
+            std::printf("%6s %s / floor, each time:", sufixo.toUtf8().constData(), nome);
+            for (double r : *lista)
+                std::printf(" %.2f", r);
+            std::printf("\n");
+        }
+    // The memory the first time took: what the process keeps after a time
+    // (the engine's caches, the heap's free memory) would count in the next.
+    double pico = 0;
+    for (const Medida& m : vez.front())
+        pico = std::max(pico, m.pico);
     std::printf("%6s per product: %.4f Telmora statements, %.4f Quavino preparations; conversion peak %.1f MB\n\n",
                 sufixo.toUtf8().constData(), double(fonte) / produtos, double(preparos) / produtos, pico);
     std::fflush(stdout);
@@ -193,13 +268,14 @@ double Roda(const QString& esquemas, double escala, bool tds, QTemporaryDir& dir
 // Runs one size in a process of its own, so the peak memory it reports is
 // that size's alone and not what an earlier size left mapped. Forwards the
 // child's table; returns its peak in MB, or -1 when it failed.
-double RodaSozinho(const QString& esquemas, double escala, bool tds)
+double RodaSozinho(const QString& esquemas, double escala, bool tds, int vezes)
 {
     QProcess filho;
     filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList argumentos{esquemas, QStringLiteral("--one"), QString::number(escala, 'g', 17)};
     if (tds)
         argumentos << QStringLiteral("--tds");
+    argumentos << QStringLiteral("--repeat") << QString::number(vezes);
     filho.start(QCoreApplication::applicationFilePath(), argumentos);
     double pico = -1;
     if (!filho.waitForStarted())
@@ -230,9 +306,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList a = QCoreApplication::arguments();
     const bool tds = a.removeAll(QStringLiteral("--tds")) > 0;
+    int vezes = 1;
+    if (const qsizetype r = a.indexOf(QStringLiteral("--repeat")); r >= 0) {
+        vezes = r + 1 < a.size() ? a[r + 1].toInt() : 0;
+        a.remove(r, std::min<qsizetype>(2, a.size() - r));
+    }
     const bool umSo = a.size() == 4 && a[2] == u"--one";
-    if (a.size() < 2 || (a.size() > 2 && (a.size() != 4 || (a[2] != u"--rows" && !umSo)))) {
-        std::fprintf(stderr, "usage: bench_shop <schema folder> [--tds] [--rows F | --one F]\n");
+    if (vezes < 1 || a.size() < 2 || (a.size() > 2 && (a.size() != 4 || (a[2] != u"--rows" && !umSo)))) {
+        std::fprintf(stderr, "usage: bench_shop <schema folder> [--tds] [--repeat N] [--rows F | --one F]\n");
         return 2;
     }
     const double escala = a.size() == 4 ? a[3].toDouble() : 1.0;
@@ -241,7 +322,7 @@ int main(int argc, char** argv)
         bench::QuietUi ui;
         platform::SetApp(&ui);
         try {
-            const double pico = Roda(a[1], escala, tds, dir, ui);
+            const double pico = Roda(a[1], escala, tds, vezes, dir, ui);
             std::printf("%s%.3f\n", kMarcaPico, pico);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
@@ -255,8 +336,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (tds)
         std::printf("Telmora read through FreeTDS from the TDS test server on the loopback\n");
-    const double pequeno = RodaSozinho(a[1], escala / 10, tds);
-    const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala, tds);
+    if (vezes > 1)
+        std::printf("each size converted %d times in turn with its floor: medians, and each ratio the median of "
+                    "the times' own\n",
+                    vezes);
+    const double pequeno = RodaSozinho(a[1], escala / 10, tds, vezes);
+    const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala, tds, vezes);
     if (pequeno < 0 || cheio < 0)
         return 1;
     std::printf("peak memory: %.1f MB at %g, %.1f MB at %g (%.2fx)\n", pequeno, escala / 10, cheio, escala,
