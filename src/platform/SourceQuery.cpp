@@ -338,6 +338,7 @@ void SourceQuery::Execute()
     colunas_.assign(quantas, {});
     indices_.clear();
     atalhos_.clear();
+    ultimoAtalho_ = 0;
     for (SQLSMALLINT i = 0; i < quantas; ++i) {
         SQLWCHAR nome[256] = {};
         SQLSMALLINT tamanho = 0, tipo = 0, decimais = 0, nulo = 0;
@@ -602,7 +603,16 @@ int SourceQuery::Column(const QString& name) const
 
 int SourceQuery::Column(const char* name) const
 {
-    auto atalho = std::find_if(atalhos_.begin(), atalhos_.end(), [&](const auto& a) { return a.first == name; });
+    const auto doNome = [&](const auto& a) { return a.first == name; };
+    const auto depois = atalhos_.begin() + static_cast<std::ptrdiff_t>(std::min(ultimoAtalho_ + 1, atalhos_.size()));
+    auto atalho = std::find_if(depois, atalhos_.end(), doNome);
+    if (atalho == atalhos_.end()) {
+        const auto antes = std::find_if(atalhos_.begin(), depois, doNome);
+        if (antes != depois)
+            atalho = antes;
+    }
+    if (atalho != atalhos_.end())
+        ultimoAtalho_ = static_cast<std::size_t>(atalho - atalhos_.begin());
     if (atalho != atalhos_.end() && statement_ && !eof_) {
         // The readers spell the column as the server does: the exact
         // comparison answers first, at a fraction of the other's cost.
@@ -613,10 +623,12 @@ int SourceQuery::Column(const char* name) const
     const int indice = Column(QString::fromLatin1(name));
     // One shortcut per address: a caller's buffer that names another column
     // now takes its entry over instead of adding one.
-    if (atalho != atalhos_.end())
+    if (atalho != atalhos_.end()) {
         atalho->second = indice;
-    else
+    } else {
         atalhos_.emplace_back(name, indice);
+        ultimoAtalho_ = atalhos_.size() - 1;
+    }
     return indice;
 }
 

@@ -157,8 +157,11 @@ private:
     void* statement_ = nullptr;  // SQLHSTMT
     std::vector<Coluna> colunas_;
     QHash<QString, int> indices_;
-    // Columns already named by the address of a caller's text.
+    // Columns already named by the address of a caller's text, and where the
+    // last one asked stands among them: a reader asks for its columns in the
+    // same order row after row, so the next one is looked for first after it.
     mutable std::vector<std::pair<const char*, int>> atalhos_;
+    mutable std::size_t ultimoAtalho_ = 0;
     Linha linha_;                 // the current row
     std::deque<Linha> adiante_;   // rows read ahead of it
     bool fimLido_ = false;        // the driver has given the last row
