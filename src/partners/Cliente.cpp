@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <unordered_map>
 
 #include "partners/RegrasTexto.h"
 
@@ -11,10 +10,16 @@ using namespace regras;
 namespace {
 
 // What each text setter does: the steps after every double quote it takes
-// out, then the steps on what is left.
+// out, then the steps on what is left. Every field starts each row empty,
+// and an empty value always cleans to the same text: each rule's is made once.
 struct Regra {
+    Regra(Passos aCadaRemocao, Passos final)
+        : ACadaRemocao(std::move(aCadaRemocao)), Final(std::move(final)), Vazio(Aplica(Final, QString()))
+    {
+    }
     Passos ACadaRemocao;
     Passos Final;
+    QString Vazio;
 };
 
 const Regra kCodCliente{{Zeros(8), TiraMascara}, {Corta(8), Zeros(8), TiraMascara}};
@@ -53,16 +58,7 @@ const Regra kSoAspas{{}, {}};
 
 QString Limpa(const QString& Value, const Regra& r)
 {
-    // Every field starts each row empty, and an empty value always cleans to
-    // the same text: each rule's is made once.
-    if (Value.isEmpty()) {
-        thread_local std::unordered_map<const Regra*, QString> Vazios;
-        const auto [it, Novo] = Vazios.try_emplace(&r);
-        if (Novo)
-            it->second = SemAspasDuplas(Value, r.ACadaRemocao, r.Final);
-        return it->second;
-    }
-    return SemAspasDuplas(Value, r.ACadaRemocao, r.Final);
+    return Value.isEmpty() ? r.Vazio : SemAspasDuplas(Value, r.ACadaRemocao, r.Final);
 }
 
 // City codes lose their double quotes, then follow the shared rule.
@@ -177,8 +173,8 @@ platform::ParamValue Valor(const TConverteCliente& c, const Coluna& col)
 {
     if (col.Numero)
         return platform::NumberValue((c.*col.Numero)());
-    const QString v = (c.*col.Valor)();
-    return col.forma == Forma::Numeral ? platform::NumeralValue(v) : platform::TextValue(v);
+    QString v = (c.*col.Valor)();
+    return col.forma == Forma::Numeral ? platform::NumeralValue(v) : platform::TextValue(std::move(v));
 }
 
 }  // namespace
@@ -262,9 +258,9 @@ platform::BoundStatement TConverteCliente::MontaSqlInsere() const
         linha.Add(*Nome++, Valor(*this, c));
     Nome = kNomesDatas.data();
     for (const Coluna& c : kDatas) {
-        const QString v = (this->*c.Valor)();
+        QString v = (this->*c.Valor)();
         if (!v.isEmpty())
-            linha.Add(*Nome, platform::TextValue(v));
+            linha.Add(*Nome, platform::TextValue(std::move(v)));
         ++Nome;
     }
     linha.Add(kAtivo, platform::TextValue(FAtivo));

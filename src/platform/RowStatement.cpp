@@ -84,11 +84,11 @@ const Shape& ShapeOf(bool update, const QString& table, const QString& keyColumn
 
 }  // namespace
 
-ParamValue TextValue(const QString& text)
+ParamValue TextValue(QString text)
 {
     ParamValue v;
     v.kind = ParamKind::Text;
-    v.text = text;
+    v.text = std::move(text);
     return v;
 }
 

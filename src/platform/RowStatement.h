@@ -36,7 +36,7 @@ struct BoundStatement {
     ParamValue Value(const QString& name) const;
 };
 
-ParamValue TextValue(const QString& text);
+ParamValue TextValue(QString text);
 ParamValue NullValue();
 // A number written in digits ("-12", "0.5", "1E20"), as dialect 1 reads it:
 // with a point or an exponent a double; a whole number an integer while it
