@@ -7,7 +7,9 @@
 // processor seconds the conversion took (a steadier figure than the seconds
 // on a shared machine), and of those the writer thread's, which only runs the
 // rows' statements in the engine, against the floor (the conversion can be
-// no faster than its writer), then the total; the Telmora statements and the Quavino preparations per
+// no faster than its writer), and the seconds the cleaning thread waited for
+// the writer and the writer for the cleaning thread (which side set the
+// pace), then the total; the Telmora statements and the Quavino preparations per
 // product; and the peak memory of the conversion at 10% of the size and at
 // the size asked, each size run in a process of its own.
 //
@@ -89,6 +91,9 @@ struct Medida {
     double segundos = 0, piso = 0;
     double cpu = 0;  // processor seconds of the whole process (the embedded engine runs in it)
     double escritor = 0;  // of those, the writer thread's: what the engine alone took to run the rows
+    // Seconds the cleaning thread stood waiting for room in the writer's
+    // queue (the writer behind), and the writer for rows (the cleaning behind).
+    double esperaLimpeza = 0, esperaEscritor = 0;
     int linhas = 0;
     double pico = 0;  // the conversion's peak memory so far, in MB, when this table ended
 };
@@ -122,9 +127,13 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
         const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
         const std::clock_t cpuAntes = std::clock();
         const double escritorAntes = platform::WriteBehind::WriterSeconds();
+        const double esperaLimpezaAntes = platform::WriteBehind::CallerWaitSeconds();
+        const double esperaEscritorAntes = platform::WriteBehind::WriterWaitSeconds();
         medidas[e].segundos = bench::Converte(bancos, selecao, ui);
         medidas[e].cpu = double(std::clock() - cpuAntes) / CLOCKS_PER_SEC;
         medidas[e].escritor = platform::WriteBehind::WriterSeconds() - escritorAntes;
+        medidas[e].esperaLimpeza = platform::WriteBehind::CallerWaitSeconds() - esperaLimpezaAntes;
+        medidas[e].esperaEscritor = platform::WriteBehind::WriterWaitSeconds() - esperaEscritorAntes;
         medidas[e].pico = bench::PeakKilobytes() / 1024.0;
         if (etapas[e].Marcada == &TSelecaoTabelas::Produtos) {
             fonte += platform::SourceConnection::StatementsRun() - fonteAntes;
@@ -207,7 +216,7 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
     // A step's figures over the times: each the median, the ratios of each time.
     const auto linha = [&](const char* nome, const std::function<Medida(const std::vector<Medida>&)>& de,
                            bool comPico) {
-        std::vector<double> segundos, piso, razao, cpu, escritor, razaoEscritor, pico;
+        std::vector<double> segundos, piso, razao, cpu, escritor, razaoEscritor, pico, esperaLimpeza, esperaEscritor;
         for (const auto& medidas : vez) {
             const Medida m = de(medidas);
             segundos.push_back(m.segundos);
@@ -216,14 +225,17 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
             cpu.push_back(m.cpu);
             escritor.push_back(m.escritor);
             razaoEscritor.push_back(m.escritor / m.piso);
+            esperaLimpeza.push_back(m.esperaLimpeza);
+            esperaEscritor.push_back(m.esperaEscritor);
             pico.push_back(m.pico);
         }
         const int linhas = de(vez.front()).linhas;
         const QByteArray picoTexto = comPico ? QByteArray::number(pico.front(), 'f', 1) : QByteArray();
-        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f %8.2f %7.1fx\n", sufixo.toUtf8().constData(),
+        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f %8.2f %7.1fx %8.2f %8.2f\n",
+                    sufixo.toUtf8().constData(),
                     QString::fromUtf8(nome).leftJustified(21).toUtf8().constData(), linhas, Mediana(segundos),
                     linhas / Mediana(segundos), Mediana(piso), Mediana(razao), picoTexto.constData(), Mediana(cpu),
-                    Mediana(escritor), Mediana(razaoEscritor));
+                    Mediana(escritor), Mediana(razaoEscritor), Mediana(esperaLimpeza), Mediana(esperaEscritor));
         return razao;
     };
     std::vector<double> razoesClientes;
@@ -240,6 +252,8 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
                 total.segundos += m.segundos;
                 total.cpu += m.cpu;
                 total.escritor += m.escritor;
+                total.esperaLimpeza += m.esperaLimpeza;
+                total.esperaEscritor += m.esperaEscritor;
                 total.piso += m.piso;
                 total.linhas += m.linhas;
             }
@@ -331,8 +345,8 @@ int main(int argc, char** argv)
         platform::SetApp(nullptr);
         return 0;
     }
-    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s",
-                "floor s", "ratio", "peak MB", "cpu s", "writer s", "w/floor");
+    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s %8s %8s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s",
+                "floor s", "ratio", "peak MB", "cpu s", "writer s", "w/floor", "c wait", "w wait");
     std::fflush(stdout);
     if (tds)
         std::printf("Telmora read through FreeTDS from the TDS test server on the loopback\n");

@@ -7,6 +7,7 @@
 #include "platform/ThreadName.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 
 namespace platform {
@@ -24,6 +25,8 @@ constexpr std::size_t kWake = 16;
 thread_local bool tWriter = false;
 std::atomic<bool> gEnabled{true};
 std::atomic<long long> gWriterNanoseconds{0};
+std::atomic<long long> gCallerWaitNanoseconds{0};
+std::atomic<long long> gWriterWaitNanoseconds{0};
 
 long long ThreadNanoseconds()
 {
@@ -38,6 +41,8 @@ bool WriteBehind::OnWriterThread() { return tWriter; }
 void WriteBehind::SetEnabled(bool on) { gEnabled = on; }
 bool WriteBehind::Enabled() { return gEnabled; }
 double WriteBehind::WriterSeconds() { return static_cast<double>(gWriterNanoseconds.load()) / 1e9; }
+double WriteBehind::CallerWaitSeconds() { return static_cast<double>(gCallerWaitNanoseconds.load()) / 1e9; }
+double WriteBehind::WriterWaitSeconds() { return static_cast<double>(gWriterWaitNanoseconds.load()) / 1e9; }
 
 WriteBehind::WriteBehind(FbDatabase& database) : database_(database), query_(std::make_unique<FbQuery>(&database))
 {
@@ -109,7 +114,9 @@ void WriteBehind::Queue(BoundStatement statement, Ahead ahead)
     spent.swap(spent_);
     if (!failed_ && queue_.size() >= kCapacity) {
         callerWaits_ = Waits::Room;
+        const auto since = std::chrono::steady_clock::now();
         toCaller_.wait(lock, [&] { return queue_.size() <= kCapacity / 2 || failed_; });
+        gCallerWaitNanoseconds += std::chrono::nanoseconds(std::chrono::steady_clock::now() - since).count();
         callerWaits_ = Waits::Nothing;
     }
     if (failed_) {
@@ -202,9 +209,14 @@ void WriteBehind::Run()
     } counted;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        writerWaits_ = true;
-        toWriter_.wait(lock, [&] { return stopping_ || (!queue_.empty() && !failed_); });
-        writerWaits_ = false;
+        const auto work = [&] { return stopping_ || (!queue_.empty() && !failed_); };
+        if (!work()) {
+            writerWaits_ = true;
+            const auto since = std::chrono::steady_clock::now();
+            toWriter_.wait(lock, work);
+            gWriterWaitNanoseconds += std::chrono::nanoseconds(std::chrono::steady_clock::now() - since).count();
+            writerWaits_ = false;
+        }
         if (stopping_)
             return;
         Item item = std::move(queue_.front());

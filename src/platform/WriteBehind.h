@@ -94,6 +94,11 @@ public:
     // counted when each one ends: the engine's own share of a run, which no
     // second core can take from it (a benchmark prints it).
     static double WriterSeconds();
+    // The seconds, so far, that callers stood waiting for room in a writer's
+    // queue (the writer was behind), and that writers stood waiting for rows
+    // (the caller was behind): which side sets a run's pace.
+    static double CallerWaitSeconds();
+    static double WriterWaitSeconds();
 
 private:
     struct Item {
