@@ -603,14 +603,12 @@ int SourceQuery::Column(const QString& name) const
 
 int SourceQuery::Column(const char* name) const
 {
-    const auto doNome = [&](const auto& a) { return a.first == name; };
-    const auto depois = atalhos_.begin() + static_cast<std::ptrdiff_t>(std::min(ultimoAtalho_ + 1, atalhos_.size()));
-    auto atalho = std::find_if(depois, atalhos_.end(), doNome);
-    if (atalho == atalhos_.end()) {
-        const auto antes = std::find_if(atalhos_.begin(), depois, doNome);
-        if (antes != depois)
-            atalho = antes;
-    }
+    // The shortcut after the last one asked is tried first.
+    auto atalho = atalhos_.end();
+    if (const std::size_t proximo = ultimoAtalho_ + 1; proximo < atalhos_.size() && atalhos_[proximo].first == name)
+        atalho = atalhos_.begin() + static_cast<std::ptrdiff_t>(proximo);
+    else
+        atalho = std::find_if(atalhos_.begin(), atalhos_.end(), [&](const auto& a) { return a.first == name; });
     if (atalho != atalhos_.end())
         ultimoAtalho_ = static_cast<std::size_t>(atalho - atalhos_.begin());
     if (atalho != atalhos_.end() && statement_ && !eof_) {
