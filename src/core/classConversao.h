@@ -40,10 +40,11 @@ public:
     static QString StrZero(QString Valor, int Qtd);
 
     // --- Text rules every setter shares -------------------------------------
-    // These and the value cleaning below take their text by value and change
-    // it where it stands: a text handed over with std::move goes through a
-    // chain of them without a new string per step, and one that needs no
-    // change is handed back as it is.
+    // StrZero, these and the cleaning rules below that a setter's steps use
+    // (TiraMascara, FRetiraAcento, FRemoveCaracter, FSoNumero) take their
+    // text by value and change it where it stands: a text handed over with
+    // std::move goes through a chain of them without a new string per step,
+    // and one that needs no change is handed back as it is.
     // Upper case as the Quavino data know it: a to z only, accented letters keep their case.
     static QString Maiusculo(QString Valor);
     // Trim: every character with code 32 or lower goes at both ends.
