@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <string>
 #include <sys/socket.h>
@@ -899,8 +901,55 @@ void Atende(int cliente, const std::atomic<bool>& parar, const Opcoes& opcoes)
 
 }  // namespace
 
+void Contagem::Comeca()
+{
+    clockid_t relogio{};
+    if (pthread_getcpuclockid(pthread_self(), &relogio) != 0)
+        return;
+    std::lock_guard lock(mutex_);
+    abertas_.push_back(relogio);
+}
+
+void Contagem::Termina()
+{
+    clockid_t relogio{};
+    if (pthread_getcpuclockid(pthread_self(), &relogio) != 0)
+        return;
+    timespec t{};
+    clock_gettime(relogio, &t);
+    std::lock_guard lock(mutex_);
+    const auto it = std::find(abertas_.begin(), abertas_.end(), relogio);
+    if (it == abertas_.end())
+        return;
+    abertas_.erase(it);
+    encerradas_ += static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+double Contagem::SegundosDeProcessador()
+{
+    std::lock_guard lock(mutex_);
+    long long total = encerradas_;
+    for (const clockid_t relogio : abertas_) {
+        timespec t{};
+        if (clock_gettime(relogio, &t) == 0)
+            total += static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    }
+    return static_cast<double>(total) / 1e9;
+}
+
 TdsServer::TdsServer(Opcoes opcoes)
-    : LoopbackServer([opcoes](int cliente, const std::atomic<bool>& parar) { Atende(cliente, parar, opcoes); })
+    : LoopbackServer([opcoes](int cliente, const std::atomic<bool>& parar) {
+          if (!opcoes.processadores.empty()) {
+              cpu_set_t conjunto;
+              CPU_ZERO(&conjunto);
+              for (const int p : opcoes.processadores)
+                  CPU_SET(p, &conjunto);
+              pthread_setaffinity_np(pthread_self(), sizeof conjunto, &conjunto);
+          }
+          opcoes.contagem->Comeca();
+          Atende(cliente, parar, opcoes);
+          opcoes.contagem->Termina();
+      })
 {
 }
 

@@ -25,7 +25,10 @@
 //   result, as a server that goes away in the middle of a table.
 #include <QString>
 #include <atomic>
+#include <ctime>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "support/LoopbackServer.h"
 
@@ -37,6 +40,18 @@ namespace tdsserver {
 struct Contagem {
     std::atomic<int> preparacoes{0};
     std::atomic<int> execucoesPorManuseio{0};
+
+    // The processor seconds the server's connections have spent so far, those
+    // still open included: what a shop's SQL Server spends on its own machine.
+    double SegundosDeProcessador();
+    // Called by each connection's thread when it starts and when it ends.
+    void Comeca();
+    void Termina();
+
+private:
+    std::mutex mutex_;
+    std::vector<clockid_t> abertas_;
+    long long encerradas_ = 0;  // nanoseconds of the connections that ended
 };
 
 struct Opcoes {
@@ -49,6 +64,10 @@ struct Opcoes {
     // two minutes at most).
     int paraAposLinhas = -1;
     bool silencia = false;
+    // The processors the connections run on (none: wherever the system puts
+    // them). A benchmark keeps the server off the processors it measures the
+    // converter on, as a shop's SQL Server runs on a machine of its own.
+    std::vector<int> processadores;
     std::shared_ptr<Contagem> contagem = std::make_shared<Contagem>();
 };
 
