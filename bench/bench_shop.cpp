@@ -9,12 +9,15 @@
 // rows' statements in the engine, against the floor (the conversion can be
 // no faster than its writer), and the seconds the cleaning thread waited for
 // the writer and the writer for the cleaning thread (which side set the
-// pace), then the total; the Telmora statements and the Quavino preparations per
-// product; and the peak memory of the conversion at 10% of the size and at
-// the size asked, each size run in a process of its own.
+// pace), and the ratio no run on two processors could beat with those
+// processor seconds (half of them, against the floor), then the total; the
+// Telmora statements and the Quavino preparations per product; and the peak
+// memory of the conversion at 10% of the size and at the size asked, each
+// size run in a process of its own.
 //
-//   bench_shop <schema folder> [--tds] [--repeat N] [--rows F]
-//   bench_shop <schema folder> [--tds] [--repeat N] --one F  (size F only, as each size's process runs)
+//   bench_shop <schema folder> [--tds [--server-cpus LIST]] [--repeat N] [--rows F]
+//   bench_shop <schema folder> [--tds [--server-cpus LIST]] [--repeat N] --one F
+//                                                (size F only, as each size's process runs)
 //
 // --repeat N converts each size N times in turn, each time into fresh files
 // and each followed by its floor, and prints the medians (the peak memory is
@@ -23,7 +26,11 @@
 //
 // --tds reads the generated Telmora through FreeTDS from the tests' TDS
 // server, which serves the SQLite file on the loopback, as a shop reads its
-// SQL Server over the network.
+// SQL Server over the network. The server runs in the benchmark's process;
+// its processor seconds are left out of the conversion's and printed apart.
+// --server-cpus 2,3 keeps its threads on those processors: with the
+// benchmark started on two others (taskset -c 0,1), the converter has its
+// two processors to itself, as beside a SQL Server on a machine of its own.
 //
 // F = 1 (the default) is 5,000 cities, 50,000 customers, 5,000 suppliers,
 // about 10,000 fiscal classifications, 2,000 manufacturers and 100,000
@@ -41,6 +48,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sched.h>
 #include <vector>
 
 #include "MedidasBench.h"
@@ -89,7 +97,10 @@ QStringList Colunas(platform::FbDatabase& db, const char* tabela)
 
 struct Medida {
     double segundos = 0, piso = 0;
-    double cpu = 0;  // processor seconds of the whole process (the embedded engine runs in it)
+    // Processor seconds of the whole process (the embedded engine runs in it),
+    // the TDS server's left out.
+    double cpu = 0;
+    double servidor = 0;  // the TDS server's processor seconds
     double escritor = 0;  // of those, the writer thread's: what the engine alone took to run the rows
     // Seconds the cleaning thread stood waiting for room in the writer's
     // queue (the writer behind), and the writer for rows (the cleaning behind).
@@ -112,7 +123,7 @@ double Mediana(std::vector<double> v)
 // products to `fonte` and `preparos`.
 std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& conexao, const QString& quavino,
                                       const QString& floorFile, long long& fonte, long long& preparos,
-                                      bench::QuietUi& ui)
+                                      const std::function<double()>& segundosServidor, bench::QuietUi& ui)
 {
     bench::Bancos bancos(telmora, quavino, conexao);
     // The run's own steps, in its order.
@@ -126,11 +137,13 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
         const long long fonteAntes = platform::SourceConnection::StatementsRun();
         const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
         const std::clock_t cpuAntes = std::clock();
+        const double servidorAntes = segundosServidor();
         const double escritorAntes = platform::WriteBehind::WriterSeconds();
         const double esperaLimpezaAntes = platform::WriteBehind::CallerWaitSeconds();
         const double esperaEscritorAntes = platform::WriteBehind::WriterWaitSeconds();
         medidas[e].segundos = bench::Converte(bancos, selecao, ui);
-        medidas[e].cpu = double(std::clock() - cpuAntes) / CLOCKS_PER_SEC;
+        medidas[e].servidor = segundosServidor() - servidorAntes;
+        medidas[e].cpu = double(std::clock() - cpuAntes) / CLOCKS_PER_SEC - medidas[e].servidor;
         medidas[e].escritor = platform::WriteBehind::WriterSeconds() - escritorAntes;
         medidas[e].esperaLimpeza = platform::WriteBehind::CallerWaitSeconds() - esperaLimpezaAntes;
         medidas[e].esperaEscritor = platform::WriteBehind::WriterWaitSeconds() - esperaEscritorAntes;
@@ -168,7 +181,8 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
 // table (with several times, each figure the median of its times, and each
 // ratio the median of the times' own ratios) and returns the peak memory of
 // the conversion in MB.
-double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTemporaryDir& dir, bench::QuietUi& ui)
+double Roda(const QString& esquemas, double escala, bool tds, const std::vector<int>& processadoresServidor, int vezes,
+            QTemporaryDir& dir, bench::QuietUi& ui)
 {
     const auto n = [&](int quantos) { return std::max(1, static_cast<int>(quantos * escala)); };
     const QString sufixo = QString::number(escala);
@@ -188,13 +202,17 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
 
     std::unique_ptr<tdsserver::TdsServer> servidor;
     QString conexao;
+    std::function<double()> segundosServidor = [] { return 0.0; };
     if (tds) {
 #ifdef BENCH_COM_TDS
         tdsserver::Opcoes o;
         o.arquivoSqlite = telmora;
+        o.processadores = processadoresServidor;
+        segundosServidor = [contagem = o.contagem] { return contagem->SegundosDeProcessador(); };
         servidor = std::make_unique<tdsserver::TdsServer>(o);
         conexao = tdsserver::StringConexao(servidor->port, o.usuario, o.senha, QStringLiteral("7.4"));
 #else
+        (void)processadoresServidor;
         throw std::runtime_error("--tds needs the build with the tests (TELMORA_TESTS), which has the TDS server");
 #endif
     }
@@ -205,7 +223,7 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
         const QString floorFile = dir.filePath(QStringLiteral("P%1-%2.FB").arg(sufixo).arg(v));
         sample::CreateQuavino(quavino, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
         sample::CreateQuavino(floorFile, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
-        vez.push_back(ConverteEMedePiso(telmora, conexao, quavino, floorFile, fonte, preparos, ui));
+        vez.push_back(ConverteEMedePiso(telmora, conexao, quavino, floorFile, fonte, preparos, segundosServidor, ui));
         QFile::remove(quavino);
         QFile::remove(floorFile);
     }
@@ -216,7 +234,8 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
     // A step's figures over the times: each the median, the ratios of each time.
     const auto linha = [&](const char* nome, const std::function<Medida(const std::vector<Medida>&)>& de,
                            bool comPico) {
-        std::vector<double> segundos, piso, razao, cpu, escritor, razaoEscritor, pico, esperaLimpeza, esperaEscritor;
+        std::vector<double> segundos, piso, razao, cpu, escritor, razaoEscritor, pico, esperaLimpeza, esperaEscritor,
+            razaoDois;
         for (const auto& medidas : vez) {
             const Medida m = de(medidas);
             segundos.push_back(m.segundos);
@@ -225,17 +244,19 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
             cpu.push_back(m.cpu);
             escritor.push_back(m.escritor);
             razaoEscritor.push_back(m.escritor / m.piso);
+            razaoDois.push_back(m.cpu / 2 / m.piso);
             esperaLimpeza.push_back(m.esperaLimpeza);
             esperaEscritor.push_back(m.esperaEscritor);
             pico.push_back(m.pico);
         }
         const int linhas = de(vez.front()).linhas;
         const QByteArray picoTexto = comPico ? QByteArray::number(pico.front(), 'f', 1) : QByteArray();
-        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f %8.2f %7.1fx %8.2f %8.2f\n",
+        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f %8.2f %7.1fx %8.2f %8.2f %7.2fx\n",
                     sufixo.toUtf8().constData(),
                     QString::fromUtf8(nome).leftJustified(21).toUtf8().constData(), linhas, Mediana(segundos),
                     linhas / Mediana(segundos), Mediana(piso), Mediana(razao), picoTexto.constData(), Mediana(cpu),
-                    Mediana(escritor), Mediana(razaoEscritor), Mediana(esperaLimpeza), Mediana(esperaEscritor));
+                    Mediana(escritor), Mediana(razaoEscritor), Mediana(esperaLimpeza), Mediana(esperaEscritor),
+                    Mediana(razaoDois));
         return razao;
     };
     std::vector<double> razoesClientes;
@@ -251,6 +272,7 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
             for (const Medida& m : medidas) {
                 total.segundos += m.segundos;
                 total.cpu += m.cpu;
+                total.servidor += m.servidor;
                 total.escritor += m.escritor;
                 total.esperaLimpeza += m.esperaLimpeza;
                 total.esperaEscritor += m.esperaEscritor;
@@ -268,6 +290,17 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
                 std::printf(" %.2f", r);
             std::printf("\n");
         }
+    if (tds) {
+        std::vector<double> servidor;
+        for (const auto& medidas : vez) {
+            double soma = 0;
+            for (const Medida& m : medidas)
+                soma += m.servidor;
+            servidor.push_back(soma);
+        }
+        std::printf("%6s the TDS server's processor seconds, left out of cpu s: %.2f\n", sufixo.toUtf8().constData(),
+                    Mediana(servidor));
+    }
     // The memory the first time took: what the process keeps after a time
     // (the engine's caches, the heap's free memory) would count in the next.
     double pico = 0;
@@ -282,13 +315,15 @@ double Roda(const QString& esquemas, double escala, bool tds, int vezes, QTempor
 // Runs one size in a process of its own, so the peak memory it reports is
 // that size's alone and not what an earlier size left mapped. Forwards the
 // child's table; returns its peak in MB, or -1 when it failed.
-double RodaSozinho(const QString& esquemas, double escala, bool tds, int vezes)
+double RodaSozinho(const QString& esquemas, double escala, bool tds, const QString& processadoresServidor, int vezes)
 {
     QProcess filho;
     filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList argumentos{esquemas, QStringLiteral("--one"), QString::number(escala, 'g', 17)};
     if (tds)
         argumentos << QStringLiteral("--tds");
+    if (!processadoresServidor.isEmpty())
+        argumentos << QStringLiteral("--server-cpus") << processadoresServidor;
     argumentos << QStringLiteral("--repeat") << QString::number(vezes);
     filho.start(QCoreApplication::applicationFilePath(), argumentos);
     double pico = -1;
@@ -325,9 +360,26 @@ int main(int argc, char** argv)
         vezes = r + 1 < a.size() ? a[r + 1].toInt() : 0;
         a.remove(r, std::min<qsizetype>(2, a.size() - r));
     }
+    // The processors the TDS server's threads run on, as "2,3".
+    QString textoProcessadores;
+    std::vector<int> processadores;
+    bool processadoresBons = true;
+    if (const qsizetype r = a.indexOf(QStringLiteral("--server-cpus")); r >= 0) {
+        textoProcessadores = r + 1 < a.size() ? a[r + 1] : QString();
+        a.remove(r, std::min<qsizetype>(2, a.size() - r));
+        for (const QString& parte : textoProcessadores.split(u',')) {
+            bool ok = false;
+            const int p = parte.toInt(&ok);
+            processadoresBons = processadoresBons && ok && p >= 0 && p < CPU_SETSIZE;
+            processadores.push_back(p);
+        }
+        processadoresBons = processadoresBons && tds;
+    }
     const bool umSo = a.size() == 4 && a[2] == u"--one";
-    if (vezes < 1 || a.size() < 2 || (a.size() > 2 && (a.size() != 4 || (a[2] != u"--rows" && !umSo)))) {
-        std::fprintf(stderr, "usage: bench_shop <schema folder> [--tds] [--repeat N] [--rows F | --one F]\n");
+    if (vezes < 1 || !processadoresBons || a.size() < 2 ||
+        (a.size() > 2 && (a.size() != 4 || (a[2] != u"--rows" && !umSo)))) {
+        std::fprintf(stderr, "usage: bench_shop <schema folder> [--tds [--server-cpus LIST]] [--repeat N] "
+                             "[--rows F | --one F]\n");
         return 2;
     }
     const double escala = a.size() == 4 ? a[3].toDouble() : 1.0;
@@ -336,7 +388,7 @@ int main(int argc, char** argv)
         bench::QuietUi ui;
         platform::SetApp(&ui);
         try {
-            const double pico = Roda(a[1], escala, tds, vezes, dir, ui);
+            const double pico = Roda(a[1], escala, tds, processadores, vezes, dir, ui);
             std::printf("%s%.3f\n", kMarcaPico, pico);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
@@ -345,17 +397,19 @@ int main(int argc, char** argv)
         platform::SetApp(nullptr);
         return 0;
     }
-    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s %8s %8s %8s %8s\n", "rows", "table", "written", "seconds", "rows/s",
-                "floor s", "ratio", "peak MB", "cpu s", "writer s", "w/floor", "c wait", "w wait");
+    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "rows", "table", "written", "seconds",
+                "rows/s", "floor s", "ratio", "peak MB", "cpu s", "writer s", "w/floor", "c wait", "w wait", "2-core");
     std::fflush(stdout);
     if (tds)
-        std::printf("Telmora read through FreeTDS from the TDS test server on the loopback\n");
+        std::printf("Telmora read through FreeTDS from the TDS test server on the loopback%s%s\n",
+                    processadores.empty() ? "" : ", its threads on processors ",
+                    textoProcessadores.toUtf8().constData());
     if (vezes > 1)
         std::printf("each size converted %d times in turn with its floor: medians, and each ratio the median of "
                     "the times' own\n",
                     vezes);
-    const double pequeno = RodaSozinho(a[1], escala / 10, tds, vezes);
-    const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala, tds, vezes);
+    const double pequeno = RodaSozinho(a[1], escala / 10, tds, textoProcessadores, vezes);
+    const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala, tds, textoProcessadores, vezes);
     if (pequeno < 0 || cheio < 0)
         return 1;
     std::printf("peak memory: %.1f MB at %g, %.1f MB at %g (%.2fx)\n", pequeno, escala / 10, cheio, escala,
