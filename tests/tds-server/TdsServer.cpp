@@ -901,6 +901,20 @@ void Atende(int cliente, const std::atomic<bool>& parar, const Opcoes& opcoes)
 
 }  // namespace
 
+namespace {
+
+// The processor time a thread's clock shows, in nanoseconds (0 when it
+// cannot be read).
+long long Nanossegundos(clockid_t relogio)
+{
+    timespec t{};
+    if (clock_gettime(relogio, &t) != 0)
+        return 0;
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+}  // namespace
+
 void Contagem::Comeca()
 {
     clockid_t relogio{};
@@ -915,25 +929,20 @@ void Contagem::Termina()
     clockid_t relogio{};
     if (pthread_getcpuclockid(pthread_self(), &relogio) != 0)
         return;
-    timespec t{};
-    clock_gettime(relogio, &t);
+    const long long gastos = Nanossegundos(relogio);
     std::lock_guard lock(mutex_);
-    const auto it = std::find(abertas_.begin(), abertas_.end(), relogio);
-    if (it == abertas_.end())
-        return;
-    abertas_.erase(it);
-    encerradas_ += static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    if (const auto it = std::find(abertas_.begin(), abertas_.end(), relogio); it != abertas_.end()) {
+        abertas_.erase(it);
+        encerradas_ += gastos;
+    }
 }
 
 double Contagem::SegundosDeProcessador()
 {
     std::lock_guard lock(mutex_);
     long long total = encerradas_;
-    for (const clockid_t relogio : abertas_) {
-        timespec t{};
-        if (clock_gettime(relogio, &t) == 0)
-            total += static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-    }
+    for (const clockid_t relogio : abertas_)
+        total += Nanossegundos(relogio);
     return static_cast<double>(total) / 1e9;
 }
 
@@ -946,9 +955,13 @@ TdsServer::TdsServer(Opcoes opcoes)
                   CPU_SET(p, &conjunto);
               pthread_setaffinity_np(pthread_self(), sizeof conjunto, &conjunto);
           }
-          opcoes.contagem->Comeca();
+          // Counted until the thread leaves, whichever way it leaves.
+          struct Contada {
+              Contagem& contagem;
+              explicit Contada(Contagem& c) : contagem(c) { contagem.Comeca(); }
+              ~Contada() { contagem.Termina(); }
+          } contada(*opcoes.contagem);
           Atende(cliente, parar, opcoes);
-          opcoes.contagem->Termina();
       })
 {
 }

@@ -34,6 +34,8 @@
 
 namespace tdsserver {
 
+class TdsServer;
+
 // How often the clients asked the server to prepare a statement
 // (sp_prepexec) and to run one it prepared by its handle (sp_execute),
 // across all its connections.
@@ -44,11 +46,12 @@ struct Contagem {
     // The processor seconds the server's connections have spent so far, those
     // still open included: what a shop's SQL Server spends on its own machine.
     double SegundosDeProcessador();
+
+private:
+    friend class TdsServer;
     // Called by each connection's thread when it starts and when it ends.
     void Comeca();
     void Termina();
-
-private:
     std::mutex mutex_;
     std::vector<clockid_t> abertas_;
     long long encerradas_ = 0;  // nanoseconds of the connections that ended
