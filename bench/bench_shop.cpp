@@ -10,7 +10,8 @@
 // no faster than its writer), and the seconds the cleaning thread waited for
 // the writer and the writer for the cleaning thread (which side set the
 // pace), and the ratio no run on two processors could beat with those
-// processor seconds (half of them, against the floor), then the total; the
+// processor seconds (half of them, and of a TDS server's sharing the
+// processors, against the floor), then the total; the
 // Telmora statements and the Quavino preparations per product; and the peak
 // memory of the conversion at 10% of the size and at the size asked, each
 // size run in a process of its own.
@@ -185,6 +186,9 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
             QTemporaryDir& dir, bench::QuietUi& ui)
 {
     const auto n = [&](int quantos) { return std::max(1, static_cast<int>(quantos * escala)); };
+    // A TDS server left on the converter's processors spends its seconds on
+    // them too: they count in what two processors have to hold.
+    const bool servidorAParte = !processadoresServidor.empty();
     const QString sufixo = QString::number(escala);
     const QString telmora = dir.filePath(QStringLiteral("t%1.db").arg(sufixo));
     sample::CreateTelmora(telmora, esquemas + QStringLiteral("/telmora.sql"));
@@ -244,7 +248,7 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
             cpu.push_back(m.cpu);
             escritor.push_back(m.escritor);
             razaoEscritor.push_back(m.escritor / m.piso);
-            razaoDois.push_back(m.cpu / 2 / m.piso);
+            razaoDois.push_back((m.cpu + (servidorAParte ? 0 : m.servidor)) / 2 / m.piso);
             esperaLimpeza.push_back(m.esperaLimpeza);
             esperaEscritor.push_back(m.esperaEscritor);
             pico.push_back(m.pico);
@@ -265,23 +269,21 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
         if (etapas[e].Marcada == &TSelecaoTabelas::Clientes)
             razoesClientes = razoes;
     }
-    const std::vector<double> razoes = linha(
-        "whole shop",
-        [](const std::vector<Medida>& medidas) {
-            Medida total;
-            for (const Medida& m : medidas) {
-                total.segundos += m.segundos;
-                total.cpu += m.cpu;
-                total.servidor += m.servidor;
-                total.escritor += m.escritor;
-                total.esperaLimpeza += m.esperaLimpeza;
-                total.esperaEscritor += m.esperaEscritor;
-                total.piso += m.piso;
-                total.linhas += m.linhas;
-            }
-            return total;
-        },
-        false);
+    const auto lojaInteira = [](const std::vector<Medida>& medidas) {
+        Medida total;
+        for (const Medida& m : medidas) {
+            total.segundos += m.segundos;
+            total.cpu += m.cpu;
+            total.servidor += m.servidor;
+            total.escritor += m.escritor;
+            total.esperaLimpeza += m.esperaLimpeza;
+            total.esperaEscritor += m.esperaEscritor;
+            total.piso += m.piso;
+            total.linhas += m.linhas;
+        }
+        return total;
+    };
+    const std::vector<double> razoes = linha("whole shop", lojaInteira, false);
     if (vezes > 1)
         for (const auto& [nome, lista] : {std::pair<const char*, const std::vector<double>*>{"whole shop", &razoes},
                                           {"customers", &razoesClientes}}) {
@@ -292,12 +294,8 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
         }
     if (tds) {
         std::vector<double> servidor;
-        for (const auto& medidas : vez) {
-            double soma = 0;
-            for (const Medida& m : medidas)
-                soma += m.servidor;
-            servidor.push_back(soma);
-        }
+        for (const auto& medidas : vez)
+            servidor.push_back(lojaInteira(medidas).servidor);
         std::printf("%6s the TDS server's processor seconds, left out of cpu s: %.2f\n", sufixo.toUtf8().constData(),
                     Mediana(servidor));
     }
