@@ -1,5 +1,6 @@
 // The Firebird layer on real database files: dialect 1, the transaction
 // rules the converters rely on, parameters and text encoding.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -913,6 +914,62 @@ TEST(WriteBehind, ARowRunsInItsOwnLayoutAfterTheStatementHasDroppedIt)
             if (linhas[i][0].toInt() != i || linhas[i][p + 1].toDouble() != esperado(i, p))
                 if (++erradas <= 5)
                     ADD_FAILURE() << "row " << i << " column " << p << ": " << linhas[i].join(u',').toStdString();
+    EXPECT_EQ(erradas, 0);
+}
+
+// The writer's messages keep their room from one row to the next: a short
+// text, an empty one or a NULL after a long one is stored as it is, with
+// nothing of the row that used the room before.
+TEST(WriteBehind, ARowInARoomKeptFromALongerRowIsStoredAsItIs)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("CREATE TABLE TEXTOS (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(300), "
+                           "B VARCHAR(10), N INTEGER);"));
+    const auto nomes = std::make_shared<const std::vector<QString>>(
+        std::vector<QString>{QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")});
+    const QString sql = QStringLiteral("INSERT INTO TEXTOS (ID, A, B, N) VALUES (:ID, :A, :B, :N)");
+    // Row i's texts by i % 4: long, short, empty, NULL (B and N out of step
+    // with A, so every mix comes after every other).
+    const auto texto = [](int i, int largura) -> std::optional<QString> {
+        switch (i % 4) {
+        case 0:
+            return QString(largura, QChar(u'A' + i % 26));
+        case 1:
+            return QStringLiteral("ÉÇ");
+        case 2:
+            return QString();
+        default:
+            return std::nullopt;
+        }
+    };
+    const auto valor = [](const std::optional<QString>& t) { return t ? TextValue(*t) : NullValue(); };
+    constexpr int kLinhas = 1200;
+    {
+        WriteBehind atras(q.db);
+        FbQuery linhas(&q.db);
+        for (int i = 0; i < kLinhas; ++i) {
+            ParamValue id, n;
+            id.kind = ParamKind::Integer;
+            id.integer = i;
+            if (i % 3 != 0) {
+                n.kind = ParamKind::Integer;
+                n.integer = 1000000 + i;
+            }
+            linhas.ExecRow(BoundStatement{sql, nomes, {id, valor(texto(i, 300)), valor(texto(i / 4 + 1, 10)), n}});
+        }
+        atras.Drain();
+    }
+    q.transaction.Commit();
+    const auto linhas = q.Committed(QStringLiteral("SELECT ID, A, B, N FROM TEXTOS ORDER BY ID"));
+    ASSERT_EQ(linhas.size(), std::size_t(kLinhas));
+    int erradas = 0;
+    for (int i = 0; i < kLinhas; ++i) {
+        const QString nulo = QStringLiteral("<null>");
+        const QStringList esperada{QString::number(i), texto(i, 300).value_or(nulo), texto(i / 4 + 1, 10).value_or(nulo),
+                                   i % 3 != 0 ? QString::number(1000000 + i) : nulo};
+        if (linhas[i] != esperada && ++erradas <= 5)
+            ADD_FAILURE() << "row " << i << ": " << linhas[i].join(u'|').toStdString();
+    }
     EXPECT_EQ(erradas, 0);
 }
 

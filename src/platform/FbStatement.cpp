@@ -291,7 +291,11 @@ bool FbStatement::BindInOrderInto(const std::shared_ptr<const std::vector<QStrin
     if (ordered_.empty())
         return true;
     const InputLayout& layout = LayOut(ordered_);
-    message.bytes_.assign(layout.length, 0);
+    // Every byte the engine reads is written below (each value's null flag,
+    // and its data or its text's length and bytes); the room a text leaves
+    // unused and the alignment between values are never read, so a room kept
+    // from an earlier row is not cleared first.
+    message.bytes_.resize(layout.length);
     Fill(ordered_, layout, message.bytes_.data());
     layout.metadata->addRef();
     message.metadata_ = layout.metadata;
@@ -308,19 +312,38 @@ const FbStatement::InputLayout& FbStatement::LayOut(const std::vector<const Para
 {
     const std::size_t count = ordered.size();
     std::vector<QByteArray>& texts = inputTexts_;
-    texts.resize(count);
+    const bool utf8 = encoding_ == TextEncoding::Utf8;
+    if (utf8)
+        texts.resize(count);
+    inputLengths_.resize(count);
     inputKinds_.resize(count, ParamKind::Null);
     inputCaps_.resize(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
         const ParamKind kind = ordered[i]->kind == ParamKind::Null ? ParamKind::Text : ordered[i]->kind;
         inputKinds_[i] = kind;
         if (kind == ParamKind::Text) {
-            EncodeTextInto(ordered[i]->text, encoding_, texts[i]);
-            if (static_cast<unsigned>(texts[i].size()) > kMaxTextBytes)
+            // Windows-1252 texts are as long in bytes as in characters, and
+            // go into the message as they are encoded (Fill); UTF-8 ones are
+            // encoded here, to know their length.
+            const QString& text = ordered[i]->text;
+            if (utf8)
+                EncodeTextInto(text, encoding_, texts[i]);
+            const auto length = static_cast<std::size_t>(utf8 ? texts[i].size() : text.size());
+            if (length > kMaxTextBytes) {
+                // A character Windows-1252 lacks, in this text or one before
+                // it, is told first: each text is refused as it is encoded.
+                if (!utf8)
+                    for (std::size_t j = 0; j <= i; ++j)
+                        if (inputKinds_[j] == ParamKind::Text) {
+                            std::vector<char> scratch(static_cast<std::size_t>(ordered[j]->text.size()));
+                            EncodeWin1252(ordered[j]->text, scratch.data());
+                        }
                 throw FbError(QStringLiteral("Valor longo demais para o parâmetro %1").arg(parsed_.params[i]));
-            if (static_cast<unsigned>(texts[i].size()) > inputCaps_[i]) {
+            }
+            inputLengths_[i] = static_cast<unsigned>(length);
+            if (inputLengths_[i] > inputCaps_[i]) {
                 unsigned cap = 64;
-                while (cap < static_cast<unsigned>(texts[i].size()))
+                while (cap < inputLengths_[i])
                     cap *= 2;
                 inputCaps_[i] = std::min(cap, kMaxTextBytes);
             }
@@ -331,7 +354,7 @@ const FbStatement::InputLayout& FbStatement::LayOut(const std::vector<const Para
         if (l.kinds != inputKinds_)
             return false;
         for (std::size_t i = 0; i < count; ++i)
-            if (inputKinds_[i] == ParamKind::Text && static_cast<unsigned>(texts[i].size()) > l.caps[i])
+            if (inputKinds_[i] == ParamKind::Text && inputLengths_[i] > l.caps[i])
                 return false;
         return true;
     };
@@ -379,9 +402,12 @@ void FbStatement::Fill(const std::vector<const ParamValue*>& ordered, const Inpu
             break;
         }
         default: {
-            const ISC_USHORT len = static_cast<ISC_USHORT>(texts[i].size());
+            const ISC_USHORT len = static_cast<ISC_USHORT>(inputLengths_[i]);
             std::memcpy(p, &len, sizeof len);
-            std::memcpy(p + sizeof len, texts[i].constData(), len);
+            if (encoding_ == TextEncoding::Utf8)
+                std::memcpy(p + sizeof len, texts[i].constData(), len);
+            else
+                EncodeWin1252(v.text, reinterpret_cast<char*>(p + sizeof len));
             break;
         }
         }

@@ -101,7 +101,8 @@ private:
     Firebird::IMessageMetadata* input_ = nullptr;  // its metadata
     std::vector<ParamKind> inputKinds_;            // this row's types
     std::vector<unsigned> inputCaps_;              // the most room each text has needed
-    std::vector<QByteArray> inputTexts_;           // each text parameter's bytes, the room kept
+    std::vector<unsigned> inputLengths_;           // each text parameter's length in bytes
+    std::vector<QByteArray> inputTexts_;           // each one's bytes in UTF-8, the room kept
     // The last list of names found to be this statement's parameters: rows
     // of one shape share it, so it is compared once.
     std::shared_ptr<const std::vector<QString>> namesInOrder_;

@@ -49,7 +49,11 @@ void EncodeTextInto(const QString& text, TextEncoding encoding, QByteArray& out)
         return;
     }
     out.resize(text.size());
-    char* p = out.data();
+    EncodeWin1252(text, out.data());
+}
+
+void EncodeWin1252(QStringView text, char* out)
+{
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int b = Win1252Byte(text[i].unicode());
         if (b < 0) {
@@ -60,7 +64,7 @@ void EncodeTextInto(const QString& text, TextEncoding encoding, QByteArray& out)
                                          "-Cannot transliterate character between character sets"),
                           isc_arith_except, {isc_arith_except, isc_transliteration_failed});
         }
-        p[i] = static_cast<char>(b);
+        out[i] = static_cast<char>(b);
     }
 }
 

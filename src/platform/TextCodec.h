@@ -18,6 +18,10 @@ bool HasWin1252Form(QChar c);
 QByteArray EncodeText(const QString& text, TextEncoding encoding);
 // The same into `out`, whose room is kept from one call to the next.
 void EncodeTextInto(const QString& text, TextEncoding encoding, QByteArray& out);
+// Windows-1252 has one byte for each character it has: the text's bytes go
+// straight to `out`, which has room for text.size() of them. Refused as
+// EncodeText refuses it.
+void EncodeWin1252(QStringView text, char* out);
 QString DecodeText(const char* data, qsizetype size, TextEncoding encoding);
 inline QString DecodeText(const QByteArray& bytes, TextEncoding encoding)
 {
