@@ -718,6 +718,28 @@ BoundStatement Cidade(int i)
                                {QStringLiteral("CIDADE"), TextValue(QStringLiteral("C%1").arg(i))}});
 }
 
+// "INSERT INTO tabela (A, B) VALUES (:A, :B)" and its parameters' names, as
+// a writer hands them over row after row.
+struct Insercao {
+    QString sql;
+    std::shared_ptr<const std::vector<QString>> nomes;
+};
+
+Insercao InsercaoEm(const QString& tabela, const QStringList& colunas)
+{
+    return {QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
+                .arg(tabela, colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :"))),
+            std::make_shared<const std::vector<QString>>(colunas.begin(), colunas.end())};
+}
+
+ParamValue Inteiro(qint64 n)
+{
+    ParamValue v;
+    v.kind = ParamKind::Integer;
+    v.integer = n;
+    return v;
+}
+
 QString Conta(FbDatabase& db, const QString& sql = QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES"))
 {
     FbQuery q(&db);
@@ -862,17 +884,14 @@ TEST(WriteBehind, ARowRunsInItsOwnLayoutAfterTheStatementHasDroppedIt)
     QuavinoDb q;
     q.Apply(QStringLiteral("CREATE TABLE MISTURA (ID INTEGER NOT NULL PRIMARY KEY, A DOUBLE PRECISION, "
                            "B DOUBLE PRECISION, C DOUBLE PRECISION);"));
-    const auto nomes = std::make_shared<const std::vector<QString>>(
-        std::vector<QString>{QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-    const QString sql = QStringLiteral("INSERT INTO MISTURA (ID, A, B, C) VALUES (:ID, :A, :B, :C)");
+    const auto [sql, nomes] = InsercaoEm(QStringLiteral("MISTURA"), {"ID", "A", "B", "C"});
     // Column p of row i: i + 0 as a whole number, i + 0.5 as a fraction or
     // i + 0.25 in digits, by the row's mix.
     const auto valor = [](int i, int p) {
         ParamValue v;
         switch ((i / (p == 0 ? 1 : p == 1 ? 3 : 9)) % 3) {
         case 0:
-            v.kind = ParamKind::Integer;
-            v.integer = i;
+            v = Inteiro(i);
             break;
         case 1:
             v.kind = ParamKind::Number;
@@ -888,10 +907,7 @@ TEST(WriteBehind, ARowRunsInItsOwnLayoutAfterTheStatementHasDroppedIt)
         WriteBehind atras(q.db);
         FbQuery linhas(&q.db);
         for (int i = 0; i < kLinhas; ++i) {
-            ParamValue id;
-            id.kind = ParamKind::Integer;
-            id.integer = i;
-            linhas.ExecRow(BoundStatement{sql, nomes, {id, valor(i, 0), valor(i, 1), valor(i, 2)}});
+            linhas.ExecRow(BoundStatement{sql, nomes, {Inteiro(i), valor(i, 0), valor(i, 1), valor(i, 2)}});
         }
         atras.Drain();
     }
@@ -925,9 +941,7 @@ TEST(WriteBehind, ARowInARoomKeptFromALongerRowIsStoredAsItIs)
     QuavinoDb q;
     q.Apply(QStringLiteral("CREATE TABLE TEXTOS (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(300), "
                            "B VARCHAR(10), N INTEGER);"));
-    const auto nomes = std::make_shared<const std::vector<QString>>(
-        std::vector<QString>{QStringLiteral("ID"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")});
-    const QString sql = QStringLiteral("INSERT INTO TEXTOS (ID, A, B, N) VALUES (:ID, :A, :B, :N)");
+    const auto [sql, nomes] = InsercaoEm(QStringLiteral("TEXTOS"), {"ID", "A", "B", "N"});
     // Row i's texts by i % 4: long, short, empty, NULL (B and N out of step
     // with A, so every mix comes after every other).
     const auto texto = [](int i, int largura) -> std::optional<QString> {
@@ -948,14 +962,9 @@ TEST(WriteBehind, ARowInARoomKeptFromALongerRowIsStoredAsItIs)
         WriteBehind atras(q.db);
         FbQuery linhas(&q.db);
         for (int i = 0; i < kLinhas; ++i) {
-            ParamValue id, n;
-            id.kind = ParamKind::Integer;
-            id.integer = i;
-            if (i % 3 != 0) {
-                n.kind = ParamKind::Integer;
-                n.integer = 1000000 + i;
-            }
-            linhas.ExecRow(BoundStatement{sql, nomes, {id, valor(texto(i, 300)), valor(texto(i / 4 + 1, 10)), n}});
+            const ParamValue n = i % 3 != 0 ? Inteiro(1000000 + i) : NullValue();
+            linhas.ExecRow(
+                BoundStatement{sql, nomes, {Inteiro(i), valor(texto(i, 300)), valor(texto(i / 4 + 1, 10)), n}});
         }
         atras.Drain();
     }
