@@ -334,10 +334,8 @@ const FbStatement::InputLayout& FbStatement::LayOut(const std::vector<const Para
                 // it, is told first: each text is refused as it is encoded.
                 if (!utf8)
                     for (std::size_t j = 0; j <= i; ++j)
-                        if (inputKinds_[j] == ParamKind::Text) {
-                            std::vector<char> scratch(static_cast<std::size_t>(ordered[j]->text.size()));
-                            EncodeWin1252(ordered[j]->text, scratch.data());
-                        }
+                        if (inputKinds_[j] == ParamKind::Text)
+                            EncodeText(ordered[j]->text, encoding_);
                 throw FbError(QStringLiteral("Valor longo demais para o parâmetro %1").arg(parsed_.params[i]));
             }
             inputLengths_[i] = static_cast<unsigned>(length);
