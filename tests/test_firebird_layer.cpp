@@ -1,9 +1,9 @@
 // The Firebird layer on real database files: dialect 1, the transaction
 // rules the converters rely on, parameters and text encoding.
-#include <optional>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -561,6 +561,38 @@ TEST_P(Encoding, AccentedTextRoundTrips)
     // Attached in the columns' own character set, as the ERP attaches: the
     // engine has nothing to transliterate.
     EXPECT_EQ(q.db.Encoding(), platform::TextEncoding::Win1252);
+}
+
+// A value too long for any parameter is refused before the engine sees it;
+// a letter Windows-1252 lacks, in that value or one before it, is told
+// first, as each value is encoded in turn.
+TEST_P(Encoding, ALetterOutsideWindows1252IsToldBeforeALaterValueTooLong)
+{
+    QuavinoDb q{QString::fromLatin1(GetParam())};
+    const QString longo(40000, u'X');
+    const struct {
+        QString cidade, estado;
+        const char* diz;
+    } casos[] = {
+        {QStringLiteral("ŁÓDŹ"), longo, "O caractere 'Ł' (U+0141) do valor da coluna CIDADES.CIDADE"},
+        {QStringLiteral("LODZ"), longo, "Valor longo demais para o parâmetro E"},
+        {longo, QStringLiteral("Ł"), "Valor longo demais para o parâmetro N"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.diz);
+        FbQuery insert(&q.db);
+        insert.SetSQL(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00001', :N, :E)"));
+        insert.SetParamText(QStringLiteral("N"), c.cidade);
+        insert.SetParamText(QStringLiteral("E"), c.estado);
+        try {
+            insert.ExecSQL();
+            ADD_FAILURE() << "stored";
+        } catch (const FbError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.diz))) << e.Message().toStdString();
+        }
+    }
+    q.transaction.Commit();
+    EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CIDADE FROM CIDADES")).empty());
 }
 
 // A file of character set UTF8 gives back a U+FEFF at the start of a value
