@@ -103,6 +103,17 @@ TEST(Conferencia, WhatTheDatabaseChangedOrDroppedIsNamed)
         {"a changed stock",
          "CREATE TRIGGER G FOR MVGERAL BEFORE INSERT POSITION 0 AS BEGIN NEW.QUANTIDADE = NEW.QUANTIDADE + 1; END",
          "Produtos", "MVGERAL (estoque inicial)", "soma das quantidades"},
+        // One unit of the columns' last decimal in the first movement alone:
+        // no tolerance for rounding may swallow it, however many there are.
+        {"one unit of stock in one row",
+         "CREATE TRIGGER G FOR MVGERAL BEFORE INSERT POSITION 0 AS BEGIN IF (NOT EXISTS (SELECT 1 FROM MVGERAL M WHERE "
+         "M.DOCUMENTO = NEW.DOCUMENTO AND M.TIPOMOV = NEW.TIPOMOV)) THEN NEW.QUANTIDADE = NEW.QUANTIDADE + 0.001; END",
+         "Produtos", "MVGERAL (estoque inicial)", "soma das quantidades"},
+        {"one unit of cost in one row",
+         "CREATE TRIGGER G FOR MVGERAL BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.QUANTIDADE <> 0 AND NOT EXISTS (SELECT 1 "
+         "FROM MVGERAL M WHERE M.DOCUMENTO = NEW.DOCUMENTO AND M.TIPOMOV = NEW.TIPOMOV AND M.QUANTIDADE <> 0)) THEN "
+         "NEW.PRECOCUSTO = NEW.PRECOCUSTO + 0.0001; END",
+         "Produtos", "MVGERAL (estoque inicial)", "soma de quantidade × custo"},
     };
     for (const CasoGatilho& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -16,6 +16,31 @@ using platform::ParamValue;
 
 namespace {
 
+// MVGERAL's quantity and cost columns: NUMERIC(15,3) and NUMERIC(15,4).
+constexpr int kCasasQuantidade = 3, kCasasCusto = 4;
+
+// A value of a column of `Casas` decimals as a whole number of its last
+// decimal. A dialect 1 file stores these columns as double precision, the
+// very double the run bound: both sides of the check turn the same double
+// into the same whole number, and a change of one unit in one row shows.
+qint64 Unidades(double Valor, int Casas) { return std::llround(Valor * std::pow(10.0, Casas)); }
+
+// A whole number of units of the `Casas`-th decimal as the decimal it is.
+QString TextoDecimal(__int128 Valor, int Casas)
+{
+    const bool Negativo = Valor < 0;
+    unsigned __int128 Resto = Negativo ? -static_cast<unsigned __int128>(Valor) : static_cast<unsigned __int128>(Valor);
+    QString Digitos;
+    do {
+        Digitos.prepend(QChar(u'0' + static_cast<int>(Resto % 10)));
+        Resto /= 10;
+    } while (Resto != 0);
+    while (Digitos.size() <= Casas)
+        Digitos.prepend(u'0');
+    Digitos.insert(Digitos.size() - Casas, u'.');
+    return Negativo ? u'-' + Digitos : Digitos;
+}
+
 double ComoNumero(const ParamValue& V)
 {
     switch (V.kind) {
@@ -109,15 +134,11 @@ void TConferencia::Written(const platform::BoundStatement& Instrucao)
     if (C.table == D.Destino)
         ++D.Inseridas;
     if (C.table == u"MVGERAL") {
-        const double Quantidade = ComoNumero(Instrucao.Value(QStringLiteral("QUANTIDADE")));
-        const double Custo = ComoNumero(Instrucao.Value(QStringLiteral("PRECOCUSTO")));
+        const qint64 Quantidade = Unidades(ComoNumero(Instrucao.Value(QStringLiteral("QUANTIDADE"))), kCasasQuantidade);
+        const qint64 Custo = Unidades(ComoNumero(Instrucao.Value(QStringLiteral("PRECOCUSTO"))), kCasasCusto);
         D.Documento = Instrucao.Value(QStringLiteral("DOCUMENTO")).text;
         D.Quantidade += Quantidade;
-        D.Valor += Quantidade * Custo;
-        // The columns keep 3 and 4 decimals: the quantity may round by
-        // half of its last digit, quantity x cost by the cost times that
-        // plus the quantity times the cost's.
-        D.Folga += 0.0005 * std::fabs(Custo) + 0.00005 * std::fabs(Quantidade);
+        D.Valor += static_cast<__int128>(Quantidade) * Custo;
         ++D.Movimentos;
     }
     if (!D.NaAmostra)
@@ -222,19 +243,26 @@ void TConferencia::ConfereEstoque(FbDatabase& Banco, const DaTabela& D, TTabelaR
     // The run's movements: the opening stock's fixed form, dated by the run.
     FbQuery q(&Banco);
     using M = TConversao::MovimentoInicial;
-    q.SetSQL(QStringLiteral("SELECT SUM(QUANTIDADE) AS QUANTIDADE, SUM(QUANTIDADE * PRECOCUSTO) AS VALOR, COUNT(*) AS N "
-                            "FROM MVGERAL WHERE CODEMPRESA = :EMPRESA AND TIPOAGENTE = :TIPOAGENTE AND CODIGOAGENTE = "
-                            ":AGENTE AND CODGRADE = :GRADE AND TIPOMOV = :TIPOMOV AND DOCUMENTO = :DOCUMENTO"));
+    // Each movement is read, not summed by the engine: its sums are of
+    // doubles, which no longer tell one unit of stock apart in a big shop.
+    q.SetSQL(QStringLiteral("SELECT QUANTIDADE, PRECOCUSTO FROM MVGERAL WHERE CODEMPRESA = :EMPRESA AND TIPOAGENTE = "
+                            ":TIPOAGENTE AND CODIGOAGENTE = :AGENTE AND CODGRADE = :GRADE AND TIPOMOV = :TIPOMOV AND "
+                            "DOCUMENTO = :DOCUMENTO"));
     q.SetParamText(QStringLiteral("EMPRESA"), M::Empresa);
     q.SetParamText(QStringLiteral("TIPOAGENTE"), M::TipoAgente);
     q.SetParamText(QStringLiteral("AGENTE"), M::Agente);
     q.SetParamText(QStringLiteral("GRADE"), M::Grade);
     q.SetParamText(QStringLiteral("TIPOMOV"), M::TipoMov);
     q.SetParamText(QStringLiteral("DOCUMENTO"), D.Documento);
-    q.Open();
-    const double Quantidade = q.FieldNumber(QStringLiteral("QUANTIDADE"));
-    const double Valor = q.FieldNumber(QStringLiteral("VALOR"));
-    const int Guardados = static_cast<int>(q.FieldInteger(QStringLiteral("N")));
+    qint64 Quantidade = 0;
+    __int128 Valor = 0;
+    int Guardados = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const qint64 UmaQuantidade = Unidades(q.FieldNumber(QStringLiteral("QUANTIDADE")), kCasasQuantidade);
+        Quantidade += UmaQuantidade;
+        Valor += static_cast<__int128>(UmaQuantidade) * Unidades(q.FieldNumber(QStringLiteral("PRECOCUSTO")), kCasasCusto);
+        ++Guardados;
+    }
     q.Close();
     const QString Local = QStringLiteral("MVGERAL (estoque inicial)");
     if (Guardados != D.Movimentos)
@@ -242,16 +270,16 @@ void TConferencia::ConfereEstoque(FbDatabase& Banco, const DaTabela& D, TTabelaR
                                 QStringLiteral("a conversão lançou %1 movimento(s) de estoque inicial; o Quavino tem %2")
                                     .arg(D.Movimentos)
                                     .arg(Guardados)});
-    if (std::fabs(D.Quantidade - Quantidade) > D.Movimentos * 0.0005 + 1e-9 * std::fabs(D.Quantidade))
+    if (Quantidade != D.Quantidade)
         T.Diferencas.push_back({QString(), Local,
                                 QStringLiteral("soma das quantidades lidas %1; no Quavino %2")
-                                    .arg(D.Quantidade, 0, 'f', 3)
-                                    .arg(Quantidade, 0, 'f', 3)});
-    if (std::fabs(D.Valor - Valor) > D.Folga + 1e-9 * std::fabs(D.Valor))
+                                    .arg(TextoDecimal(D.Quantidade, kCasasQuantidade),
+                                         TextoDecimal(Quantidade, kCasasQuantidade))});
+    if (Valor != D.Valor)
         T.Diferencas.push_back({QString(), Local,
                                 QStringLiteral("soma de quantidade × custo lida %1; no Quavino %2")
-                                    .arg(D.Valor, 0, 'f', 4)
-                                    .arg(Valor, 0, 'f', 4)});
+                                    .arg(TextoDecimal(D.Valor, kCasasQuantidade + kCasasCusto),
+                                         TextoDecimal(Valor, kCasasQuantidade + kCasasCusto))});
 }
 
 void TConferencia::Confere(FbDatabase& Banco, TRelatorioConversao& Relatorio)

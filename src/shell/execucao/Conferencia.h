@@ -60,11 +60,13 @@ private:
         std::vector<Linha> Amostra;
         QString Destino;  // the table the step fills, upper case
         qint64 Inseridas = 0;
-        // The opening stock posted: its document (the run's date), the sums
-        // of quantity and of quantity x cost, the movements, and how far the
-        // sums may move by the columns' rounding.
+        // The opening stock posted: its document (the run's date), the
+        // movements, and the sums of quantity and of quantity x cost in
+        // whole units of their last decimal (see Unidades), exact however
+        // many movements there are.
         QString Documento;
-        double Quantidade = 0, Valor = 0, Folga = 0;
+        qint64 Quantidade = 0;
+        __int128 Valor = 0;
         int Movimentos = 0;
     };
     // How each statement text the run ran reads (looked at once per text).
