@@ -340,6 +340,8 @@ TEST(LinhaDeComando, EachRunWritesItsOwnLogWithoutThePassword)
     const QStringList logs = QDir(estado.filePath(QStringLiteral("Telmora"))).entryList({"conversao-*.log"}, QDir::Files, QDir::Name);
     ASSERT_EQ(logs.size(), 2) << "one log per run, the second never over the first";
     const QString arquivo = estado.filePath(QStringLiteral("Telmora/") + logs[0]);
+    EXPECT_TRUE(primeira.out.contains(QStringLiteral("sem cópia de segurança do Quavino (nenhuma foi pedida)")))
+        << "--no-copy: the report says so" << primeira.out.toStdString();
     EXPECT_TRUE(primeira.out.contains(QStringLiteral("Registro da conversão: ") + arquivo) ||
                 segunda.out.contains(QStringLiteral("Registro da conversão: ") + arquivo))
         << primeira.out.toStdString();

@@ -229,7 +229,10 @@ int main(int argc, char** argv)
                 codigo = Saida::ComRessalvas;
         }
     }
-    if (!relatorio.Registro.isEmpty())
+    if (!relatorio.FalhaRegistro.isEmpty())
+        std::fprintf(stderr, "O registro da conversão não pôde ser gravado: %s\n",
+                     relatorio.FalhaRegistro.toUtf8().constData());
+    else if (!relatorio.Registro.isEmpty())
         std::printf("Registro da conversão: %s\n", QDir::toNativeSeparators(relatorio.Registro).toUtf8().constData());
     if (opcoes.Simula) {
         std::printf("SIMULAÇÃO: a conversão foi feita numa cópia; o Quavino %s não foi alterado.\n",

@@ -116,6 +116,8 @@ QString TRelatorioConversao::ComoTexto() const
                           d.Coluna.isEmpty() ? QString() : QStringLiteral(", coluna %1").arg(d.Coluna), UmaLinha(d.Texto));
     if (!Copia.isEmpty())
         s += QStringLiteral("Cópia de segurança do Quavino: %1\n").arg(Copia);
+    if (SemCopia())
+        s += QStringLiteral("Esta conversão correu sem cópia de segurança do Quavino (nenhuma foi pedida).\n");
     if (!Sucesso && !Erro.isEmpty())
         s += QStringLiteral("A conversão falhou: %1\n").arg(UmaLinha(Erro));
     return s;

@@ -53,6 +53,9 @@ struct TRelatorioConversao {
     QString Erro;      // why the run stopped, when it did
     QString Copia;     // the safety copy made before the run, if any
     QString Registro;  // the run's log file, if one was written
+    // Why the run's log could not be made or written to the end, naming
+    // where it would have been; empty when it was (or none was asked).
+    QString FalhaRegistro;
     // A rehearsal: the run went into a copy of the Quavino file, which was
     // removed afterwards unless kept (CopiaSimulacao).
     bool Simulacao = false;
@@ -64,6 +67,10 @@ struct TRelatorioConversao {
     int TotalRecusadas() const;
     int TotalAvisos() const;
     int TotalDiferencas() const;
+    // The run touched the Quavino file itself with no safety copy made
+    // first: tables were started, and not in a rehearsal. A run that asks
+    // for the copy makes it before its first table, or stops before it.
+    bool SemCopia() const { return !Simulacao && Copia.isEmpty() && !Tabelas.empty(); }
     // Nothing to show: no table was started and no copy made.
     bool Vazio() const { return Tabelas.empty() && Copia.isEmpty(); }
     // The run ended, nothing was refused or passed over, and the check

@@ -33,11 +33,11 @@ bool TRegistroConversao::Abre()
     // is never opened again.
     for (int n = 1; n < 100; ++n) {
         FArquivo.setFileName(Base + (n == 1 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".log"));
-        if (FArquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text)) {
-            // Only this user reads what the run said about the shop.
-            FArquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // Only this user reads what the run said about the shop: the file is
+        // made so, never readable by others for a moment.
+        if (FArquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return true;
-        }
         if (!FArquivo.exists())
             break;
     }
@@ -46,11 +46,20 @@ bool TRegistroConversao::Abre()
     return false;
 }
 
+bool TRegistroConversao::AbreParaAcrescentar(const QString& Arquivo)
+{
+    FArquivo.setFileName(Arquivo);
+    if (FArquivo.open(QIODevice::Append | QIODevice::Text))
+        return true;
+    FFalha = QStringLiteral("não foi possível abrir o arquivo %1: %2")
+                 .arg(QDir::toNativeSeparators(Arquivo), FArquivo.errorString());
+    return false;
+}
+
 void TRegistroConversao::Acrescenta(const QString& Arquivo, const QString& Texto)
 {
     TRegistroConversao Registro;
-    Registro.FArquivo.setFileName(Arquivo);
-    if (Registro.FArquivo.open(QIODevice::Append | QIODevice::Text))
+    if (Registro.AbreParaAcrescentar(Arquivo))
         Registro.Escreve(Texto);
 }
 
@@ -61,8 +70,14 @@ void TRegistroConversao::Escreve(const QString& Texto)
     QString Linha = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy-MM-dd HH:mm:ss.zzz] "));
     Linha += QString(Texto).replace(u'\r', QString()).replace(u'\n', QStringLiteral("\n    "));
     Linha += u'\n';
-    FArquivo.write(Linha.toUtf8());
-    FArquivo.flush();
+    const QByteArray Bytes = Linha.toUtf8();
+    // Written through at once; a line the disk does not take (full, gone)
+    // ends the log there, and the run says so at its end.
+    if (FArquivo.write(Bytes) != Bytes.size() || !FArquivo.flush()) {
+        FFalha = QStringLiteral("não foi possível gravar no arquivo %1: %2")
+                     .arg(QDir::toNativeSeparators(FArquivo.fileName()), FArquivo.errorString());
+        FArquivo.close();
+    }
 }
 
 namespace {

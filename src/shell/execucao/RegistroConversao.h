@@ -16,12 +16,19 @@ public:
     // The folder the logs go to.
     static QString Pasta();
 
-    // Opens a new log, "conversao-<yyyyMMdd-HHmmss>.log" in Pasta(); false
-    // (and no log) when the folder or the file cannot be made.
+    // Opens a new log, "conversao-<yyyyMMdd-HHmmss>.log" in Pasta(), made
+    // readable and writable by this user alone from the start; false (and
+    // no log) when the folder or the file cannot be made.
     bool Abre();
+    // Opens a log that is there already, to add to its end; false when it
+    // cannot be opened.
+    bool AbreParaAcrescentar(const QString& Arquivo);
     bool Aberto() const { return FArquivo.isOpen(); }
     QString Arquivo() const { return FArquivo.fileName(); }
-    // Why Abre() failed.
+    // Why the log could not be opened, or the first line that could not be
+    // written to it (a full disk), naming the file or folder it would have
+    // been in; empty while all is well. A log that failed once takes no
+    // more lines: what is there stays as it was.
     QString Falha() const { return FFalha; }
 
     // A line with the time in front; a text of several lines keeps them,

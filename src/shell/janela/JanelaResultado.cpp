@@ -233,9 +233,13 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     QStringList arquivos;
     if (!FRelatorio.Copia.isEmpty())
         arquivos << QStringLiteral("Cópia de segurança do Quavino: %1").arg(QDir::toNativeSeparators(FRelatorio.Copia));
+    if (FRelatorio.SemCopia())
+        arquivos << QStringLiteral("Esta conversão correu sem cópia de segurança do Quavino (nenhuma foi pedida).");
     if (!FRelatorio.CopiaSimulacao.isEmpty())
         arquivos << QStringLiteral("Cópia da simulação: %1").arg(QDir::toNativeSeparators(FRelatorio.CopiaSimulacao));
-    if (!FRelatorio.Registro.isEmpty())
+    if (!FRelatorio.FalhaRegistro.isEmpty())
+        arquivos << QStringLiteral("O registro desta conversão não pôde ser gravado: %1").arg(FRelatorio.FalhaRegistro);
+    else if (!FRelatorio.Registro.isEmpty())
         arquivos << QStringLiteral("Registro desta conversão: %1").arg(QDir::toNativeSeparators(FRelatorio.Registro));
     lblArquivos = new QLabel(arquivos.join(u'\n'), this);
     lblArquivos->setObjectName(QStringLiteral("lblArquivos"));
