@@ -1,11 +1,17 @@
 // The Telmora connection string the window builds from what the operator typed.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 
 #include "platform/FbError.h"
+#include "platform/SourceLogin.h"
 #include "shell/execucao/ConexaoOrigem.h"
 #include "support/Fixtures.h"
 
@@ -126,30 +132,183 @@ TEST(StringConexao, DefaultsAndTheIntegratedLoginHint)
 }
 
 // The settings file the operator may write; each test runs in a process of
-// its own, so pointing the configuration folder elsewhere here is safe.
-TEST(Configuracao, ReadFromTheSettingsFileWithDefaultsForWhatIsMissingOrWrong)
+// its own, so pointing the configuration folder elsewhere here is safe (Qt
+// takes the folder once, at the first reading). Each content gets a time of
+// its own: Qt keeps what it read of a file while its size and time stay the
+// same, and a test writes faster than a clock's second.
+QString EscreveConfiguracao(const QByteArray& conteudo)
 {
-    QTemporaryDir pasta;
+    static int vez = 0;
+    static const QTemporaryDir pasta;
     qputenv("XDG_CONFIG_HOME", pasta.path().toUtf8());
     QDir().mkpath(pasta.filePath(QStringLiteral("Telmora")));
-    QFile arquivo(pasta.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")));
-    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write("[Origem]\nDriver=ODBC Driver 18 for SQL Server\nTempoLimiteLogin=abc\nVersaoTDS=7.4\nTempoLimiteLeitura=45\n"
-                  "[Destino]\nTempoLimiteConexao=3\nServidor= localhost/3051 \nSempreServidor=true\n"
-                  "TempoLimiteBloqueio=-4\nCopiaSeguranca=false\n");
+    const QString nome = pasta.filePath(QStringLiteral("Telmora/ConversorTelmora.ini"));
+    QFile arquivo(nome);
+    EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write(conteudo);
     arquivo.close();
+    EXPECT_TRUE(arquivo.open(QIODevice::ReadWrite));
+    arquivo.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(++vez), QFileDevice::FileModificationTime);
+    return nome;
+}
+
+TEST(Configuracao, ReadFromTheSettingsFileWithDefaultsForWhatIsMissing)
+{
+    EscreveConfiguracao("[Origem]\nDriver=ODBC Driver 18 for SQL Server\nVersaoTDS=7.4\nTempoLimiteLeitura=45\n"
+                               "[Destino]\nTempoLimiteConexao=3\nServidor= localhost/3051 \nSempreServidor=true\n"
+                               "CopiaSeguranca=false\n");
 
     const TConfiguracaoOrigem lida = LeConfiguracaoOrigem();
     EXPECT_EQ(lida.Driver, "ODBC Driver 18 for SQL Server");
-    EXPECT_EQ(lida.TempoLimiteLogin, ConfiguracaoOrigemPadrao().TempoLimiteLogin) << "not a number: the default";
+    EXPECT_EQ(lida.TempoLimiteLogin, ConfiguracaoOrigemPadrao().TempoLimiteLogin) << "not in the file: the default";
     EXPECT_EQ(lida.VersaoTDS, "7.4");
     EXPECT_EQ(lida.TempoLimiteLeitura, 45);
     const TConfiguracaoDestino destino = LeConfiguracaoDestino();
     EXPECT_EQ(destino.TempoLimiteConexao, 3);
     EXPECT_EQ(destino.Servidor, "localhost/3051");
     EXPECT_TRUE(destino.SempreServidor);
-    EXPECT_EQ(destino.TempoLimiteBloqueio, TConfiguracaoDestino().TempoLimiteBloqueio) << "below 0: the default";
+    EXPECT_EQ(destino.TempoLimiteBloqueio, TConfiguracaoDestino().TempoLimiteBloqueio) << "not in the file: the default";
     EXPECT_FALSE(destino.CopiaSeguranca);
+}
+
+// A yes-or-no takes these words and no others; the safety copy is left out
+// only by one that says no.
+TEST(Configuracao, TheSafetyCopyIsLeftOutOnlyByAWordThatSaysNo)
+{
+    const struct {
+        const char* valor;
+        std::optional<bool> lido;
+    } casos[] = {{"false", false}, {"FALSE", false}, {"não", false}, {"Nao", false}, {"0", false},
+                 {"true", true},   {"sim", true},    {" 1 ", true},  {"", std::nullopt},   {"  ", std::nullopt},
+                 {"off", std::nullopt}, {"no", std::nullopt}, {"2", std::nullopt}, {"falso", std::nullopt}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(LeSimNao(QString::fromUtf8(c.valor)), c.lido) << "'" << c.valor << "'";
+        EscreveConfiguracao(QByteArray("[Destino]\nCopiaSeguranca=") + c.valor + "\n");
+        QStringList recusas;
+        EXPECT_EQ(LeConfiguracaoDestino(&recusas).CopiaSeguranca, c.lido.value_or(true))
+            << "'" << c.valor << "': a value not understood keeps the copy";
+        EXPECT_EQ(recusas.size(), c.lido ? 0 : 1) << "'" << c.valor << "'";
+    }
+}
+
+// A setting the file has but leaves empty, or sets to nothing of its kind,
+// is refused with the file, the key and the value named: thrown for the
+// command line, listed (the default kept) for the window.
+TEST(Configuracao, ASettingPresentButEmptyOrNotUnderstoodIsRefusedByName)
+{
+    const struct {
+        const char* secao;
+        const char* chave;
+        const char* valor;
+        const char* motivo;
+    } casos[] = {
+        {"Destino", "CopiaSeguranca", "", "precisa de sim ou não"},
+        {"Destino", "CopiaSeguranca", "talvez", "precisa de sim ou não"},
+        {"Destino", "SempreServidor", "", "precisa de sim ou não"},
+        {"Destino", "TempoLimiteConexao", "", "de 1 a 86400"},
+        {"Destino", "TempoLimiteConexao", "0", "de 1 a 86400"},
+        {"Destino", "TempoLimiteBloqueio", "-4", "de 0 a 86400"},
+        {"Destino", "TempoLimiteBloqueio", "86401", "de 0 a 86400"},
+        {"Origem", "TempoLimiteLogin", "abc", "de 1 a 86400"},
+        {"Origem", "TempoLimiteLogin", "2147483647", "de 1 a 86400"},
+        {"Origem", "TempoLimiteLogin", "99999999999", "de 1 a 86400"},
+        {"Origem", "TempoLimiteLeitura", "1.5", "de 0 a 86400"},
+        {"Origem", "Driver", "", "precisa de um valor"},
+        {"Origem", "VersaoTDS", "", "precisa de um valor"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.chave) + "='" + c.valor + "'");
+        const QString arquivo =
+            EscreveConfiguracao(QStringLiteral("[%1]\n%2=%3\n").arg(c.secao, c.chave, QString::fromUtf8(c.valor)).toUtf8());
+        const bool origem = std::string_view(c.secao) == "Origem";
+        const auto le = [&](QStringList* recusas) {
+            if (origem)
+                LeConfiguracaoOrigem(recusas);
+            else
+                LeConfiguracaoDestino(recusas);
+        };
+        QString texto;
+        try {
+            le(nullptr);
+        } catch (const std::invalid_argument& e) {
+            texto = QString::fromStdString(e.what());
+        }
+        EXPECT_TRUE(texto.contains(arquivo)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("[%1] %2=\"%3\"").arg(c.secao, c.chave, QString::fromUtf8(c.valor))))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.motivo))) << texto.toStdString();
+        QStringList recusas;
+        EXPECT_NO_THROW(le(&recusas));
+        EXPECT_EQ(recusas, QStringList{texto}) << "the window is told the same";
+    }
+    // The defaults kept in the window's reading, the copy above all.
+    EscreveConfiguracao("[Origem]\nTempoLimiteLogin=0\n[Destino]\nCopiaSeguranca=\nTempoLimiteBloqueio=x\n");
+    QStringList recusas;
+    EXPECT_EQ(LeConfiguracaoOrigem(&recusas).TempoLimiteLogin, ConfiguracaoOrigemPadrao().TempoLimiteLogin);
+    const TConfiguracaoDestino destino = LeConfiguracaoDestino(&recusas);
+    EXPECT_TRUE(destino.CopiaSeguranca);
+    EXPECT_EQ(destino.TempoLimiteBloqueio, TConfiguracaoDestino().TempoLimiteBloqueio);
+    EXPECT_EQ(recusas.size(), 3) << recusas.join(u'\n').toStdString();
+}
+
+// The command line refuses a bad setting as it refuses a bad option, before
+// anything is opened, and takes a timeout only in its range.
+TEST(LinhaDeComando, TimeoutsOutOfTheirRangeAndBadSettingsExitTwo)
+{
+    EscreveConfiguracao("");
+    const QStringList base{"--source", "Driver=NoSuchDriver;", "--target", "/nonexistent/Q.FB", "--tables", "cidades"};
+    const struct {
+        const char* opcao;
+        const char* valor;
+        const char* recusa;  // empty: taken (the run then fails at the connection, exit 2 too)
+    } casos[] = {
+        {"--login-timeout", "2147483647", "--login-timeout precisa de um número de segundos, de 1 a 86400"},
+        {"--login-timeout", "86401", "--login-timeout precisa de um número de segundos, de 1 a 86400"},
+        {"--login-timeout", "0", "--login-timeout precisa de um número de segundos, de 1 a 86400"},
+        {"--login-timeout", "86400", ""},
+        {"--read-timeout", "99999999999", "--read-timeout precisa de um número de segundos (0: sem limite), de 0 a 86400"},
+        {"--read-timeout", "0", ""},
+        {"--lock-timeout", "100000", "--lock-timeout precisa de um número de segundos (0: não espera), de 0 a 86400"},
+        {"--lock-timeout", "-1", "--lock-timeout precisa de um número de segundos (0: não espera), de 0 a 86400"},
+        {"--connect-timeout", "2147483648", "--connect-timeout precisa de um número de segundos, de 1 a 86400"},
+        {"--connect-timeout", "dez", "--connect-timeout precisa de um número de segundos, de 1 a 86400"},
+        {"--connect-timeout", "86400", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.opcao) + " " + c.valor);
+        const testsupport::Saida s = testsupport::Cli(base + QStringList{c.opcao, c.valor});
+        EXPECT_EQ(s.codigo, 2);
+        if (*c.recusa) {
+            EXPECT_TRUE(s.err.startsWith(QStringLiteral("telmora-converter: ") + QString::fromUtf8(c.recusa) + u'\n'))
+                << s.err.toStdString();
+        } else {
+            EXPECT_FALSE(s.err.startsWith(QStringLiteral("telmora-converter: "))) << s.err.toStdString();
+            EXPECT_TRUE(s.err.contains(QStringLiteral("Não foi possível conectar na base de dados!"))) << s.err.toStdString();
+        }
+    }
+
+    const QString arquivo = EscreveConfiguracao("[Destino]\nCopiaSeguranca=\n");
+    const testsupport::Saida s = testsupport::Cli(base);
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.startsWith(QStringLiteral("telmora-converter: o arquivo de configurações %1 tem "
+                                                "[Destino] CopiaSeguranca=\"\", que não vale: precisa de sim ou não")
+                                     .arg(arquivo)))
+        << s.err.toStdString();
+}
+
+// The login's deadline counted past the largest timeout an int holds: it
+// waits for the driver's own answer, and does not give up at once as if the
+// time had run out.
+TEST(Login, TheLargestTimeoutStillWaitsForTheDriversAnswer)
+{
+    try {
+        platform::ProbeSourceLogin(QStringLiteral("Driver=NoSuchDriver;"), std::numeric_limits<int>::max(), false);
+        ADD_FAILURE() << "a driver that is not there cannot log in";
+    } catch (const std::exception& e) {
+        const QString texto = platform::ErrorText(e);
+        EXPECT_FALSE(texto.contains(QStringLiteral("não respondeu ao login"))) << texto.toStdString();
+    }
+    EXPECT_FALSE(platform::SourceLoginAbandoned());
 }
 
 }  // namespace

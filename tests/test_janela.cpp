@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QListWidget>
 #include <QSet>
 #include <QTableWidget>
@@ -1058,6 +1059,57 @@ TEST_F(Janela, ASignalToEndStopsTheRunRollsBackAndClosesWithoutAsking)
     EXPECT_TRUE(q.Committed(kCidades).empty()) << "the cities written since the clearing are undone";
 }
 
+// A setting the file holds but that is no value is shown in a box once the
+// window is up, and the window keeps the safe default: the safety copy on.
+// Only a word that says no leaves the copy out.
+TEST(JanelaConfiguracao, ASettingThatIsNoValueIsShownAndTheCopyStaysOn)
+{
+    const struct {
+        const char* linha;
+        bool marcada;
+        const char* recusa;  // empty: no box
+    } casos[] = {
+        {"CopiaSeguranca=false", false, ""},
+        {"CopiaSeguranca=não", false, ""},
+        {"CopiaSeguranca=", true, "[Destino] CopiaSeguranca=\"\", que não vale"},
+        {"CopiaSeguranca=desligada", true, "[Destino] CopiaSeguranca=\"desligada\", que não vale"},
+        {"TempoLimiteBloqueio=99999999", true, "[Destino] TempoLimiteBloqueio=\"99999999\", que não vale"},
+    };
+    // Qt takes the folder at its first reading, and keeps what it read of a
+    // file while its size and time stay the same: one folder, a time per case.
+    QTemporaryDir casa;
+    qputenv("XDG_CONFIG_HOME", casa.path().toUtf8());
+    QDir().mkpath(casa.filePath(QStringLiteral("Telmora")));
+    const QString ini = casa.filePath(QStringLiteral("Telmora/ConversorTelmora.ini"));
+    int vez = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        QFile arquivo(ini);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write(QByteArray("[Destino]\n") + c.linha + "\n");
+        arquivo.close();
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+        arquivo.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(++vez), QFileDevice::FileModificationTime);
+        arquivo.close();
+
+        DialogosDeTeste d;
+        TFPrincipal w(&d, Sqlite());
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.chkCopiaSeguranca->isChecked(), c.marcada);
+        if (*c.recusa) {
+            ASSERT_EQ(d.mensagens.size(), 1) << d.mensagens.join(u'\n').toStdString();
+            const QString& caixa = d.mensagens[0];
+            EXPECT_TRUE(caixa.startsWith(QStringLiteral("E: Há configurações que não valem"))) << caixa.toStdString();
+            EXPECT_TRUE(caixa.contains(ini)) << caixa.toStdString();
+            EXPECT_TRUE(caixa.contains(QString::fromUtf8(c.recusa))) << caixa.toStdString();
+            EXPECT_TRUE(caixa.contains(QStringLiteral("a cópia de segurança do Quavino ligada"))) << caixa.toStdString();
+        } else {
+            EXPECT_TRUE(d.mensagens.isEmpty()) << d.mensagens.join(u'\n').toStdString();
+        }
+    }
+}
+
 // The window program itself, idle with its window up: SIGTERM ends it.
 TEST(JanelaProcesso, EndsOnSigterm)
 {
@@ -1204,6 +1256,41 @@ TEST(JanelaResultado, HeadlineTablesStatesAndEveryReasonWhole)
     TRelatorioConversao semArquivos = r;
     semArquivos.Registro.clear();
     EXPECT_FALSE(TJanelaResultado(semArquivos).btnAbrirPasta->isEnabled()) << "no log and no copy: no folder";
+}
+
+// The files of a run, and what stands for the ones it could not make: a run
+// on the file itself with no safety copy says so, a log that could not be
+// written says why and where instead of naming a log.
+TEST(JanelaResultado, ARunWithoutACopyOrWithoutItsLogSaysSo)
+{
+    QTemporaryDir pasta;
+    const QString semCopia = QStringLiteral("sem cópia de segurança do Quavino");
+    const QString falha = QStringLiteral("não foi possível gravar no arquivo %1/conversao.log: No space left on device").arg(pasta.path());
+    const struct {
+        const char* nome;
+        std::function<void(TRelatorioConversao&)> muda;
+        bool mostraSemCopia;
+        bool nomeiaRegistro;
+    } casos[] = {
+        {"a safety copy made", [&](TRelatorioConversao& r) { r.Copia = pasta.filePath(QStringLiteral("Q-copia.FB")); }, false, true},
+        {"no copy", [](TRelatorioConversao&) {}, true, true},
+        {"a rehearsal, the file untouched", [](TRelatorioConversao& r) { r.Simulacao = true; }, false, true},
+        {"no copy and no table started", [](TRelatorioConversao& r) { r.Tabelas.clear(); }, false, true},
+        {"the log not written", [&](TRelatorioConversao& r) { r.FalhaRegistro = falha; }, true, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TRelatorioConversao r = RelatorioMisto(pasta.path());
+        c.muda(r);
+        const TJanelaResultado j(r);
+        const QString arquivos = j.lblArquivos->text();
+        EXPECT_EQ(arquivos.contains(semCopia), c.mostraSemCopia) << arquivos.toStdString();
+        EXPECT_EQ(r.ComoTexto().contains(semCopia), c.mostraSemCopia) << r.ComoTexto().toStdString();
+        EXPECT_EQ(arquivos.contains(QStringLiteral("Registro desta conversão: ")), c.nomeiaRegistro) << arquivos.toStdString();
+        EXPECT_EQ(arquivos.contains(QStringLiteral("O registro desta conversão não pôde ser gravado: ") + falha),
+                  !c.nomeiaRegistro)
+            << arquivos.toStdString();
+    }
 }
 
 TEST(JanelaResultado, SavesTheCsvButNeverOverTheQuavinoFile)

@@ -31,6 +31,18 @@ void MarcaTabelas(TSelecaoTabelas& s, const QString& lista)
     }
 }
 
+// The whole seconds of a timeout option, from `minimo` to a day
+// (kMaximoSegundos, the settings file's bound too); `recusa` is what the
+// refusal says first.
+int Segundos(const QString& texto, int minimo, const QString& recusa)
+{
+    bool ok = false;
+    const qlonglong valor = texto.trimmed().toLongLong(&ok);
+    if (ok && valor >= minimo && valor <= kMaximoSegundos)
+        return static_cast<int>(valor);
+    Falha(QStringLiteral("%1, de %2 a %3").arg(recusa).arg(minimo).arg(kMaximoSegundos));
+}
+
 }  // namespace
 
 OpcoesLinhaComando LeOpcoes(const QStringList& argumentos, const TConfiguracaoOrigem& Origem,
@@ -87,25 +99,15 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos, const TConfiguracaoOr
         } else if (a == u"--ask-password") {
             o.PerguntaSenha = true;
         } else if (a == u"--connect-timeout") {
-            bool ok = false;
-            TempoConexao = valor().toInt(&ok);
-            if (!ok || TempoConexao < 1)
-                Falha(QStringLiteral("--connect-timeout precisa de um número de segundos"));
+            TempoConexao = Segundos(valor(), 1, QStringLiteral("--connect-timeout precisa de um número de segundos"));
         } else if (a == u"--lock-timeout") {
-            bool ok = false;
-            TempoBloqueio = valor().toInt(&ok);
-            if (!ok || TempoBloqueio < 0)
-                Falha(QStringLiteral("--lock-timeout precisa de um número de segundos (0: não espera)"));
+            TempoBloqueio =
+                Segundos(valor(), 0, QStringLiteral("--lock-timeout precisa de um número de segundos (0: não espera)"));
         } else if (a == u"--read-timeout") {
-            bool ok = false;
-            TempoLeitura = valor().toInt(&ok);
-            if (!ok || TempoLeitura < 0)
-                Falha(QStringLiteral("--read-timeout precisa de um número de segundos (0: sem limite)"));
+            TempoLeitura =
+                Segundos(valor(), 0, QStringLiteral("--read-timeout precisa de um número de segundos (0: sem limite)"));
         } else if (a == u"--login-timeout") {
-            bool ok = false;
-            TempoLogin = valor().toInt(&ok);
-            if (!ok || TempoLogin < 1)
-                Falha(QStringLiteral("--login-timeout precisa de um número de segundos"));
+            TempoLogin = Segundos(valor(), 1, QStringLiteral("--login-timeout precisa de um número de segundos"));
         } else {
             Falha(QStringLiteral("opção desconhecida: %1").arg(a));
         }
@@ -174,16 +176,19 @@ QString TextoAjuda()
         "                         recusadas, segundos; cada registro recusado e cada aviso) em CSV\n"
         "  --password-file <arq>  a senha do TELMORA é a primeira linha deste arquivo (deixe-o legível só por você)\n"
         "  --ask-password         pergunta a senha do TELMORA no terminal, sem mostrá-la\n"
-        "  --login-timeout <s>    segundos de espera pelo servidor TELMORA ao conectar (padrão 15)\n"
+        "  --login-timeout <s>    segundos de espera pelo servidor TELMORA ao conectar (1 a 86400; padrão 15)\n"
         "  --read-timeout <s>     segundos de silêncio do servidor TELMORA no meio de uma tabela até a conversão\n"
-        "                         ser desfeita (padrão 300; 0: sem limite)\n"
+        "                         ser desfeita (0 a 86400; padrão 300; 0: sem limite)\n"
         "  --lock-timeout <s>     segundos de espera por uma alteração não confirmada de outro programa numa\n"
-        "                         tabela do Quavino até a conversão ser desfeita (padrão 30; 0: não espera)\n"
-        "  --connect-timeout <s>  segundos de espera por um servidor Firebird (host:caminho) ao abrir o Quavino (padrão 10)\n"
+        "                         tabela do Quavino até a conversão ser desfeita (0 a 86400; padrão 30; 0: não espera)\n"
+        "  --connect-timeout <s>  segundos de espera por um servidor Firebird (host:caminho) ao abrir o Quavino\n"
+        "                         (1 a 86400; padrão 10)\n"
         "  --help                 mostra esta ajuda\n"
         "\n"
         "Os padrões acima valem quando o arquivo de configurações da janela (ConversorTelmora.ini, seções [Origem]\n"
         "e [Destino]) não diz outro; as opções valem sobre ele. Servidor, SempreServidor e CopiaSeguranca vêm de lá.\n"
+        "Uma configuração do arquivo vazia ou sem sentido (CopiaSeguranca= sem valor, um tempo fora dos limites\n"
+        "acima) é recusada como uma opção inválida (saída 2). Sim ou não se escreve true, sim, 1 ou false, não, nao, 0.\n"
         "Sem --password-file nem --ask-password, a senha do TELMORA vem da variável TELMORA_SOURCE_PASSWORD, se houver.\n"
         "Uma senha escrita em --source (PWD=) fica visível a todos os usuários da máquina (ps): evite.\n"
         "A senha do SYSDBA do Quavino vem da variável ISC_PASSWORD (padrão masterkey); nunca da linha de comando.\n"

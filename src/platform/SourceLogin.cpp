@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -34,7 +35,7 @@ void ProbeSourceLogin(const QString& connectionString, int loginTimeout, bool pu
 {
     // Shared with the helper, which may outlive this call.
     auto tentativa = std::make_shared<Tentativa>();
-    std::thread([tentativa, connectionString, loginTimeout] {
+    std::thread ajudante([tentativa, connectionString, loginTimeout] {
         QString falha;
         try {
             SourceConnection conexao;
@@ -49,21 +50,45 @@ void ProbeSourceLogin(const QString& connectionString, int loginTimeout, bool pu
         tentativa->falha = falha;
         tentativa->terminou = true;
         tentativa->fim.notify_all();
-    }).detach();
-
-    const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(loginTimeout + kMargem);
-    std::unique_lock trava(tentativa->mutex);
-    while (!tentativa->terminou && std::chrono::steady_clock::now() < prazo) {
-        if (pumpEvents) {
-            trava.unlock();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            trava.lock();
-            tentativa->fim.wait_for(trava, std::chrono::milliseconds(20));
-        } else {
-            tentativa->fim.wait_until(trava, prazo);
+    });
+    // A helper that ended is joined: Qt takes the helper for a thread of its
+    // own once the driver's objects are made on it, and tears that down as
+    // the thread ends, after the result above is handed over. Unjoined, that
+    // teardown would run alongside whatever this thread does next with Qt.
+    // Only a helper still inside the driver is left behind.
+    bool terminou = false;
+    struct Desfecho {
+        std::thread& ajudante;
+        const bool& terminou;
+        ~Desfecho()
+        {
+            if (terminou)
+                ajudante.join();
+            else
+                ajudante.detach();
         }
+    };
+
+    // Counted in 64 bits: a timeout near the largest int must not wrap
+    // round to a deadline already past.
+    const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(loginTimeout, 0)) +
+                       std::chrono::seconds(kMargem);
+    {
+        const Desfecho desfecho{ajudante, terminou};
+        std::unique_lock trava(tentativa->mutex);
+        while (!tentativa->terminou && std::chrono::steady_clock::now() < prazo) {
+            if (pumpEvents) {
+                trava.unlock();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                trava.lock();
+                tentativa->fim.wait_for(trava, std::chrono::milliseconds(20));
+            } else {
+                tentativa->fim.wait_until(trava, prazo);
+            }
+        }
+        terminou = tentativa->terminou;
     }
-    if (!tentativa->terminou) {
+    if (!terminou) {
         abandonado = true;
         throw SourceError(
             QStringLiteral("O servidor TELMORA não respondeu ao login em %1 segundos.").arg(loginTimeout));

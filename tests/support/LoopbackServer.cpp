@@ -23,7 +23,7 @@ LoopbackServer::LoopbackServer(Handler handler)
     port = ntohs(address.sin_port);
     if (!handler)
         return;
-    threads_.emplace_back([this, handler] {
+    acceptor_ = std::thread([this, handler] {
         while (!stop_) {
             pollfd p{socket_, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0)
@@ -37,7 +37,7 @@ LoopbackServer::LoopbackServer(Handler handler)
             const int semAtraso = 1;
             ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &semAtraso, sizeof semAtraso);
             std::lock_guard lock(mutex_);
-            threads_.emplace_back([this, handler, client] {
+            clients_.emplace_back([this, handler, client] {
                 handler(client, stop_);
                 ::close(client);
             });
@@ -48,11 +48,12 @@ LoopbackServer::LoopbackServer(Handler handler)
 LoopbackServer::~LoopbackServer()
 {
     stop_ = true;
-    if (!threads_.empty())
-        threads_.front().join();
+    // The acceptor first: once it has ended, no thread is added to the list.
+    if (acceptor_.joinable())
+        acceptor_.join();
     std::lock_guard lock(mutex_);
-    for (std::size_t i = 1; i < threads_.size(); ++i)
-        threads_[i].join();
+    for (std::thread& client : clients_)
+        client.join();
     if (socket_ >= 0)
         ::close(socket_);
 }

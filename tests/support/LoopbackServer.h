@@ -23,7 +23,10 @@ public:
 private:
     int socket_ = -1;
     std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
+    std::thread acceptor_;
+    // The connections' threads, added by the acceptor while the server
+    // lives: read and written under mutex_ alone.
+    std::vector<std::thread> clients_;
     std::mutex mutex_;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/execucao/ConexaoOrigem.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <utility>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/FbDatabase.h"
 #include "platform/FbError.h"
@@ -37,43 +39,125 @@ std::unique_ptr<QSettings> ArquivoConfiguracao()
                                        QStringLiteral("ConversorTelmora"));
 }
 
-// A whole number of seconds from the file, when it is one and at least `minimo`.
-void LeSegundos(const QSettings& s, const char* Chave, int minimo, int& Destino)
-{
-    bool numero = false;
-    const int valor = s.value(QLatin1StringView(Chave)).toInt(&numero);
-    if (numero && valor >= minimo)
-        Destino = valor;
-}
+// The settings of one file, each read as what it must be. A key the file
+// does not have keeps its default; a key it has, empty or not understood,
+// is refused: the operator who wrote it meant something, and a run on a
+// value other than the one meant (a safety copy left out, a timeout of
+// another length) must not start in silence.
+class TLeitor {
+public:
+    explicit TLeitor(QStringList* Recusas) : FArquivo(ArquivoConfiguracao()), FRecusas(Recusas) {}
+
+    // Ends the reading: without a list to take them, the refusals go up
+    // as the command line's refusals of a bad option go.
+    void Conclui() const
+    {
+        if (!FRecusas && !FProprias.isEmpty())
+            throw std::invalid_argument(FProprias.join(u'\n').toStdString());
+    }
+
+    // The text of a key; nothing when the file does not have it.
+    std::optional<QString> Texto(const char* Chave) const
+    {
+        const QString Nome = QLatin1StringView(Chave);
+        if (!FArquivo->contains(Nome))
+            return std::nullopt;
+        // A value with a comma reads back as a list; the operator wrote it whole.
+        const QVariant Valor = FArquivo->value(Nome);
+        return Valor.typeId() == QMetaType::QStringList ? Valor.toStringList().join(QStringLiteral(", ")) : Valor.toString();
+    }
+
+    // A text that may not be empty.
+    void Nome(const char* Chave, QString& Destino)
+    {
+        if (const auto v = Texto(Chave)) {
+            if (v->trimmed().isEmpty())
+                Recusa(Chave, *v, QStringLiteral("precisa de um valor"));
+            else
+                Destino = v->trimmed();
+        }
+    }
+
+    // Whole seconds from `Minimo` to `Maximo`.
+    void Segundos(const char* Chave, int Minimo, int Maximo, int& Destino)
+    {
+        const auto v = Texto(Chave);
+        if (!v)
+            return;
+        bool Numero = false;
+        const qlonglong Valor = v->trimmed().toLongLong(&Numero);
+        if (Numero && Valor >= Minimo && Valor <= Maximo)
+            Destino = static_cast<int>(Valor);
+        else
+            Recusa(Chave, *v, QStringLiteral("precisa de um número de segundos de %1 a %2").arg(Minimo).arg(Maximo));
+    }
+
+    // Yes or no, in the few words LeSimNao() takes.
+    void SimNao(const char* Chave, bool& Destino)
+    {
+        const auto v = Texto(Chave);
+        if (!v)
+            return;
+        if (const auto Valor = LeSimNao(*v))
+            Destino = *Valor;
+        else
+            Recusa(Chave, *v, QStringLiteral("precisa de sim ou não (%1)").arg(kPalavrasSimNao));
+    }
+
+private:
+    void Recusa(const char* Chave, const QString& Valor, const QString& Motivo)
+    {
+        const QStringList Partes = QString::fromLatin1(Chave).split(u'/');
+        const QString Texto = QStringLiteral("o arquivo de configurações %1 tem [%2] %3=\"%4\", que não vale: %5")
+                                  .arg(QDir::toNativeSeparators(FArquivo->fileName()), Partes.front(), Partes.back(),
+                                       Valor, Motivo);
+        (FRecusas ? *FRecusas : FProprias) << Texto;
+    }
+
+    std::unique_ptr<QSettings> FArquivo;
+    QStringList* FRecusas;
+    QStringList FProprias;
+};
 
 }  // namespace
 
-TConfiguracaoDestino LeConfiguracaoDestino()
+const QString kPalavrasSimNao = QStringLiteral("true, sim, 1; false, não, nao, 0");
+
+std::optional<bool> LeSimNao(const QString& Texto)
 {
-    const auto arquivo = ArquivoConfiguracao();
-    const QSettings& s = *arquivo;
+    const QString v = Texto.trimmed().toLower();
+    for (const char* Sim : {"true", "sim", "1"})
+        if (v == QLatin1StringView(Sim))
+            return true;
+    for (const QString& Nao : {QStringLiteral("false"), QStringLiteral("não"), QStringLiteral("nao"), QStringLiteral("0")})
+        if (v == Nao)
+            return false;
+    return std::nullopt;
+}
+
+TConfiguracaoDestino LeConfiguracaoDestino(QStringList* Recusas)
+{
+    TLeitor s(Recusas);
     TConfiguracaoDestino d;
-    LeSegundos(s, "Destino/TempoLimiteConexao", 1, d.TempoLimiteConexao);
-    LeSegundos(s, "Destino/TempoLimiteBloqueio", 0, d.TempoLimiteBloqueio);
-    d.CopiaSeguranca = s.value(QStringLiteral("Destino/CopiaSeguranca"), true).toBool();
-    d.Servidor = s.value(QStringLiteral("Destino/Servidor")).toString().trimmed();
-    d.SempreServidor = s.value(QStringLiteral("Destino/SempreServidor"), false).toBool();
+    s.Segundos("Destino/TempoLimiteConexao", 1, kMaximoSegundos, d.TempoLimiteConexao);
+    s.Segundos("Destino/TempoLimiteBloqueio", 0, kMaximoSegundos, d.TempoLimiteBloqueio);
+    s.SimNao("Destino/CopiaSeguranca", d.CopiaSeguranca);
+    // Empty is a value here: the server of this machine, localhost.
+    d.Servidor = s.Texto("Destino/Servidor").value_or(QString()).trimmed();
+    s.SimNao("Destino/SempreServidor", d.SempreServidor);
+    s.Conclui();
     return d;
 }
 
-TConfiguracaoOrigem LeConfiguracaoOrigem()
+TConfiguracaoOrigem LeConfiguracaoOrigem(QStringList* Recusas)
 {
+    TLeitor s(Recusas);
     TConfiguracaoOrigem c = ConfiguracaoOrigemPadrao();
-    const auto arquivo = ArquivoConfiguracao();
-    const QSettings& s = *arquivo;
-    const QString driver = s.value(QStringLiteral("Origem/Driver")).toString().trimmed();
-    if (!driver.isEmpty())
-        c.Driver = driver;
-    LeSegundos(s, "Origem/TempoLimiteLogin", 1, c.TempoLimiteLogin);
-    LeSegundos(s, "Origem/TempoLimiteLeitura", 0, c.TempoLimiteLeitura);
-    const QString versao = s.value(QStringLiteral("Origem/VersaoTDS")).toString().trimmed();
-    if (!versao.isEmpty())
-        c.VersaoTDS = versao;
+    s.Nome("Origem/Driver", c.Driver);
+    s.Segundos("Origem/TempoLimiteLogin", 1, kMaximoSegundos, c.TempoLimiteLogin);
+    s.Segundos("Origem/TempoLimiteLeitura", 0, kMaximoSegundos, c.TempoLimiteLeitura);
+    s.Nome("Origem/VersaoTDS", c.VersaoTDS);
+    s.Conclui();
     return c;
 }
 

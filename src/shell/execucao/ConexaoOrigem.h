@@ -3,6 +3,8 @@
 // for the SQL Server driver of this platform, built from what the operator
 // typed, and the settings that choose the driver and the login timeout.
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "platform/FbDatabase.h"
 #include "platform/SourceConnection.h"
@@ -18,8 +20,20 @@ struct TDadosConexao {
 
 // The tool's settings file, read by the window and the command line alike
 // (the command line's options override it): ConversorTelmora.ini in the
-// user's configuration folder. What it does not set, or sets to something
-// that is no value, takes the defaults below, one set for both front ends.
+// user's configuration folder. What it does not set takes the defaults
+// below, one set for both front ends; what it sets empty, or to something
+// that is no value of its kind, is refused (see LeConfiguracaoOrigem).
+
+// The most seconds any timeout takes, in the settings and on the command
+// line alike: a day. Longer is no timeout an operator means, and past it
+// the drivers' and engine's own counts (and sums made of them) would be
+// near their limits.
+inline constexpr int kMaximoSegundos = 86400;
+
+// The words a yes-or-no setting takes, case aside: true, sim, 1 for yes;
+// false, não, nao, 0 for no (kPalavrasSimNao lists them for a message).
+extern const QString kPalavrasSimNao;
+std::optional<bool> LeSimNao(const QString& Texto);
 
 // Settings of the Telmora connection (section [Origem]: Driver,
 // TempoLimiteLogin, TempoLimiteLeitura, VersaoTDS), the driver by platform.
@@ -37,7 +51,13 @@ struct TConfiguracaoOrigem {
 };
 
 TConfiguracaoOrigem ConfiguracaoOrigemPadrao();
-TConfiguracaoOrigem LeConfiguracaoOrigem();
+// The settings of the file. A setting it has but leaves empty, or sets to
+// no value of its kind (a yes-or-no, or seconds in their range), is
+// refused with the file, the key and the value named: with `Recusas`, that
+// text is added there and the setting keeps its default; without, it is
+// thrown as std::invalid_argument (the command line's refusal of a bad
+// option).
+TConfiguracaoOrigem LeConfiguracaoOrigem(QStringList* Recusas = nullptr);
 
 // Settings of the Quavino file (section [Destino]).
 struct TConfiguracaoDestino {
@@ -56,7 +76,7 @@ struct TConfiguracaoDestino {
     QString Servidor;
     bool SempreServidor = false;
 };
-TConfiguracaoDestino LeConfiguracaoDestino();
+TConfiguracaoDestino LeConfiguracaoDestino(QStringList* Recusas = nullptr);
 
 // A value quoted the ODBC way when it needs it (it holds ";", "{", "}" or "="
 // or blanks at an end): in braces, every "}" doubled, so that nothing in it

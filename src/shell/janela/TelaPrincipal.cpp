@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/classConversao.h"
@@ -74,9 +75,11 @@ QLabel* Logo(QWidget* Pai, const char* Nome, const QString& Figura_, const QSize
 
 }  // namespace
 
-TFPrincipal::TFPrincipal(TDialogos* Dialogos, const TConfiguracaoOrigem& Configuracao, QWidget* Pai)
-    : QWidget(Pai), FConfiguracao(Configuracao)
+TFPrincipal::TFPrincipal(TDialogos* Dialogos, const std::optional<TConfiguracaoOrigem>& Configuracao, QWidget* Pai)
+    : QWidget(Pai)
 {
+    QStringList Recusas;
+    FConfiguracao = Configuracao ? *Configuracao : LeConfiguracaoOrigem(&Recusas);
     if (!Dialogos) {
         FDialogosProprios = std::make_unique<TDialogosQt>();
         Dialogos = FDialogosProprios.get();
@@ -87,7 +90,7 @@ TFPrincipal::TFPrincipal(TDialogos* Dialogos, const TConfiguracaoOrigem& Configu
     ibdQuavino.SetPassword(platform::FbDatabase::DefaultPassword());
     adcOrigem.SetLoginTimeout(FConfiguracao.TempoLimiteLogin);
     adcOrigem.SetReadTimeout(FConfiguracao.TempoLimiteLeitura);
-    const TConfiguracaoDestino Destino = LeConfiguracaoDestino();
+    const TConfiguracaoDestino Destino = LeConfiguracaoDestino(&Recusas);
     ibdQuavino.SetConnectTimeout(Destino.TempoLimiteConexao);
     ibdQuavino.SetLockTimeout(Destino.TempoLimiteBloqueio);
     ibdQuavino.SetLocalServer(Destino.Servidor);
@@ -96,6 +99,18 @@ TFPrincipal::TFPrincipal(TDialogos* Dialogos, const TConfiguracaoOrigem& Configu
     platform::SetApp(this);
     MontaTela();
     FormCreate();
+    if (!Recusas.isEmpty()) {
+        // Once the window is up, so that the box stands over it.
+        QTimer::singleShot(0, this, [this, Recusas] {
+            FDialogos->Mensagem(this, MessageKind::Error,
+                                QStringLiteral("Há configurações que não valem; no lugar delas a janela usa os "
+                                               "valores padrão (a cópia de segurança do Quavino ligada, os tempos "
+                                               "limite de sempre):\n") +
+                                    Recusas.join(u'\n') +
+                                    QStringLiteral("\nCorrija o arquivo e abra o programa de novo para usar os "
+                                                   "valores dele."));
+        });
+    }
 }
 
 TFPrincipal::~TFPrincipal()

@@ -6,6 +6,7 @@
 // readers report to (message boxes, message pump).
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
@@ -27,9 +28,12 @@ class QRadioButton;
 class TFPrincipal final : public QWidget, public platform::Application {
     Q_OBJECT
 public:
-    // Dialogos: the window's dialogs (the real ones when null).
+    // Dialogos: the window's dialogs (the real ones when null); Configuracao:
+    // the Telmora settings, read from the settings file when not given. A
+    // setting the file holds but that does not hold a value is shown to the
+    // operator in a box once the window is up, and keeps its default.
     explicit TFPrincipal(TDialogos* Dialogos = nullptr,
-                         const TConfiguracaoOrigem& Configuracao = LeConfiguracaoOrigem(), QWidget* Pai = nullptr);
+                         const std::optional<TConfiguracaoOrigem>& Configuracao = std::nullopt, QWidget* Pai = nullptr);
     ~TFPrincipal() override;
 
     void HabilitaBotoes();
