@@ -181,6 +181,19 @@ void FbDatabase::SetCancelTarget(IAttachment* attachment)
     cancelTarget_ = attachment;
 }
 
+void FbDatabase::SetCancellable(bool cancellable)
+{
+    std::lock_guard<std::mutex> lock(cancelMutex_);
+    if (!cancelTarget_)
+        return;
+    fbapi::Status st;
+    try {
+        cancelTarget_->cancelOperation(&st, cancellable ? fb_cancel_enable : fb_cancel_disable);
+    } catch (...) {
+        // Already so.
+    }
+}
+
 void FbDatabase::CancelOperation()
 {
     std::lock_guard<std::mutex> lock(cancelMutex_);
@@ -608,6 +621,33 @@ void FbDatabase::CopySettingsFrom(const FbDatabase& other)
     lockTimeout_ = other.lockTimeout_;
     localServer_ = other.localServer_;
     alwaysThroughServer_ = other.alwaysThroughServer_;
+}
+
+void FbDatabase::ClearBackupLock(const QString& copyPath)
+{
+    // The header page of an on-disk structure 12 file (Firebird 3): the
+    // page's type at byte 0 (1: header), the structure's version at byte 18
+    // (12, with the bit that marks Firebird's own structures), the flags at
+    // byte 42, whose two backup bits say "normal", "locked" or "merging".
+    constexpr qint64 kFlagsAt = 42;
+    constexpr quint16 kVersion = 0x8000 | 12, kBackupBits = 0x0C00, kLocked = 0x0400;
+    QFile file(copyPath);
+    if (!file.open(QIODevice::ReadWrite))
+        throw FbError(QStringLiteral("%1: %2").arg(copyPath, file.errorString()));
+    const QByteArray header = file.read(64);
+    const auto word = [&](int at) {
+        return static_cast<quint16>(static_cast<unsigned char>(header[at]) |
+                                    (static_cast<unsigned char>(header[at + 1]) << 8));
+    };
+    if (header.size() < 64 || header[0] != 1 || word(18) != kVersion)
+        throw FbError(QStringLiteral("%1 não é uma cópia de um banco Firebird 3 (estrutura 12).").arg(copyPath));
+    const quint16 flags = word(kFlagsAt);
+    if ((flags & kBackupBits) != kLocked)
+        throw FbError(QStringLiteral("%1 não foi copiado com o banco travado para cópia física.").arg(copyPath));
+    const quint16 cleared = flags & ~kBackupBits;
+    const char bytes[2] = {static_cast<char>(cleared & 0xFF), static_cast<char>(cleared >> 8)};
+    if (!file.seek(kFlagsAt) || file.write(bytes, 2) != 2 || !file.flush())
+        throw FbError(QStringLiteral("%1: %2").arg(copyPath, file.errorString()));
 }
 
 QString FbDatabase::CopyTo(const QString& copyPath, const std::function<bool()>& stop) const

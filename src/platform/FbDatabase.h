@@ -155,6 +155,19 @@ public:
     // go of the file, what was written is removed and CopyStopped is raised.
     QString CopyTo(const QString& copyPath, const std::function<bool()>& stop = {}) const;
 
+    // A file copied byte by byte while its database was locked for a
+    // physical backup (ALTER DATABASE BEGIN BACKUP) still says so in its
+    // header, and an engine opening it would look for the changes made since
+    // in a ".delta" beside it. The copy holds none of them and needs none:
+    // the mark is cleared, as nbackup's fix-up does. Raises FbError when the
+    // file is no such copy of an on-disk structure this engine writes.
+    static void ClearBackupLock(const QString& copyPath);
+
+    // Off: CancelOperation does nothing until it is on again, and a cancel
+    // that came before is forgotten. For the statements that must run
+    // whatever the operator asked, such as ending a physical backup lock.
+    void SetCancellable(bool cancellable);
+
     // Creates a new, empty database file in dialect 1 with the given default
     // character set. Used by the tools and tests that build Quavino files.
     static void CreateDatabase(const QString& path, const QString& characterSet);
