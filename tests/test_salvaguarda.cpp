@@ -2,6 +2,7 @@
 // emptied, the safety copy of the Quavino file, and the run's report.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -643,10 +644,12 @@ TEST(LinhaDeComando, AReportOverTheRunsOwnFilesIsRefusedBeforeAnythingIsOpened)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray quavino = Bytes(q.path), telmora = Bytes(t.path);
+    const QString guardada = QDir(QDir::tempPath()).filePath(QStringLiteral("guardada-%1.FB").arg(QCoreApplication::applicationPid()));
     const struct {
         const char* nome;
         QString relatorio;
         const char* oQue;
+        QStringList outras = {};  // options beside --report
     } casos[] = {
         {"the Quavino file", q.path, "o banco Quavino"},
         {"the Quavino file by another path", pasta.filePath(QStringLiteral("./../") + pasta.dirName() + u'/' +
@@ -658,11 +661,16 @@ TEST(LinhaDeComando, AReportOverTheRunsOwnFilesIsRefusedBeforeAnythingIsOpened)
         {"the backup of a safety copy", pasta.filePath(QStringLiteral("QUAVINO-copia-20261215-101010-2.FB.nbk")),
          "uma cópia de segurança do banco Quavino"},
         {"the Telmora source", t.path, "o banco TELMORA"},
+        {"a rehearsal's copy", pasta.filePath(QStringLiteral("QUAVINO-simulacao-20261215-101010.FB")),
+         "uma cópia de simulação do banco Quavino"},
+        {"where the rehearsal keeps its converted copy", guardada,
+         "onde a simulação guarda a cópia convertida do banco Quavino", {"--keep-simulation", guardada}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes",
-                             "--no-copy", "--report", c.relatorio});
+        const Saida s = Cli(QStringList{"--source", t.ConnectionString(), "--target", q.path, "--tables", "fabricantes",
+                                        "--no-copy", "--report", c.relatorio} +
+                            c.outras);
         EXPECT_EQ(s.codigo, 2);
         EXPECT_TRUE(s.err.contains(QStringLiteral("O relatório não pode ser gravado em %1: esse arquivo é %2")
                                        .arg(c.relatorio, QString::fromUtf8(c.oQue))))
@@ -670,6 +678,7 @@ TEST(LinhaDeComando, AReportOverTheRunsOwnFilesIsRefusedBeforeAnythingIsOpened)
     }
     EXPECT_EQ(Bytes(q.path), quavino);
     EXPECT_EQ(Bytes(t.path), telmora);
+    EXPECT_FALSE(QFileInfo::exists(guardada));
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC FROM CADFABR")), (std::vector<QStringList>{{"00009"}}))
         << "nothing converted";
 }

@@ -379,3 +379,55 @@ TEST(ServidorFirebird, TheCommandLineNeitherWaitsForEverOnTheErpsChangeNorIgnore
     erp.transacao.Rollback();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCLIENTE, NOME FROM CLIENTE")), (Linhas{{"00000009", "ANTIGO"}}));
 }
+
+// The shop's ERP on the file through the server: the rehearsal's copy is made
+// with the file locked for a physical backup and its bytes read, so the
+// shop's backup history stays as it was (its next incremental backup still
+// builds on its own last one). The safety copy of a real run is a backup the
+// shop keeps: recorded in that history, and the report says so.
+TEST(ServidorFirebird, ARehearsalLeavesTheBackupHistoryAsItWasAndTheSafetyCopyIsRecorded)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 10);
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    EntregaAoServidor(q, servidor);
+    fbserver::ErpEmOutroProcesso erp(servidor, q.path);
+    const QString historico = QStringLiteral("SELECT COUNT(*) AS N FROM RDB$BACKUP_HISTORY");
+    ASSERT_EQ(q.Committed(historico), (Linhas{{QStringLiteral("0")}}));
+    q.db.Connect();
+    ASSERT_FALSE(q.db.OtherAttachments().isEmpty());
+    QTemporaryDir outra;
+    const QString guardada = outra.filePath(QStringLiteral("ENSAIO.FB"));
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    {
+        RecordingUi ui;
+        TClassesConversaoController c;
+        c.SetMesmoEmUso(true);
+        EXPECT_TRUE(c.FEfetuaSimulacao(Parametros(s), t.connection, q.db, ui, ui, guardada))
+            << ui.Messages().join(u'\n').toStdString();
+        if (q.transaction.Active())
+            q.transaction.Rollback();
+    }
+    EXPECT_EQ(q.Committed(historico), (Linhas{{QStringLiteral("0")}})) << "the rehearsal recorded no backup";
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT MON$BACKUP_STATE AS S FROM MON$DATABASE")), (Linhas{{"0"}}));
+    EXPECT_FALSE(QFileInfo::exists(q.path + QStringLiteral(".delta")));
+    EXPECT_TRUE(QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-simulacao-*")}, QDir::Files).isEmpty());
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{QStringLiteral("0")}}));
+    QuavinoDb leitor;
+    leitor.path = guardada;
+    EXPECT_EQ(leitor.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{QStringLiteral("10")}}))
+        << "the kept copy opens, converted";
+
+    q.transaction.StartTransaction();
+    RecordingUi ui;
+    TClassesConversaoController real;
+    real.SetMesmoEmUso(true);
+    real.SetCopiaSeguranca(true);
+    EXPECT_TRUE(real.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui))
+        << ui.Messages().join(u'\n').toStdString();
+    EXPECT_EQ(q.Committed(historico), (Linhas{{QStringLiteral("1")}}));
+    EXPECT_TRUE(real.Relatorio().ComoTexto().contains(QStringLiteral("registrado no histórico de backups do Quavino")))
+        << real.Relatorio().ComoTexto().toStdString();
+}

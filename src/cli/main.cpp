@@ -99,7 +99,8 @@ int main(int argc, char** argv)
     // it once the run ends: refused before anything is opened.
     if (!opcoes.ArquivoRelatorio.isEmpty()) {
         const QString proibido = TRelatorioConversao::ArquivoProibido(opcoes.ArquivoRelatorio, opcoes.Destino,
-                                                                      ArquivosDaConexao(opcoes.Origem));
+                                                                      ArquivosDaConexao(opcoes.Origem),
+                                                                      opcoes.ManterSimulacao);
         if (!proibido.isEmpty()) {
             std::fprintf(stderr, "telmora-converter: %s\n", proibido.toUtf8().constData());
             return kFalhaPreparo;
@@ -202,7 +203,8 @@ int main(int argc, char** argv)
         while (!fimDaConversao) {
             pendente = ConsoleUi::InterrupcaoPendente() ? pendente + 1 : 0;
             if (pendente == 5) {
-                destino.CancelOperation();
+                // The file, and in a rehearsal its copy too.
+                controlador.CancelaOperacao();
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -240,6 +242,8 @@ int main(int argc, char** argv)
         if (!relatorio.CopiaSimulacao.isEmpty())
             std::printf("Cópia convertida guardada em: %s\n",
                         QDir::toNativeSeparators(relatorio.CopiaSimulacao).toUtf8().constData());
+        else if (!relatorio.CopiaNaoGuardada.isEmpty())
+            std::printf("%s\n", relatorio.CopiaNaoGuardada.toUtf8().constData());
         if (codigo == Saida::ComRessalvas)
             std::printf("Atenção: a conversão teria registros recusados, falhas ignoradas ou diferenças; veja o "
                         "relatório acima.\n");

@@ -5,11 +5,29 @@ QString MarcaCopia(const QDateTime& Quando)
     return QStringLiteral("-copia-") + Quando.toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-QRegularExpression PadraoCopias(const QString& NomeBase, bool SoIncompletas)
+QString MarcaSimulacao(const QDateTime& Quando)
 {
-    const QString Fim = SoIncompletas ? QStringLiteral("\\.nbk") : QStringLiteral("(\\.nbk)?");
-    return QRegularExpression(QStringLiteral("^%1-copia-\\d{8}-\\d{6}(-\\d+)?(\\.[^.]*)?%2$")
-                                  .arg(QRegularExpression::escape(NomeBase), Fim),
+    return QStringLiteral("-simulacao-") + Quando.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+namespace {
+
+QRegularExpression Padrao(const QString& NomeBase, const char* Marca, const QString& Fim)
+{
+    return QRegularExpression(QStringLiteral("^%1%2\\d{8}-\\d{6}(-\\d+)?(\\.[^.]*)?%3$")
+                                  .arg(QRegularExpression::escape(NomeBase), QLatin1StringView(Marca), Fim),
                               kCaixaNomesArquivo == Qt::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption
                                                                         : QRegularExpression::NoPatternOption);
+}
+
+}  // namespace
+
+QRegularExpression PadraoCopias(const QString& NomeBase, bool SoIncompletas)
+{
+    return Padrao(NomeBase, "-copia-", SoIncompletas ? QStringLiteral("\\.nbk") : QStringLiteral("(\\.nbk)?"));
+}
+
+QRegularExpression PadraoSimulacoes(const QString& NomeBase)
+{
+    return Padrao(NomeBase, "-simulacao-", QStringLiteral("(\\.nbk)?"));
 }

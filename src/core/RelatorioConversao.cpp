@@ -7,6 +7,7 @@
 
 #include "core/NomeCopia.h"
 #include "platform/FbDatabase.h"
+#include "platform/FileAccess.h"
 #include "platform/SourceQuery.h"
 
 namespace {
@@ -115,7 +116,10 @@ QString TRelatorioConversao::ComoTexto() const
                      .arg(t.Nome, d.Codigo.isEmpty() ? QString() : QStringLiteral(", código '%1'").arg(d.Codigo),
                           d.Coluna.isEmpty() ? QString() : QStringLiteral(", coluna %1").arg(d.Coluna), UmaLinha(d.Texto));
     if (!Copia.isEmpty())
-        s += QStringLiteral("Cópia de segurança do Quavino: %1\n").arg(Copia);
+        s += QStringLiteral("Cópia de segurança do Quavino: %1\n"
+                            "  (é um backup nível 0 do nbackup, registrado no histórico de backups do Quavino, "
+                            "RDB$BACKUP_HISTORY, com o nome %2; um backup incremental feito depois parte dela)\n")
+                 .arg(Copia, Copia.endsWith(QStringLiteral(".nbk")) ? Copia : Copia + QStringLiteral(".nbk"));
     if (SemCopia())
         s += QStringLiteral("Esta conversão correu sem cópia de segurança do Quavino (nenhuma foi pedida).\n");
     if (!Sucesso && !Erro.isEmpty())
@@ -154,11 +158,13 @@ QString TRelatorioConversao::GravaCsv(const QString& Arquivo) const
     // Written beside the file and renamed over it once whole: a full disk or
     // a crash never leaves half a report where the last one was. The mark at
     // the start tells a spreadsheet the text is UTF-8, so accents read right.
-    if (const QString Proibido = ArquivoProibido(Arquivo, Quavino, ArquivosOrigem); !Proibido.isEmpty())
+    if (const QString Proibido = ArquivoProibido(Arquivo, Quavino, ArquivosOrigem, CopiaSimulacao);
+        !Proibido.isEmpty())
         return Proibido;
+    // Every refused row's code and reason is in it: the user's alone.
     QSaveFile f(Arquivo);
-    if (f.open(QIODevice::WriteOnly) && f.write("\xEF\xBB\xBF") == 3 && f.write(ComoCsv().toUtf8()) >= 0 &&
-        f.commit())
+    if (f.open(QIODevice::WriteOnly) && f.setPermissions(platform::kOwnerOnly) &&
+        f.write("\xEF\xBB\xBF") == 3 && f.write(ComoCsv().toUtf8()) >= 0 && f.commit())
         return QString();
     return QStringLiteral("Não foi possível gravar o relatório em %1: %2").arg(Arquivo, f.errorString());
 }
@@ -179,7 +185,7 @@ QString CaminhoReal(const QString& Caminho)
 }  // namespace
 
 QString TRelatorioConversao::ArquivoProibido(const QString& Arquivo, const QString& Quavino,
-                                             const QStringList& ArquivosOrigem)
+                                             const QStringList& ArquivosOrigem, const QString& CopiaGuardada)
 {
     const QString Relatorio = CaminhoReal(Arquivo);
     // "localhost:/x.FB" is this machine's /x.FB.
@@ -197,12 +203,17 @@ QString TRelatorioConversao::ArquivoProibido(const QString& Arquivo, const QStri
     for (const QString& Origem : ArquivosOrigem)
         if (Mesmo(Origem))
             return Recusa(QStringLiteral("o banco TELMORA"));
+    if (Mesmo(CopiaGuardada))
+        return Recusa(QStringLiteral("onde a simulação guarda a cópia convertida do banco Quavino"));
     // The safety copies are named after the Quavino file, beside it.
     if (!Banco.isEmpty()) {
         const QFileInfo InfoBanco(CaminhoReal(Banco)), InfoRelatorio(Relatorio);
         if (InfoBanco.absolutePath().compare(InfoRelatorio.absolutePath(), kCaixaNomesArquivo) == 0 &&
             PadraoCopias(InfoBanco.completeBaseName(), false).match(InfoRelatorio.fileName()).hasMatch())
             return Recusa(QStringLiteral("uma cópia de segurança do banco Quavino"));
+        if (InfoBanco.absolutePath().compare(InfoRelatorio.absolutePath(), kCaixaNomesArquivo) == 0 &&
+            PadraoSimulacoes(InfoBanco.completeBaseName()).match(InfoRelatorio.fileName()).hasMatch())
+            return Recusa(QStringLiteral("uma cópia de simulação do banco Quavino"));
     }
     return QString();
 }

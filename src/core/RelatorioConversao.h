@@ -60,6 +60,9 @@ struct TRelatorioConversao {
     // removed afterwards unless kept (CopiaSimulacao).
     bool Simulacao = false;
     QString CopiaSimulacao;
+    // Why the converted copy is not where the operator asked it kept (the
+    // rehearsal did not end whole, or it could not be put there).
+    QString CopiaNaoGuardada;
     // The run's databases, which the CSV may never be written over.
     QString Quavino;
     QStringList ArquivosOrigem;
@@ -89,9 +92,11 @@ struct TRelatorioConversao {
     QString GravaCsv(const QString& Arquivo) const;
 
     // Why the report may not go to `Arquivo`: it is, links resolved, the
-    // Quavino file, one of its safety copies, or a file of the Telmora
-    // source. Empty text when it may.
-    static QString ArquivoProibido(const QString& Arquivo, const QString& Quavino, const QStringList& ArquivosOrigem);
+    // Quavino file, one of its safety or rehearsal copies, the place a
+    // rehearsal keeps its converted copy (`CopiaGuardada`), or a file of the
+    // Telmora source. Empty text when it may.
+    static QString ArquivoProibido(const QString& Arquivo, const QString& Quavino, const QStringList& ArquivosOrigem,
+                                   const QString& CopiaGuardada = {});
 };
 
 namespace relatorio {

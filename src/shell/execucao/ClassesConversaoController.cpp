@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 #include "catalogue/CidadesController.h"
 #include "catalogue/ClassificacaoFiscalController.h"
@@ -20,6 +21,7 @@
 #include "products/ProdutosController.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
+#include "platform/FileAccess.h"
 #include "shell/execucao/ConexaoOrigem.h"
 #include "shell/execucao/Conferencia.h"
 #include "shell/execucao/CopiaQuavino.h"
@@ -128,23 +130,86 @@ std::optional<QString> FaltaEspaco(const QString& Copia, qint64 Precisa)
 
 }  // namespace
 
+// A database the run works on, reachable by CancelaOperacao while this lives.
+class TClassesConversaoController::BancoEmUso {
+public:
+    BancoEmUso(TClassesConversaoController& c, FbDatabase& Banco) : c_(c), Banco_(Banco)
+    {
+        std::lock_guard Trava(c_.FBancosMutex);
+        c_.FBancos.push_back(&Banco_);
+    }
+    ~BancoEmUso()
+    {
+        std::lock_guard Trava(c_.FBancosMutex);
+        c_.FBancos.erase(std::find(c_.FBancos.begin(), c_.FBancos.end(), &Banco_));
+    }
+    BancoEmUso(const BancoEmUso&) = delete;
+    BancoEmUso& operator=(const BancoEmUso&) = delete;
+
+private:
+    TClassesConversaoController& c_;
+    FbDatabase& Banco_;
+};
+
+void TClassesConversaoController::CancelaOperacao()
+{
+    std::lock_guard Trava(FBancosMutex);
+    for (FbDatabase* Banco : FBancos)
+        Banco->CancelOperation();
+}
+
 QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDateTime& Quando)
 {
     return NomeAoLado(Arquivo, MarcaCopia(Quando));
 }
 
-QStringList TClassesConversaoController::CopiasIncompletas(const QString& Arquivo)
+namespace {
+
+// The files beside `Arquivo` whose names `Padrao` makes of its name, and
+// that no program has open; none for a file on another machine.
+QStringList AoLadoSemUso(const QString& Arquivo, QRegularExpression (*Padrao)(const QString&))
 {
     const FbDatabase::Location Onde = FbDatabase::Locate(Arquivo);
     const QFileInfo Info(Onde.path);
     if (!Onde.server.isEmpty() && Onde.server != u"localhost:")
         return {};  // another machine's folder
-    const QRegularExpression Nome = PadraoCopias(Info.completeBaseName(), true);
+    const QRegularExpression Nome = Padrao(Info.completeBaseName());
     QStringList Achadas;
     for (const QFileInfo& f : Info.absoluteDir().entryInfoList(QDir::Files))
-        if (Nome.match(f.fileName()).hasMatch())
+        if (Nome.match(f.fileName()).hasMatch() && !FileInUse(f.absoluteFilePath()))
             Achadas << f.absoluteFilePath();
     return Achadas;
+}
+
+QRegularExpression SoIncompletas(const QString& NomeBase) { return PadraoCopias(NomeBase, true); }
+
+}  // namespace
+
+QStringList TClassesConversaoController::CopiasIncompletas(const QString& Arquivo)
+{
+    return AoLadoSemUso(Arquivo, SoIncompletas);
+}
+
+QStringList TClassesConversaoController::SobrasDeSimulacao(const QString& Arquivo)
+{
+    return AoLadoSemUso(Arquivo, PadraoSimulacoes);
+}
+
+void TClassesConversaoController::ApagaSobrasDeSimulacao(const QString& Arquivo)
+{
+    QStringList Apagadas, Ficaram;
+    for (const QString& Sobra : SobrasDeSimulacao(Arquivo))
+        (QFile::remove(Sobra) ? Apagadas : Ficaram) << QDir::toNativeSeparators(Sobra);
+    if (!Apagadas.isEmpty())
+        MessageDlg(MessageKind::Information,
+                   QStringLiteral("Uma simulação anterior foi interrompida no meio e deixou uma cópia do Quavino ao "
+                                  "lado dele. A cópia foi apagada: %1.")
+                       .arg(Apagadas.join(QStringLiteral(", "))));
+    if (!Ficaram.isEmpty())
+        MessageDlg(MessageKind::Warning,
+                   QStringLiteral("Uma simulação anterior foi interrompida no meio e deixou uma cópia do Quavino que "
+                                  "não pôde ser apagada; apague-a: %1.")
+                       .arg(Ficaram.join(QStringLiteral(", "))));
 }
 
 void TClassesConversaoController::ConfereModoBackup(FbDatabase& BDDestino)
@@ -160,7 +225,10 @@ void TClassesConversaoController::ConfereModoBackup(FbDatabase& BDDestino)
     if (Estado == 0)
         return;
     const QString Arquivo = BDDestino.DatabaseName();
-    const QStringList Incompletas = CopiasIncompletas(Arquivo);
+    // A safety copy cut off half-way, or a rehearsal's copy made under the
+    // physical backup lock by a process that was killed before it ended it.
+    const QStringList DeSeguranca = CopiasIncompletas(Arquivo), DeSimulacao = SobrasDeSimulacao(Arquivo);
+    const QStringList Incompletas = DeSeguranca + DeSimulacao;
     if (Incompletas.isEmpty())
         throw platform::Error(
             QStringLiteral("O Quavino %1 está em modo de cópia física (backup) iniciado por outro programa (nbackup ou "
@@ -177,10 +245,12 @@ void TClassesConversaoController::ConfereModoBackup(FbDatabase& BDDestino)
     for (const QString& Incompleta : Incompletas)
         QFile::remove(Incompleta);
     MessageDlg(MessageKind::Information,
-               QStringLiteral("Uma cópia de segurança anterior do Quavino foi interrompida no meio e deixou o banco em "
-                              "modo de cópia física (backup). O modo foi encerrado (o que foi gravado nesse tempo "
-                              "voltou para o banco) e a cópia incompleta foi apagada: %1.")
-                   .arg(Incompletas.join(QStringLiteral(", "))));
+               QStringLiteral("%1 foi interrompida no meio e deixou o banco em modo de cópia física (backup). O modo "
+                              "foi encerrado (o que foi gravado nesse tempo voltou para o banco) e a cópia incompleta "
+                              "foi apagada: %2.")
+                   .arg(DeSimulacao.isEmpty() ? QStringLiteral("Uma cópia de segurança anterior do Quavino")
+                                              : QStringLiteral("A cópia do Quavino de uma simulação anterior"),
+                        Incompletas.join(QStringLiteral(", "))));
 }
 
 void TClassesConversaoController::ConfereUsoEEstoque(const TListaParametros& MParams, SourceConnection& BDOrigem,
@@ -220,7 +290,11 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
                                           [&](const TTabelaConversao& t) { return MParams.Valor(*t.Chave) == u"S"; });
     if (!AlgumaTabela)
         return;
-    ConfereModoBackup(BDDestino);
+    if (FSimulacaoDe.isEmpty()) {
+        // A rehearsal has made both checks on the file itself already.
+        ConfereModoBackup(BDDestino);
+        ApagaSobrasDeSimulacao(BDDestino.DatabaseName());
+    }
     ConfereUsoEEstoque(MParams, BDOrigem, BDDestino, lblInfo);
     if (!FFazCopia)
         return;
@@ -290,6 +364,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         }
     } Fecha{*this, Registro};
     Barra.SetProgress(0);
+    const BancoEmUso EmUso(*this, BDDestino);
     Conversao.PIniciaTransacao(Transacao);
     AvisaEspera Espera(BDDestino, lblInfo);
     // Notes what the run writes, for the check once it ends.
@@ -397,8 +472,51 @@ void TClassesConversaoController::Confere(std::optional<TConferencia>& Conferenc
 
 QString TClassesConversaoController::NomeSimulacao(const QString& Arquivo, const QDateTime& Quando)
 {
-    return NomeAoLado(Arquivo, QStringLiteral("-simulacao-") + Quando.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    return NomeAoLado(Arquivo, MarcaSimulacao(Quando));
 }
+
+namespace {
+
+// The converted copy to where the operator asked it kept: renamed there, or,
+// on another disk, copied under a name of its own first and renamed once
+// whole, so that nothing half-made is ever at `Destino`. Empty text when it
+// is there; otherwise why not (the copy is removed either way).
+QString GuardaCopia(const QString& Copia, const QString& Destino)
+{
+    if (RenameInPlace(Copia, Destino))
+        return QString();
+    const QString Parcial = Destino + QStringLiteral(".parcial");
+    QFile::remove(Parcial);
+    QString Falha;
+    {
+        QFile De(Copia), Para(Parcial);
+        if (!De.open(QIODevice::ReadOnly))
+            Falha = De.errorString();
+        else {
+            const QFileDevice::Permissions Direitos = ReadWriteRights(Copia);
+            RestrictNewFiles Restrita(Direitos);
+            if (!Para.open(QIODevice::WriteOnly | QIODevice::NewOnly, Direitos))
+                Falha = Para.errorString();
+        }
+        while (Falha.isEmpty() && !De.atEnd()) {
+            const QByteArray Pedaco = De.read(4 << 20);
+            if (Pedaco.isEmpty() || Para.write(Pedaco) != Pedaco.size())
+                Falha = Para.error() != QFileDevice::NoError ? Para.errorString() : De.errorString();
+        }
+        if (Falha.isEmpty() && !Para.flush())
+            Falha = Para.errorString();
+    }
+    if (Falha.isEmpty()) {
+        MatchRights(Parcial, Copia);
+        if (!RenameInPlace(Parcial, Destino))
+            Falha = QStringLiteral("já existe um arquivo com esse nome");
+    }
+    QFile::remove(Parcial);
+    QFile::remove(Copia);
+    return Falha;
+}
+
+}  // namespace
 
 bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MParams, SourceConnection& BDOrigem,
                                                    FbDatabase& BDDestino, Gauge& Barra, Label& lblInfo,
@@ -406,12 +524,18 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
 {
     const QString Arquivo = BDDestino.DatabaseName();
     const FbDatabase::Location Onde = FbDatabase::Locate(Arquivo);
+    const QString NaoGuardada = Manter.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("A cópia convertida não foi guardada em %1: a simulação não "
+                                                     "terminou inteira, e nada foi deixado nesse lugar.")
+                                          .arg(QDir::toNativeSeparators(Manter));
     const auto Falha = [&](const QString& Motivo) {
         FRelatorio = TRelatorioConversao();
         FRelatorio.Simulacao = true;
         FRelatorio.Quavino = Arquivo;
         FRelatorio.Erro = Motivo;
         FRelatorio.Mensagem = QStringLiteral("A simulação não pôde ser feita: ") + Motivo;
+        FRelatorio.CopiaNaoGuardada = NaoGuardada;
         Anuncia(MessageKind::Error, FRelatorio.Mensagem);
         return false;
     };
@@ -419,30 +543,44 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         return Falha(QStringLiteral("o Quavino está em outra máquina (%1); a simulação precisa do arquivo nesta "
                                     "máquina, onde a cópia é feita.")
                          .arg(Arquivo));
-    const QString Copia = Manter.isEmpty() ? NomeSimulacao(Arquivo, QDateTime::currentDateTime()) : Manter;
-    if (QFileInfo::exists(Copia))
-        return Falha(QStringLiteral("já existe um arquivo em %1; escolha outro nome para a cópia.").arg(Copia));
+    if (!Manter.isEmpty() && QFileInfo::exists(Manter))
+        return Falha(QStringLiteral("já existe um arquivo em %1; escolha outro nome para a cópia.").arg(Manter));
+    const BancoEmUso EmUso(*this, BDDestino);
+    // What a rehearsal or a safety copy cut off by a killed process left
+    // goes first: a file still locked by it, and the copies it left beside.
+    try {
+        if (BDDestino.Connected())
+            ConfereModoBackup(BDDestino);
+        ApagaSobrasDeSimulacao(Arquivo);
+    } catch (const std::exception& e) {
+        return Falha(ErrorText(e));
+    }
+    const QString Copia = NomeSimulacao(Arquivo, QDateTime::currentDateTime());
     // The engine's backup and the copy are both on disk for a moment.
     if (const auto Falta = FaltaEspaco(Copia, 2 * QFileInfo(Onde.path).size()))
         return Falha(QStringLiteral("não há espaço em disco para a cópia do Quavino (%1).").arg(*Falta));
 
     // The copy. With this attachment the only one, the file is still: its
-    // bytes are copied as they are, and the file is only read. With other
-    // programs on it, the engine's backup service copies it whole as of one
-    // moment (the file's header then records that backup).
+    // bytes are copied as they are. With other programs on it, the file is
+    // locked for a physical backup while its bytes are copied (the others
+    // go on; no backup is recorded in its history).
     const QString Texto = QStringLiteral("Simulação: copiando o Quavino...");
     try {
         const bool Sozinho = BDDestino.Connected() && BDDestino.OtherAttachments().isEmpty();
-        if (Sozinho) {
+        if (Sozinho)
             CopiaBytes(Onde.path, Copia, Barra, lblInfo, Texto);
-        } else {
-            QString Feita;
-            CopiaPeloMotor(BDDestino, Copia, Feita, Barra, lblInfo, Texto);
-        }
+        else if (!QFileInfo(Onde.path).isReadable())
+            return Falha(QStringLiteral("o arquivo %1, que o servidor Firebird guarda, não pode ser lido por este "
+                                        "usuário do sistema, e a cópia da simulação é feita lendo-o. Dê a este "
+                                        "usuário o direito de ler o arquivo, ou simule com o Quavino fechado.")
+                             .arg(QDir::toNativeSeparators(Onde.path)));
+        else
+            CopiaTravada(BDDestino, Onde.path, Copia, Barra, lblInfo, Texto);
     } catch (const RunStopped&) {
         return Falha(QString::fromUtf8(RunStopped().what()));
     } catch (const std::exception& e) {
-        return Falha(QStringLiteral("a cópia do Quavino não pôde ser feita: ") + ErrorText(e));
+        return Falha(FbDatabase::Cancelled(e) ? QString::fromUtf8(RunStopped().what())
+                                              : QStringLiteral("a cópia do Quavino não pôde ser feita: ") + ErrorText(e));
     }
     lblInfo.SetCaption(QString());
 
@@ -454,6 +592,7 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         Ensaio.CopySettingsFrom(BDDestino);
         Ensaio.SetDefaultTransaction(&Transacao);
         Ensaio.SetDatabaseName(Copia);
+        const BancoEmUso EnsaioEmUso(*this, Ensaio);
         const bool FazCopia = FFazCopia;
         FFazCopia = false;  // the copy is its own safety copy
         FSimulacaoDe = Arquivo;
@@ -474,15 +613,24 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
     }
     FRelatorio.Simulacao = true;
     FRelatorio.Quavino = Arquivo;
-    if (Manter.isEmpty())
+    QString Destino;  // what the log says became of the copy
+    if (Manter.isEmpty()) {
         QFile::remove(Copia);
-    else
-        FRelatorio.CopiaSimulacao = Copia;
-    if (!FRelatorio.Registro.isEmpty()) {
-        TRegistroConversao::Acrescenta(FRelatorio.Registro,
-                                       Manter.isEmpty() ? QStringLiteral("A cópia da simulação foi apagada.")
-                                                        : QStringLiteral("A cópia da simulação ficou em %1.").arg(Copia));
+        Destino = QStringLiteral("A cópia da simulação foi apagada.");
+    } else if (!Result) {
+        QFile::remove(Copia);
+        FRelatorio.CopiaNaoGuardada = NaoGuardada;
+        Destino = NaoGuardada;
+    } else if (const QString Porque = GuardaCopia(Copia, Manter); !Porque.isEmpty()) {
+        FRelatorio.CopiaNaoGuardada = QStringLiteral("A cópia convertida não pôde ser guardada em %1: %2.")
+                                          .arg(QDir::toNativeSeparators(Manter), Porque);
+        Destino = FRelatorio.CopiaNaoGuardada;
+    } else {
+        FRelatorio.CopiaSimulacao = Manter;
+        Destino = QStringLiteral("A cópia da simulação ficou em %1.").arg(Manter);
     }
+    if (!FRelatorio.Registro.isEmpty())
+        TRegistroConversao::Acrescenta(FRelatorio.Registro, Destino);
     return Result;
 }
 

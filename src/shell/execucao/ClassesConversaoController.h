@@ -6,7 +6,9 @@
 // run's account (TRelatorioConversao) stays readable afterwards.
 #include <QDateTime>
 #include <QString>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "core/RelatorioConversao.h"
 
@@ -28,10 +30,11 @@ public:
                           platform::Gauge& Barra, platform::Label& lblInfo);
 
     // The rehearsal: the whole run, as chosen, into a copy of the Quavino
-    // file made next to it, then the report; the file itself is only read.
-    // `Manter`: where to keep the copy afterwards (refused when a file is
-    // there already); empty: the copy is removed. BDDestino is the real
-    // file, attached as for a run. True when the rehearsed run succeeded.
+    // file made next to it, then the report; no row of the file changes.
+    // `Manter`: where to keep the converted copy afterwards (refused when a
+    // file is there already), put there only when the rehearsed run ended
+    // whole; empty: the copy is removed. BDDestino is the real file,
+    // attached as for a run. True when the rehearsed run succeeded.
     bool FEfetuaSimulacao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
                           platform::FbDatabase& BDDestino, platform::Gauge& Barra, platform::Label& lblInfo,
                           const QString& Manter = {});
@@ -39,6 +42,11 @@ public:
     // "<name>-simulacao-<yyyyMMdd-HHmmss>.<extension>" next to it, numbered
     // as NomeCopia numbers.
     static QString NomeSimulacao(const QString& Arquivo, const QDateTime& Quando);
+
+    // Makes the statement running now on every database the run works on
+    // (the Quavino file and, in a rehearsal, its copy) fail at once, as an
+    // operator's stop. Safe to call from another thread while a run goes.
+    void CancelaOperacao();
 
     // A safety copy of the Quavino file, made next to it before the first
     // table is emptied (off unless asked; the front ends ask by default).
@@ -68,6 +76,11 @@ public:
     static QString NomeCopia(const QString& Arquivo, const QDateTime& Quando);
     // The partial backups a cut-off safety copy of `Arquivo` left beside it.
     static QStringList CopiasIncompletas(const QString& Arquivo);
+    // What rehearsals of `Arquivo` that were cut off (a killed process) left
+    // beside it: their copies and the engine's backups of them. A copy that
+    // a program has open belongs to a rehearsal still under way and is not
+    // named.
+    static QStringList SobrasDeSimulacao(const QString& Arquivo);
 
 private:
     // The list of tables names the operation that runs each reader.
@@ -104,6 +117,8 @@ private:
     // a run of ours was cut off half-way (its partial backup beside the file
     // is the proof); otherwise the run stops and says how to end that mode.
     void ConfereModoBackup(platform::FbDatabase& BDDestino);
+    // Removes what SobrasDeSimulacao finds, and says so.
+    void ApagaSobrasDeSimulacao(const QString& Arquivo);
     // Stops the run, before anything is emptied, when the operator does not
     // agree to what it found: other programs on the file, earlier opening stock.
     void ConfereUsoEEstoque(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
@@ -123,6 +138,10 @@ private:
     bool FRegistra = false;
     bool FConfere = true;
     QString FSimulacaoDe;  // during a rehearsal: the real file the run's file is a copy of
+    // The databases CancelaOperacao reaches, while the run works on them.
+    class BancoEmUso;
+    std::mutex FBancosMutex;
+    std::vector<platform::FbDatabase*> FBancos;
     TRegistroConversao* FRegistro = nullptr;  // the run's log while it runs
     std::optional<TEstoqueInicialAnterior> FEstoqueASubstituir;
     TRelatorioConversao FRelatorio;

@@ -7,9 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <thread>
 
 #include "platform/FbError.h"
+#include "platform/FbQuery.h"
+#include "platform/FileAccess.h"
 
 using namespace platform;
 
@@ -38,6 +41,11 @@ void CopiaPeloMotor(const FbDatabase& BDDestino, const QString& Copia, QString& 
     Relogio.start();
     std::exception_ptr Falha, Parada;
     std::atomic<bool> Pronta{false}, Parar{false};
+    // The engine of this process writes the backup and the copy with no
+    // more rights than the file has; a server's files are given them after.
+    std::optional<RestrictNewFiles> Restrita;
+    if (Local)
+        Restrita.emplace(ReadWriteRights(Onde.path));
     std::thread Copiadora([&] {
         try {
             Feita = BDDestino.CopyTo(Copia, [&] { return Parar.load(); });
@@ -78,6 +86,9 @@ void CopiaPeloMotor(const FbDatabase& BDDestino, const QString& Copia, QString& 
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     Copiadora.join();
+    Restrita.reset();
+    if (Local && !Feita.isEmpty())
+        MatchRights(Feita, Onde.path);
     Barra.SetProgress(0);
     Barra.SetMaxValue(0);
     // A copy that ended whole before the stop was seen stays, and is named.
@@ -92,8 +103,17 @@ void CopiaBytes(const QString& Origem, const QString& Copia, Gauge& Barra, Label
     QFile De(Origem), Para(Copia);
     if (!De.open(QIODevice::ReadOnly))
         throw platform::Error(QStringLiteral("%1: %2").arg(Origem, De.errorString()));
-    if (!Para.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw platform::Error(QStringLiteral("%1: %2").arg(Copia, Para.errorString()));
+    const QFileDevice::Permissions Direitos = ReadWriteRights(Origem);
+    {
+        // Made with the file's rights from its first byte, whatever the
+        // system's default for new files.
+        RestrictNewFiles Restrita(Direitos);
+        if (!Para.open(QIODevice::WriteOnly | QIODevice::NewOnly, Direitos))
+            throw platform::Error(QStringLiteral("%1: %2").arg(Copia, Para.errorString()));
+    }
+    // A next run that finds the copy under way leaves it alone.
+    ClaimFile(Para.handle());
+    MatchRights(Copia, Origem);
     const qint64 Tamanho = De.size();
     Barra.SetMaxValue(100);
     Barra.SetProgress(0);
@@ -123,4 +143,53 @@ void CopiaBytes(const QString& Origem, const QString& Copia, Gauge& Barra, Label
     }
     Barra.SetProgress(0);
     Barra.SetMaxValue(0);
+}
+
+namespace {
+
+void ExecutaNoQuavino(FbDatabase& Banco, const QString& Sql)
+{
+    FbQuery q(&Banco);
+    q.SetSQL(Sql);
+    q.ExecSQL();
+    q.SetSQL(QStringLiteral("COMMIT"));
+    q.ExecSQL();
+}
+
+}  // namespace
+
+void CopiaTravada(FbDatabase& Banco, const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo,
+                  const QString& Texto)
+{
+    ExecutaNoQuavino(Banco, QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+    std::exception_ptr Falha;
+    try {
+        CopiaBytes(Origem, Copia, Barra, lblInfo, Texto);
+    } catch (...) {
+        Falha = std::current_exception();
+    }
+    // An operator's stop may have cancelled the attachment's next statement
+    // already: this one runs regardless.
+    Banco.SetCancellable(false);
+    try {
+        ExecutaNoQuavino(Banco, QStringLiteral("ALTER DATABASE END BACKUP"));
+    } catch (const std::exception& e) {
+        // The copy stays, the sign by which the next run knows the lock for
+        // its own and ends it.
+        Banco.SetCancellable(true);
+        throw platform::Error(QStringLiteral("o Quavino ficou travado para cópia física (o que os outros programas "
+                                             "gravam vai para %1.delta) e a trava não pôde ser encerrada agora; a "
+                                             "próxima conversão ou simulação a encerra. ")
+                                  .arg(Origem) +
+                              ErrorText(e));
+    }
+    Banco.SetCancellable(true);
+    if (Falha)
+        std::rethrow_exception(Falha);
+    try {
+        FbDatabase::ClearBackupLock(Copia);
+    } catch (...) {
+        QFile::remove(Copia);
+        throw;
+    }
 }

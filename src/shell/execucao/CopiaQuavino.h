@@ -1,9 +1,12 @@
 #pragma once
-// The two ways a run copies the Quavino file: through the engine's backup
-// service (whole as of one moment, while other programs use the file) or, when
-// nobody writes to it, byte for byte. Both keep the window answering, show how
-// far they have gone on the gauge and the label (`Texto` and the percent) and
-// end with nothing left behind when the operator stops them.
+// The ways a run copies the Quavino file: through the engine's backup
+// service (whole as of one moment, while other programs use the file), byte
+// for byte when nobody writes to it, or byte for byte with the file locked
+// for a physical backup while others go on writing. All keep the window
+// answering, show how far they have gone on the gauge and the label (`Texto`
+// and the percent) and end with nothing left behind when the operator stops
+// them. A copy, whole or half-made, gives no one a right to read it that the
+// file itself does not give.
 #include <QString>
 
 #include "platform/FbDatabase.h"
@@ -20,3 +23,15 @@ void CopiaPeloMotor(const platform::FbDatabase& Banco, const QString& Copia, QSt
 // at a time. Raises a platform::Error on a read or write that fails.
 void CopiaBytes(const QString& Origem, const QString& Copia, platform::Gauge& Barra, platform::Label& lblInfo,
                 const QString& Texto);
+
+// The bytes of `Banco`'s local file `Origem` into `Copia` while the file is
+// locked for a physical backup: the programs on it go on working, their
+// changes wait in the file's ".delta" and go back into it when the lock ends,
+// and the copy is the file as of the moment it was locked. Unlike the
+// engine's backup this leaves nothing in the file's backup history, on which
+// a shop's own incremental backups are based. The lock ends whatever happens
+// (a stop included); a lock left by a process that was killed is ended by the
+// next run (TClassesConversaoController::ConfereModoBackup). Commits the
+// default transaction of `Banco`.
+void CopiaTravada(platform::FbDatabase& Banco, const QString& Origem, const QString& Copia, platform::Gauge& Barra,
+                  platform::Label& lblInfo, const QString& Texto);

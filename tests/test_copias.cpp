@@ -1,0 +1,309 @@
+// The copies a run makes of the Quavino file (the safety copy, the
+// rehearsal's copy, the converted copy a rehearsal keeps) and the files it
+// leaves: who may read them, what becomes of them when the run is stopped or
+// fails, and what the next run does with those a killed process left.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "platform/FbQuery.h"
+#include "shell/execucao/ClassesConversaoController.h"
+#include "support/Fixtures.h"
+
+using namespace testsupport;
+
+namespace {
+
+using Linhas = std::vector<QStringList>;
+const QString kCidades = QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES ORDER BY 1");
+
+int Modo(const QString& arquivo)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(arquivo).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+}
+
+// The system's usual mask for new files while a test lasts, whatever the
+// test runner's.
+class MascaraComum {
+public:
+    MascaraComum() : anterior_(::umask(022)) {}
+    ~MascaraComum() { ::umask(anterior_); }
+
+private:
+    mode_t anterior_;
+};
+
+QStringList AoLado(const QuavinoDb& q, const char* marca)
+{
+    return QFileInfo(q.path).absoluteDir().entryList({QStringLiteral("*%1*").arg(QLatin1StringView(marca))},
+                                                      QDir::Files);
+}
+
+void Cidades(TelmoraDb& t, int quantas)
+{
+    std::vector<QVariantList> linhas;
+    for (int i = 1; i <= quantas; ++i)
+        linhas.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, linhas);
+}
+
+TSelecaoTabelas SoCidades()
+{
+    TSelecaoTabelas s;
+    s.Cidades = true;
+    return s;
+}
+
+// The rows of a table of a Quavino file, read by an attachment of its own.
+int Conta(const QString& arquivo, const char* tabela)
+{
+    platform::FbDatabase db;
+    platform::FbTransaction t(&db);
+    db.SetDefaultTransaction(&t);
+    db.SetDatabaseName(arquivo);
+    db.Connect();
+    platform::FbQuery q(&db);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QLatin1StringView(tabela));
+    q.Open();
+    const int n = q.FieldText(QStringLiteral("N")).toInt();
+    q.Close();
+    t.Commit();
+    db.Disconnect();
+    return n;
+}
+
+// A rehearsal as the command line makes it: the file attached, its
+// transaction started.
+bool Simula(TClassesConversaoController& c, TelmoraDb& t, QuavinoDb& q, RecordingUi& ui, const QString& Manter = {})
+{
+    q.transaction.StartTransaction();
+    const bool feita = c.FEfetuaSimulacao(Parametros(SoCidades()), t.connection, q.db, ui, ui, Manter);
+    if (q.transaction.Active())
+        q.transaction.Rollback();
+    return feita;
+}
+
+}  // namespace
+
+// A Quavino file only its owner may read has copies only its owner may
+// read: while they are made, when they are whole, and the report too.
+TEST(Copias, NoneGivesAnyoneARightTheFileDoesNotGive)
+{
+    for (const int modo : {0600, 0640}) {
+        SCOPED_TRACE(modo);
+        const MascaraComum mascara;
+        TelmoraDb t;
+        Cidades(t, 5);
+        QuavinoDb q;
+        ASSERT_EQ(::chmod(QFile::encodeName(q.path).constData(), modo), 0);
+
+        // The safety copy, made by the engine's backup.
+        RecordingUi ui;
+        q.transaction.StartTransaction();
+        TClassesConversaoController real;
+        real.SetCopiaSeguranca(true);
+        ASSERT_TRUE(real.FEfetuaConversao(Parametros(SoCidades()), t.connection, q.db, q.transaction, ui, ui))
+            << ui.Messages().join(u'\n').toStdString();
+        EXPECT_EQ(Modo(real.Relatorio().Copia), modo);
+
+        // The rehearsal's copy while it is made, and the converted copy kept.
+        QTemporaryDir outra;
+        const QString guardada = outra.filePath(QStringLiteral("ENSAIO.FB"));
+        RecordingUi ensaio;
+        std::vector<int> duranteACopia;
+        ensaio.onPump = [&] {
+            for (const QString& f : AoLado(q, "-simulacao-"))
+                duranteACopia.push_back(Modo(QFileInfo(q.path).absoluteDir().filePath(f)));
+        };
+        TClassesConversaoController c;
+        ASSERT_TRUE(Simula(c, t, q, ensaio, guardada)) << ensaio.Messages().join(u'\n').toStdString();
+        ASSERT_FALSE(duranteACopia.empty());
+        for (const int m : duranteACopia)
+            EXPECT_EQ(m, modo);
+        EXPECT_EQ(Modo(guardada), modo);
+
+        // The report, with every refused row's code in it.
+        const QString csv = outra.filePath(QStringLiteral("relatorio.csv"));
+        ASSERT_TRUE(c.Relatorio().GravaCsv(csv).isEmpty());
+        EXPECT_EQ(Modo(csv), 0600);
+    }
+}
+
+// The converted copy goes where the operator asked only when the rehearsal
+// ended whole; otherwise nothing is there, nothing is left beside the file,
+// and the result says so.
+TEST(Simulacao, AKeptCopyIsPutInPlaceOnlyWhenTheRehearsalEndedWhole)
+{
+    const struct {
+        const char* nome;
+        bool repetida;  // a city written twice: the run stops at it
+        int paraEm;     // the operator stops at this row (0: never)
+        bool guardada;
+    } casos[] = {
+        {"whole", false, 0, true},
+        {"stopped by the operator", false, 20, false},
+        {"stopped by a refused row", true, 0, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TelmoraDb t;
+        Cidades(t, 40);
+        if (caso.repetida)
+            t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"00007", "Outra sete"}});
+        QuavinoDb q;
+        q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+        QTemporaryDir outra;
+        const QString guardada = outra.filePath(QStringLiteral("ENSAIO.FB"));
+        RecordingUi ui;
+        ui.onPump = [&] {
+            if (caso.paraEm && ui.progress == caso.paraEm)
+                throw platform::RunStopped();
+        };
+        TClassesConversaoController c;
+
+        EXPECT_EQ(Simula(c, t, q, ui, guardada), caso.guardada) << ui.Messages().join(u'\n').toStdString();
+
+        EXPECT_EQ(QFileInfo::exists(guardada), caso.guardada);
+        EXPECT_EQ(c.Relatorio().CopiaSimulacao.isEmpty(), !caso.guardada);
+        EXPECT_EQ(c.Relatorio().CopiaNaoGuardada.contains(QStringLiteral("não foi guardada")), !caso.guardada)
+            << c.Relatorio().CopiaNaoGuardada.toStdString();
+        EXPECT_TRUE(AoLado(q, "-simulacao-").isEmpty()) << AoLado(q, "-simulacao-").join(u' ').toStdString();
+        EXPECT_TRUE(QDir(outra.path()).entryList(QDir::Files) == (caso.guardada ? QStringList{"ENSAIO.FB"} : QStringList{}))
+            << QDir(outra.path()).entryList(QDir::Files).join(u' ').toStdString();
+        EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}})) << "the file as it was";
+        if (caso.guardada) {
+            EXPECT_EQ(Conta(guardada, "CIDADES"), 40) << "converted, and opens as a database";
+        }
+    }
+}
+
+// Another program keeps a change open in the rehearsal's copy, and the
+// rehearsal's clearing waits on it where no pump turns (the command line's
+// case): the operator's stop cancels that statement, on the copy's own
+// attachment, at once.
+TEST(Simulacao, AStopReachesTheStatementWaitingOnTheCopy)
+{
+    TelmoraDb t;
+    Cidades(t, 5);
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+    q.db.SetLockTimeout(90);
+    std::optional<platform::FbDatabase> outro;
+    std::optional<platform::FbTransaction> transacao;
+    RecordingUi ui;
+    TClassesConversaoController c;
+    std::thread parada;
+    ui.onPump = [&] {
+        if (outro || !ui.caption.startsWith(QStringLiteral("Esvaziando")))
+            return;
+        // The copy is made and the run on it starts: the other program comes in.
+        const QStringList copia = AoLado(q, "-simulacao-");
+        ASSERT_EQ(copia.size(), 1);
+        outro.emplace();
+        transacao.emplace(&*outro);
+        outro->SetDefaultTransaction(&*transacao);
+        outro->SetDatabaseName(QFileInfo(q.path).absoluteDir().filePath(copia[0]));
+        outro->Connect();
+        platform::FbQuery mudanca(&*outro);
+        mudanca.SetSQL(QStringLiteral("UPDATE CIDADES SET CIDADE = 'MUDANDO'"));
+        mudanca.ExecSQL();
+        parada = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            c.CancelaOperacao();
+        });
+    };
+    QElapsedTimer tempo;
+    tempo.start();
+
+    EXPECT_FALSE(Simula(c, t, q, ui));
+
+    EXPECT_LT(tempo.elapsed(), 15000) << "not the 90 seconds of the lock timeout";
+    if (parada.joinable())
+        parada.join();
+    ASSERT_TRUE(outro.has_value()) << ui.Captions().join(u'\n').toStdString();
+    EXPECT_TRUE(c.Relatorio().Erro.contains(QStringLiteral("interrompida"))) << c.Relatorio().Erro.toStdString();
+    transacao->Rollback();
+    outro->Disconnect();
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}}));
+}
+
+// A process killed in the middle of a rehearsal leaves its copy beside the
+// file (and, from a server's copy, the engine's backup of it). The next run,
+// rehearsal or real, removes them and says so; a copy a program still has
+// open is a rehearsal under way and stays.
+TEST(Simulacao, WhatACutOffRehearsalLeftIsRemovedByTheNextRunAndSaidSo)
+{
+    for (const bool real : {true, false}) {
+        SCOPED_TRACE(real ? "a real run" : "a rehearsal");
+        TelmoraDb t;
+        Cidades(t, 3);
+        QuavinoDb q;
+        const QDir pasta = QFileInfo(q.path).absoluteDir();
+        const QString sobra = pasta.filePath(QStringLiteral("QUAVINO-simulacao-20261215-101010.FB"));
+        const QString backup = pasta.filePath(QStringLiteral("QUAVINO-simulacao-20261215-101010-2.FB.nbk"));
+        const QString emUso = pasta.filePath(QStringLiteral("QUAVINO-simulacao-20261215-111111.FB"));
+        for (const QString& f : {sobra, backup}) {
+            QFile arquivo(f);
+            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+            arquivo.write(QByteArray(8192, 's'));
+        }
+        platform::FbDatabase::CreateDatabase(emUso, QStringLiteral("WIN1252"));
+        platform::FbDatabase aberto;
+        aberto.SetDatabaseName(emUso);
+        aberto.Connect();
+        RecordingUi ui;
+        TClassesConversaoController c;
+
+        EXPECT_TRUE(real ? Converte(Parametros(SoCidades()), t, q, ui) : Simula(c, t, q, ui))
+            << ui.Messages().join(u'\n').toStdString();
+
+        ASSERT_FALSE(ui.Messages().isEmpty());
+        const QString& aviso = ui.Messages()[0];
+        EXPECT_TRUE(aviso.startsWith(QStringLiteral("I: Uma simulação anterior foi interrompida no meio"))) << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(sobra) && aviso.contains(backup)) << aviso.toStdString();
+        EXPECT_FALSE(aviso.contains(emUso)) << aviso.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sobra));
+        EXPECT_FALSE(QFileInfo::exists(backup));
+        EXPECT_TRUE(QFileInfo::exists(emUso)) << "a rehearsal under way keeps its copy";
+        aberto.Disconnect();
+    }
+}
+
+// A rehearsal killed while the file was locked for its copy leaves the file
+// locked (the ERP's changes pile up in its ".delta") and the copy beside it:
+// the next rehearsal ends the lock, so the changes go back into the file,
+// removes the copy, says so, and rehearses.
+TEST(Simulacao, AFileACutOffRehearsalLeftLockedIsPutBackByTheNext)
+{
+    TelmoraDb t;
+    Cidades(t, 3);
+    QuavinoDb q;
+    q.Apply(QStringLiteral("ALTER DATABASE BEGIN BACKUP;"
+                           "INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Gravada com a trava');"));
+    const QString sobra = QFileInfo(q.path).absoluteDir().filePath(QStringLiteral("QUAVINO-simulacao-20261215-101010.FB"));
+    ASSERT_TRUE(QFile::copy(q.path, sobra));
+    RecordingUi ui;
+    TClassesConversaoController c;
+
+    EXPECT_TRUE(Simula(c, t, q, ui)) << ui.Messages().join(u'\n').toStdString();
+
+    ASSERT_FALSE(ui.Messages().isEmpty());
+    EXPECT_TRUE(ui.Messages()[0].startsWith(QStringLiteral("I: A cópia do Quavino de uma simulação anterior foi "
+                                                           "interrompida no meio")))
+        << ui.Messages()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sobra));
+    EXPECT_FALSE(QFileInfo::exists(q.path + QStringLiteral(".delta")));
+    EXPECT_EQ(c.Relatorio().Tabelas.size(), 1u);
+    q.db.Disconnect();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT MON$BACKUP_STATE AS S FROM MON$DATABASE")), (Linhas{{"0"}}));
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Gravada com a trava"}})) << "the file's rows, not the rehearsal's";
+}
