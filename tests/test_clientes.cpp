@@ -3,6 +3,8 @@
 // ODBC, with the city look-ups it makes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "partners/Cliente.h"
 #include "platform/FbQuery.h"
 #include "support/Fixtures.h"
@@ -452,6 +454,47 @@ TEST(Clientes, AnEmptySourceStillEmptiesTheTable)
 }
 
 // Source text that would change a statement spliced by hand.
+// Cleaning is linear in a value's length. Texts of megabytes full of double
+// quotes (each taken out one at a time by the rule) clean in well under the
+// bound below, and to what the rule makes of their first thousands of
+// characters: every rule here keeps at most a column's width from the front,
+// but the mother's name, which only loses its quotes.
+TEST(Clientes, TextsOfMegabytesFullOfQuotesCleanAsTheirBeginningDoes)
+{
+    const QString unidade = QStringLiteral("\" Jo\"ão d'Ávila, 31-9 \"");
+    QString enorme;
+    while (enorme.size() < 2'000'000)
+        enorme += unidade;
+    const QString comeco = enorme.left(2000);
+    using Setter = void (TConverteCliente::*)(const QString&);
+    using Getter = QString (TConverteCliente::*)() const;
+    const struct {
+        const char* nome;
+        Setter set;
+        Getter get;
+    } casos[] = {
+        {"name", &TConverteCliente::SetNome, &TConverteCliente::Nome},
+        {"contact, trimmed after each quote", &TConverteCliente::SetContato, &TConverteCliente::Contato},
+        {"code, zero-filled and unmasked after each quote", &TConverteCliente::SetCodCliente,
+         &TConverteCliente::CodCliente},
+        {"person type, nothing after each quote", &TConverteCliente::SetPessoa_FJ, &TConverteCliente::Pessoa_FJ},
+        {"postcode", &TConverteCliente::SetCep, &TConverteCliente::Cep},
+    };
+    platform::FbDatabase semArquivo;
+    TConverteCliente grande(&semArquivo), pequeno(&semArquivo);
+    QElapsedTimer relogio;
+    relogio.start();
+    for (const auto& c : casos) {
+        (grande.*c.set)(enorme);
+        (pequeno.*c.set)(comeco);
+        EXPECT_EQ((grande.*c.get)(), (pequeno.*c.get)()) << c.nome;
+        EXPECT_FALSE((grande.*c.get)().isEmpty()) << c.nome;
+    }
+    grande.SetNomeMae(enorme);
+    EXPECT_TRUE(grande.NomeMae() == QString(enorme).remove(u'"')) << "the mother's name loses its quotes alone";
+    EXPECT_LT(relogio.elapsed(), 5000) << "a text of 2 million characters took " << relogio.elapsed() << " ms";
+}
+
 const QString kHostis[] = {
     QStringLiteral("O'Reilly"),
     QStringLiteral("\"Aspas\" duplas"),

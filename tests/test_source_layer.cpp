@@ -244,6 +244,29 @@ TEST(SourceQueryOdbc, LongTextComesWhole)
     EXPECT_EQ(q.FieldText(QStringLiteral("TEXTO")), longo);
 }
 
+// A value of megabytes comes whole, its letters outside the BMP across the
+// pieces it comes in too, and in time in proportion to its length: read in
+// pieces of one size, SQLite's driver made an 8 MB text take tens of seconds,
+// as it goes over the whole rest of the value for every piece.
+TEST(SourceQueryOdbc, AValueOfMegabytesComesWholeInAFewSeconds)
+{
+    TelmoraDb t;
+    QString longo;
+    while (longo.size() < 4'000'000)
+        longo += QStringLiteral("ação \U0001F600 Ávila");
+    t.Insert(QStringLiteral("TBL_TIPOS"), {"ID", "TEXTO"}, {{1, longo}});
+    SourceQuery q(&t.connection);
+    q.SetSQL(QStringLiteral("SELECT TEXTO FROM TBL_TIPOS"));
+    QElapsedTimer relogio;
+    relogio.start();
+    q.Open();
+    const QString lido = q.FieldText(QStringLiteral("TEXTO"));
+    const qint64 ms = relogio.elapsed();
+    EXPECT_EQ(lido.size(), longo.size());
+    EXPECT_TRUE(lido == longo);
+    EXPECT_LT(ms, 5000) << "4 million characters read in " << ms << " ms";
+}
+
 // U+FEFF is a character like any other inside a value: not taken for a byte
 // order mark at the start of the value, nor at the start of any piece a long
 // value comes in, nor at the start of a parameter; read from SQLite and

@@ -37,12 +37,16 @@ QStringView Aparado(QStringView Texto)
 // replaced one, and trims after each step.
 QString TrocaComCorte(QString Texto, QChar Antes, QStringView Depois, qsizetype Resto)
 {
-    qsizetype p;
-    while ((p = Texto.indexOf(Antes)) >= 0) {
+    // Nothing before the last replacement holds Antes any more (Depois never
+    // does): each search goes on from there, not from the start again.
+    qsizetype Desde = 0, p;
+    while ((p = Texto.indexOf(Antes, Desde)) >= 0) {
         Texto.replace(p, 1, Depois.data(), Depois.size());
         const qsizetype Apos = p + Depois.size();
         Texto.truncate(Apos + platform::FirstCharactersEnd(QStringView(Texto).sliced(Apos), Resto));
+        const qsizetype Tirados = Aparado(Texto).data() - Texto.constData();  // blanks the trim takes off the front
         Texto = TConversao::Apara(std::move(Texto));
+        Desde = std::max<qsizetype>(0, Apos - Tirados);
     }
     return Texto;
 }
@@ -180,14 +184,16 @@ QString TConversao::RemoveDuploEspaco(const QString& S)
     // Keeps the text up to the first blank of a double blank, trims what
     // follows and goes on with it; so whatever control characters stand
     // between such blanks and the next word go too.
-    QString Resto = Apara(S);
+    // The rest is a view of S: nothing is copied but what is kept.
+    QStringView Resto = Aparado(S);
     QString r;
     qsizetype p;
-    while ((p = Resto.indexOf(QStringLiteral("  "))) >= 0) {
+    while ((p = Resto.indexOf(u"  ")) >= 0) {
         r += Resto.left(p + 1);
-        Resto = Apara(Resto.mid(p + 1));
+        Resto = Aparado(Resto.sliced(p + 1));
     }
-    return r + Resto;
+    r += Resto;
+    return r;
 }
 
 QString TConversao::FValidaTelefone(const QString& Tel)

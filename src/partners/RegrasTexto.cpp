@@ -1,5 +1,7 @@
 #include "partners/RegrasTexto.h"
 
+#include <algorithm>
+
 #include "core/classConversao.h"
 
 namespace regras {
@@ -22,9 +24,31 @@ QString Aplica(const Passos& passos, QString texto)
     return texto;
 }
 
+namespace {
+
+// Steps that leave a text's double quotes as they are and make none, and
+// change only letters or the blanks at its ends. Removing the quotes one at
+// a time with such steps after each removal comes to the same text as
+// removing them all and running the steps once: a trim after a removal
+// takes only blanks that stay at an end once every quote is gone, and the
+// letters change the same whenever they are changed.
+bool DeixaAsAspas(const Passo& p) { return p.op == Op::Apara || p.op == Op::Maiusculo || p.op == Op::RetiraAcento; }
+
+}  // namespace
+
 QString SemAspasDuplas(const QString& Valor, const Passos& ACadaRemocao, const Passos& Final)
 {
     QString copia = Valor;
+    if (std::all_of(ACadaRemocao.begin(), ACadaRemocao.end(), DeixaAsAspas)) {
+        // All at once: one quote at a time would search and move the whole
+        // text once per quote.
+        if (copia.remove(u'"').size() != Valor.size())
+            copia = Aplica(ACadaRemocao, std::move(copia));
+        return Aplica(Final, std::move(copia));
+    }
+    // Every other rule cuts the text after its first removal (or, with
+    // SoNumero or TiraMascara, leaves no quote in it): what is left to go
+    // through the loop is a column's width at most.
     qsizetype p;
     while ((p = copia.indexOf(u'"')) >= 0) {
         copia.remove(p, 1);

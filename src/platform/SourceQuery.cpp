@@ -7,8 +7,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/FbError.h"
 #include "platform/OdbcApi.h"
@@ -519,11 +521,19 @@ bool SourceQuery::LeLinha(void* statement, const std::vector<Coluna>& colunas, L
     for (std::size_t i = 0; i < colunas.size(); ++i) {
         const qsizetype inicio = static_cast<qsizetype>(linha.textos.size());
         bool nulo = false;
+        // Each piece after the first is larger (the rest of the value when
+        // the driver says how much that is, at most four times the piece
+        // before): SQLite's driver goes over the whole rest of a value for
+        // every piece it is asked, so pieces of one size would make a long
+        // value cost its length squared, seconds for a few megabytes.
         SQLWCHAR pedaco[2048];
+        std::vector<SQLWCHAR> maior;
+        SQLWCHAR* destino = pedaco;
+        qsizetype tamanho = static_cast<qsizetype>(std::size(pedaco));
         for (;;) {
             SQLLEN indicador = 0;
-            const SQLRETURN g = SQLGetData(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, pedaco,
-                                           sizeof pedaco, &indicador);
+            const SQLRETURN g = SQLGetData(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, destino,
+                                           static_cast<SQLLEN>(tamanho * sizeof(SQLWCHAR)), &indicador);
             if (g == SQL_NO_DATA)
                 break;
             if (!SQL_SUCCEEDED(g))
@@ -533,15 +543,23 @@ bool SourceQuery::LeLinha(void* statement, const std::vector<Coluna>& colunas, L
                 nulo = true;
                 break;
             }
-            const qsizetype cabe = static_cast<qsizetype>(sizeof pedaco / sizeof(SQLWCHAR)) - 1;
+            const qsizetype cabe = tamanho - 1;
             const qsizetype veio = (indicador == SQL_NO_TOTAL || indicador / static_cast<SQLLEN>(sizeof(SQLWCHAR)) > cabe)
                                        ? cabe
                                        : indicador / static_cast<SQLLEN>(sizeof(SQLWCHAR));
             // Taken as the units they are, a leading U+FEFF too (no byte
             // order mark is read into a value).
-            linha.textos.append(reinterpret_cast<const char16_t*>(pedaco), static_cast<std::size_t>(veio));
+            linha.textos.append(reinterpret_cast<const char16_t*>(destino), static_cast<std::size_t>(veio));
             if (g == SQL_SUCCESS)
                 break;
+            qsizetype proximo = 4 * tamanho;
+            if (indicador != SQL_NO_TOTAL)
+                proximo = std::min(proximo, static_cast<qsizetype>(indicador / static_cast<SQLLEN>(sizeof(SQLWCHAR))) - veio + 1);
+            if (proximo > tamanho) {
+                maior.resize(static_cast<std::size_t>(proximo));
+                destino = maior.data();
+                tamanho = proximo;
+            }
         }
         // A fixed-width text (char(n), nchar(n)) comes padded with blanks to
         // its width; SQL Server adds them and ignores them when it compares,
