@@ -381,10 +381,19 @@ TEST(Registro, AStateFolderThatCannotBeMadeLeavesTheRunWithoutALog)
     TClassesConversaoController c;
     c.SetRegistro(true);
     const bool convertido = c.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui);
+    q.db.Disconnect();
+    // The command line says so, and where the log would have been.
+    const Saida cli = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "cidades", "--no-copy"});
     qputenv("XDG_STATE_HOME", antes);
 
     EXPECT_TRUE(convertido);
     EXPECT_TRUE(c.Relatorio().Registro.isEmpty());
+    EXPECT_TRUE(c.Relatorio().FalhaRegistro.contains(QStringLiteral("não foi possível criar a pasta %1/Telmora").arg(arquivo)))
+        << c.Relatorio().FalhaRegistro.toStdString();
+    EXPECT_EQ(cli.codigo, 0) << cli.err.toStdString();
+    EXPECT_TRUE(cli.err.contains(QStringLiteral("O registro da conversão não pôde ser gravado: não foi possível criar a pasta")))
+        << cli.err.toStdString();
+    EXPECT_FALSE(cli.out.contains(QStringLiteral("Registro da conversão:"))) << cli.out.toStdString();
     EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00001", "Betim"}}));
 }
 

@@ -360,6 +360,9 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
                 r.Escreve(QStringLiteral("Relatório:\n") + c.FRelatorio.ComoTexto());
                 r.Escreve(QStringLiteral("Fim da conversão: ") + (c.FRelatorio.Sucesso ? QStringLiteral("concluída") : QStringLiteral("falhou")));
             }
+            // A log that could not be made, or that the disk stopped taking.
+            if (c.FRegistra)
+                c.FRelatorio.FalhaRegistro = r.Falha();
             c.FRegistro = nullptr;
         }
     } Fecha{*this, Registro};
