@@ -131,6 +131,28 @@ TEST(StringConexao, DefaultsAndTheIntegratedLoginHint)
     EXPECT_TRUE(DicaLoginIntegrado(Driver("SQLite3")).isEmpty());
 }
 
+// On Windows the default driver is the best of Microsoft's the machine has.
+TEST(StringConexao, TheWindowsDefaultDriverIsTheBestSqlServerDriverInstalled)
+{
+    const struct {
+        const char* nome;
+        QStringList instalados;
+        const char* escolhido;
+    } casos[] = {
+        {"every Windows", {"SQL Server", "Microsoft Access Driver (*.mdb)"}, "SQL Server"},
+        {"17 beside the old one", {"SQL Server", "ODBC Driver 17 for SQL Server"}, "ODBC Driver 17 for SQL Server"},
+        {"18 alone besides the old one", {"ODBC Driver 18 for SQL Server", "SQL Server"}, "ODBC Driver 18 for SQL Server"},
+        {"17 before 18, which refuses an untrusted certificate",
+         {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server"}, "ODBC Driver 17 for SQL Server"},
+        {"named in other letter case", {"sql server"}, "sql server"},
+        {"none registered", {}, "SQL Server"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(DriverSqlServer(c.instalados), QString::fromUtf8(c.escolhido)) << c.nome;
+    EXPECT_TRUE(platform::SourceConnection::InstalledDrivers().contains(QStringLiteral("SQLite3")))
+        << platform::SourceConnection::InstalledDrivers().join(u',').toStdString();
+}
+
 // The settings file the operator may write; each test runs in a process of
 // its own, so pointing the configuration folder elsewhere here is safe (Qt
 // takes the folder once, at the first reading). Each content gets a time of

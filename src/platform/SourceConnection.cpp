@@ -4,9 +4,12 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "platform/FbError.h"
+#include "platform/OdbcApi.h"
 #include "platform/SourceLogin.h"
 #include "platform/SourceQuery.h"
 
@@ -110,6 +113,31 @@ QSqlDatabase SourceConnection::Database() const
     if (!Connected())
         throw SourceError(QStringLiteral("A conexão com o banco de dados de origem não está aberta."));
     return QSqlDatabase::database(name_, false);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+QStringList SourceConnection::InstalledDrivers()
+{
+    QStringList drivers;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return drivers;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLWCHAR name[512];
+    SQLWCHAR attributes[2048];
+    SQLSMALLINT nameLength = 0, attributesLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    while (SQL_SUCCEEDED(SQLDriversW(env, direction, name, SQLSMALLINT(std::size(name)), &nameLength, attributes,
+                                     SQLSMALLINT(std::size(attributes)), &attributesLength))) {
+        drivers << QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
+                                      std::min<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
+        direction = SQL_FETCH_NEXT;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return drivers;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // (SQL Server through its driver in production, SQLite in the tests).
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <mutex>
 #include <set>
 
@@ -55,6 +56,10 @@ public:
     // The ODBC connection handle (SQLHDBC) the source queries run their
     // statements on; raises when the connection is not open.
     void* Handle() const;
+
+    // The names of the ODBC drivers this machine has registered, as a
+    // connection string's "Driver=" names them.
+    static QStringList InstalledDrivers();
 
     // How many statements the source queries of this process have sent, on
     // every connection (row counts included): what the benchmarks count per

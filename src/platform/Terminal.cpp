@@ -72,19 +72,47 @@ void IgnoreBrokenPipe()
 
 #ifdef Q_OS_WIN
 
-void RouteStopSignals() {}
+namespace {
+
+std::atomic<void (*)(int)> stopHandler{nullptr};
+
+// Windows tells a console program of Ctrl+C, Ctrl+Break, its window closed,
+// the user logging off and the machine shutting down on a thread of its own:
+// the same stops as the signals elsewhere.
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    void (*handler)(int) = stopHandler.load();
+    if (!handler)
+        return FALSE;  // the default: the program ends at once
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        handler(SIGINT);
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        handler(SIGTERM);
+        // Windows ends the process as soon as this returns: the run gets the
+        // few seconds the system allows to roll back and leave.
+        Sleep(4500);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void RouteStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 void CatchInterrupt(void (*handler)(int))
 {
-    std::signal(SIGINT, handler);
-    std::signal(SIGTERM, handler);
+    RouteStopSignals();
+    stopHandler = handler;
 }
 
-void RestoreInterrupt()
-{
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-}
+void RestoreInterrupt() { stopHandler = nullptr; }
 
 #else
 

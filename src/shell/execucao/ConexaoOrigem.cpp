@@ -20,11 +20,24 @@ bool EhFreeTds(const QString& Driver) { return Driver.compare(QStringLiteral("Fr
 
 }  // namespace
 
+QString DriverSqlServer(const QStringList& Instalados)
+{
+    // Microsoft's current drivers first. Version 18 encrypts by default and
+    // refuses a server whose certificate this machine does not trust (the
+    // usual shop's SQL Server), so 17 goes before it; "SQL Server" comes with
+    // every Windows and speaks to every version the shops have.
+    for (const char* Nome : {"ODBC Driver 17 for SQL Server", "ODBC Driver 18 for SQL Server", "SQL Server"})
+        for (const QString& Instalado : Instalados)
+            if (Instalado.compare(QLatin1StringView(Nome), Qt::CaseInsensitive) == 0)
+                return Instalado;
+    return QStringLiteral("SQL Server");
+}
+
 TConfiguracaoOrigem ConfiguracaoOrigemPadrao()
 {
     TConfiguracaoOrigem c;
 #ifdef Q_OS_WIN
-    c.Driver = QStringLiteral("SQL Server");  // the driver every Windows has
+    c.Driver = DriverSqlServer(platform::SourceConnection::InstalledDrivers());
 #else
     c.Driver = QStringLiteral("FreeTDS");
 #endif

@@ -50,6 +50,11 @@ struct TConfiguracaoOrigem {
     QString VersaoTDS = QStringLiteral("7.1");
 };
 
+// The SQL Server driver a Windows machine's connection uses by default, of
+// the drivers it has installed: Microsoft's "ODBC Driver 17 for SQL Server",
+// then 18, then the "SQL Server" driver every Windows has.
+QString DriverSqlServer(const QStringList& Instalados);
+
 TConfiguracaoOrigem ConfiguracaoOrigemPadrao();
 // The settings of the file. A setting it has but leaves empty, or sets to
 // no value of its kind (a yes-or-no, or seconds in their range), is
