@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QPainter>
 #include <QStyleFactory>
+#ifdef TELMORA_FIGURAS_PNG
+#include <QImage>
+#else
 #include <QSvgRenderer>
+#endif
 
 #include "platform/FbError.h"
 
@@ -33,9 +37,18 @@ QFont FonteTahoma(int Pixels, bool Negrito)
 
 QPixmap Figura(const QString& Nome, const QSize& Tamanho)
 {
-    QSvgRenderer desenho(QStringLiteral(":/recursos/%1.svg").arg(Nome));
     QPixmap figura(Tamanho);
     figura.fill(Qt::transparent);
+#ifdef TELMORA_FIGURAS_PNG
+    const QImage desenho(QStringLiteral(":/recursos/%1.png").arg(Nome));
+    if (desenho.isNull())
+        return figura;
+    const QImage ajustado = desenho.scaled(Tamanho, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter pintor(&figura);
+    pintor.drawImage(QPointF((Tamanho.width() - ajustado.width()) / 2.0, (Tamanho.height() - ajustado.height()) / 2.0),
+                     ajustado);
+#else
+    QSvgRenderer desenho(QStringLiteral(":/recursos/%1.svg").arg(Nome));
     if (!desenho.isValid())
         return figura;
     QSizeF ajustado = desenho.defaultSize();
@@ -45,5 +58,6 @@ QPixmap Figura(const QString& Nome, const QSize& Tamanho)
     desenho.render(&pintor, QRectF(QPointF((Tamanho.width() - ajustado.width()) / 2,
                                            (Tamanho.height() - ajustado.height()) / 2),
                                    ajustado));
+#endif
     return figura;
 }
