@@ -1,6 +1,9 @@
 // ConversorTelmora: the converter's window program.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
@@ -52,6 +55,16 @@ int main(int argc, char** argv)
     TAplicacao Aplicacao(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConversorTelmora"));
     QApplication::setOrganizationName(QStringLiteral("Telmora"));
+    // Qt's own words (its boxes' buttons, its dialogs) in Portuguese, where
+    // its translations are installed (beside the program on Windows).
+    QTranslator Traducao;
+    if (Traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&Traducao);
+    // "--captura FILE.png": the first screen drawn into a picture, and the
+    // program ends (for support, and for checking a build that has no screen).
+    const QStringList Argumentos = QCoreApplication::arguments();
+    const qsizetype Captura = Argumentos.indexOf(QStringLiteral("--captura"));
 
     FPrincipal = new TFPrincipal();
     FPrincipal->setAttribute(Qt::WA_DeleteOnClose);
@@ -62,6 +75,12 @@ int main(int argc, char** argv)
         QMessageBox::critical(FPrincipal, QStringLiteral("Erro"), platform::ErrorText(e));
     }
     FPrincipal->show();
+    if (Captura > 0) {
+        QCoreApplication::processEvents();
+        const bool Gravada = Captura + 1 < Argumentos.size() && FPrincipal->grab().save(Argumentos[Captura + 1]);
+        delete FPrincipal;
+        return Gravada ? 0 : 1;
+    }
     platform::CatchInterrupt(AoSinal);
     const int Saida = Aplicacao.exec();
     platform::RestoreInterrupt();
