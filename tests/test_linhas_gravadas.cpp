@@ -12,7 +12,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include "SampleData.h"
 #include "platform/RegionalSettings.h"
@@ -26,30 +25,11 @@ namespace {
 
 const QString kReferencias = QStringLiteral(TELMORA_TEST_DATA_DIR);
 
-// Today's date in the forms the run writes it: the run stamps rows with it.
-QString SemHoje(QString texto)
-{
-    // Only where the date stands alone: inside a longer run of digits (a
-    // phone number, a tax number) the same digits are no date.
-    const QDate hoje = platform::Today();
-    for (const char* forma : {"dd.MM.yyyy", "dd/MM/yyyy", "ddMMyyyy", "yyyy-MM-dd"})
-        texto.replace(QRegularExpression(QStringLiteral("(?<![0-9])%1(?![0-9])")
-                                             .arg(QRegularExpression::escape(hoje.toString(QString::fromLatin1(forma))))),
-                      QStringLiteral("<hoje>"));
-    return texto;
-}
-
 // Every row of every table the run writes, and what the report says of each
 // step apart from its time.
 QString Despejo(const QuavinoDb& q, const TRelatorioConversao& r, const RecordingUi& ui)
 {
-    QString s;
-    for (const char* tabela : kTabelasQuavino) {
-        const Linhas linhas = Ordenadas(q, tabela);
-        s += QStringLiteral("## %1 (%2)\n").arg(QLatin1StringView(tabela)).arg(linhas.size());
-        for (const QStringList& l : linhas)
-            s += l.join(u'|') + u'\n';
-    }
+    QString s = DespejoDasTabelas(q);
     s += QStringLiteral("## relatorio\n");
     for (const TTabelaRelatorio& t : r.Tabelas) {
         s += QStringLiteral("%1: lidas %2, gravadas %3\n").arg(t.Nome).arg(t.Lidas).arg(t.Gravadas);
@@ -114,27 +94,7 @@ void ConfereComReferencia(const QString& nome, const QString& despejo, bool inte
 TEST(LinhasGravadas, SampleShopWithHostileValues)
 {
     TelmoraDb t;
-    PreencheLojaAmostra(t);
-    // Texts that would end a literal, name a parameter or comment the rest
-    // out, were they spliced into a statement; numbers at the edges of their
-    // types; a character the Quavino file cannot hold (refused and reported).
-    t.Exec(QStringLiteral(
-        "UPDATE TBL_CLIENTE SET RAZAO_SOCIAL = 'x''); DELETE FROM CIDADES; --', NOME_FANTASIA = ':V1 ? :L1', "
-        "ENDERECO = 'a:b ; -- c /* d', BAIRRO = '''''', CONTATO = '\"N\"', LIMITE_CREDITO = 0.1 "
-        "WHERE rowid = 1"));
-    t.Exec(QStringLiteral("UPDATE TBL_CLIENTE SET RAZAO_SOCIAL = 'Ação Çé Ñ º', LIMITE_CREDITO = 9999999999999.99 "
-                          "WHERE rowid = 2"));
-    t.Exec(QStringLiteral("UPDATE TBL_CLIENTE SET LIMITE_CREDITO = -0.01 WHERE rowid = 3"));
-    t.Exec(QStringLiteral("UPDATE TBL_FORNECEDOR SET RAZAO_SOCIAL = 'O''Reilly & \"Filhos\"', "
-                          "NOME_FANTASIA = 'x''); --', ENDERECO = '/* :P */' WHERE rowid = 1"));
-    t.Exec(QStringLiteral("UPDATE TBL_PRODUTO_ESTOCADO SET DESCRICAO = 'Caneca 300ml ''Copa''; --', "
-                          "PRECO_VENDA = 12345.6789, PRECO_COMPRA = 0.0001, COMISSAO = 2147483648, "
-                          "PERDAS = 1E-4, SALDO = 1.5, CUSTO_UNITARIO = -3.5 WHERE rowid = 1"));
-    t.Exec(QStringLiteral("UPDATE TBL_PRODUTO_ESTOCADO SET PRECO_VENDA = 0.30000000000000004, "
-                          "ESTOQUE_MAXIMO = 2147483647, ESTOQUE_MINIMO = -2147483648, SALDO = 7 WHERE rowid = 2"));
-    t.Exec(QStringLiteral("INSERT INTO TBL_MARCA (MARCA, DESCRICAO) VALUES ('9001', 'Łódź'), "
-                          "('9002', 'x''); DELETE FROM CADFABR; --')"));
-    t.Exec(QStringLiteral("INSERT INTO TBL_TIPO_PRODUTO (TIPO_PRODUTO, DESCRICAO) VALUES ('77', ':CODIGO \"?\"')"));
+    PreencheLojaHostil(t);
     QuavinoDb q;
     ConfereComReferencia(QStringLiteral("loja-amostra.txt"), Converte(t, q), true);
 }

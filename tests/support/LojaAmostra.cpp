@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "SampleData.h"
+#include "platform/RegionalSettings.h"
 #include "shell/execucao/ClassesConversaoController.h"
 #include "shell/execucao/TabelasConversao.h"
 
@@ -20,6 +22,55 @@ Linhas Ordenadas(const QuavinoDb& q, const char* tabela)
     Linhas l = q.Committed(QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(u','), QLatin1StringView(tabela)));
     std::sort(l.begin(), l.end());
     return l;
+}
+
+QString SemHoje(QString texto)
+{
+    // Only where the date stands alone: inside a longer run of digits (a
+    // phone number, a tax number) the same digits are no date.
+    const QDate hoje = platform::Today();
+    for (const char* forma : {"dd.MM.yyyy", "dd/MM/yyyy", "ddMMyyyy", "yyyy-MM-dd"})
+        texto.replace(QRegularExpression(QStringLiteral("(?<![0-9])%1(?![0-9])")
+                                             .arg(QRegularExpression::escape(hoje.toString(QString::fromLatin1(forma))))),
+                      QStringLiteral("<hoje>"));
+    return texto;
+}
+
+QString DespejoDasTabelas(const QuavinoDb& q)
+{
+    QString s;
+    for (const char* tabela : kTabelasQuavino) {
+        const Linhas linhas = Ordenadas(q, tabela);
+        s += QStringLiteral("## %1 (%2)\n").arg(QLatin1StringView(tabela)).arg(linhas.size());
+        for (const QStringList& l : linhas)
+            s += l.join(u'|') + u'\n';
+    }
+    return SemHoje(s);
+}
+
+void PreencheLojaHostil(TelmoraDb& t)
+{
+    PreencheLojaAmostra(t);
+    // Texts that would end a literal, name a parameter or comment the rest
+    // out, were they spliced into a statement; numbers at the edges of their
+    // types; a character the Quavino file cannot hold (refused and reported).
+    t.Exec(QStringLiteral(
+        "UPDATE TBL_CLIENTE SET RAZAO_SOCIAL = 'x''); DELETE FROM CIDADES; --', NOME_FANTASIA = ':V1 ? :L1', "
+        "ENDERECO = 'a:b ; -- c /* d', BAIRRO = '''''', CONTATO = '\"N\"', LIMITE_CREDITO = 0.1 "
+        "WHERE rowid = 1"));
+    t.Exec(QStringLiteral("UPDATE TBL_CLIENTE SET RAZAO_SOCIAL = 'Ação Çé Ñ º', LIMITE_CREDITO = 9999999999999.99 "
+                          "WHERE rowid = 2"));
+    t.Exec(QStringLiteral("UPDATE TBL_CLIENTE SET LIMITE_CREDITO = -0.01 WHERE rowid = 3"));
+    t.Exec(QStringLiteral("UPDATE TBL_FORNECEDOR SET RAZAO_SOCIAL = 'O''Reilly & \"Filhos\"', "
+                          "NOME_FANTASIA = 'x''); --', ENDERECO = '/* :P */' WHERE rowid = 1"));
+    t.Exec(QStringLiteral("UPDATE TBL_PRODUTO_ESTOCADO SET DESCRICAO = 'Caneca 300ml ''Copa''; --', "
+                          "PRECO_VENDA = 12345.6789, PRECO_COMPRA = 0.0001, COMISSAO = 2147483648, "
+                          "PERDAS = 1E-4, SALDO = 1.5, CUSTO_UNITARIO = -3.5 WHERE rowid = 1"));
+    t.Exec(QStringLiteral("UPDATE TBL_PRODUTO_ESTOCADO SET PRECO_VENDA = 0.30000000000000004, "
+                          "ESTOQUE_MAXIMO = 2147483647, ESTOQUE_MINIMO = -2147483648, SALDO = 7 WHERE rowid = 2"));
+    t.Exec(QStringLiteral("INSERT INTO TBL_MARCA (MARCA, DESCRICAO) VALUES ('9001', 'Łódź'), "
+                          "('9002', 'x''); DELETE FROM CADFABR; --')"));
+    t.Exec(QStringLiteral("INSERT INTO TBL_TIPO_PRODUTO (TIPO_PRODUTO, DESCRICAO) VALUES ('77', ':CODIGO \"?\"')"));
 }
 
 TSelecaoTabelas Tudo(bool estoque)

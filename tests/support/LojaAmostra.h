@@ -29,6 +29,17 @@ bool ConverteDe(platform::SourceConnection& origem, QuavinoDb& q, RecordingUi& u
 
 // Fills `t` with the sample shop: a few dozen rows of every kind the readers meet.
 void PreencheLojaAmostra(TelmoraDb& t);
+// The sample shop with hostile values besides: texts that would end a
+// literal or comment a statement out, numbers at the edges of their types, a
+// letter the Quavino file cannot hold. The stored-rows reference
+// (data/loja-amostra.txt) is of this shop.
+void PreencheLojaHostil(TelmoraDb& t);
+
+// Today's date, in every form the run writes it, as "<hoje>".
+QString SemHoje(QString texto);
+// Every row of every table of `q` (kTabelasQuavino), a "## TABLE (count)"
+// line before each table's rows, today's date as "<hoje>".
+QString DespejoDasTabelas(const QuavinoDb& q);
 
 // Fills `t` with the sample shop and converts it straight from the SQLite
 // source into `direto`: what the other way must equal.
