@@ -1,0 +1,36 @@
+# Applies this project's fixes (patches/*.patch, in name order) onto the
+# extracted Firebird source, once: each applied patch leaves a mark holding its
+# own hash, so configuring again is harmless, and a tree patched with another
+# version of a fix is refused (extract the source again).
+function(firebird_apply_patches source_dir patch_dir)
+  find_program(PATCH_PROGRAM patch REQUIRED)
+  file(GLOB patches ${patch_dir}/*.patch)
+  list(SORT patches)
+  set(mark_dir ${source_dir}/.telmora-patches)
+  file(MAKE_DIRECTORY ${mark_dir})
+  foreach(patch IN LISTS patches)
+    get_filename_component(name ${patch} NAME)
+    file(SHA256 ${patch} hash)
+    set(mark ${mark_dir}/${name})
+    if(EXISTS ${mark})
+      file(READ ${mark} applied)
+      string(STRIP "${applied}" applied)
+      if(NOT applied STREQUAL hash)
+        message(FATAL_ERROR "${source_dir} carries another version of ${name}: extract the source again")
+      endif()
+      continue()
+    endif()
+    execute_process(COMMAND ${PATCH_PROGRAM} -p1 -N -s --dry-run -i ${patch}
+                    WORKING_DIRECTORY ${source_dir} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${name} does not apply to ${source_dir}:\n${out}")
+    endif()
+    execute_process(COMMAND ${PATCH_PROGRAM} -p1 -N -s -i ${patch}
+                    WORKING_DIRECTORY ${source_dir} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${name} failed on ${source_dir}:\n${out}")
+    endif()
+    file(WRITE ${mark} "${hash}\n")
+    message(STATUS "Applied ${name}")
+  endforeach()
+endfunction()
