@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The tool for Windows x64, from a Debian machine: the toolchain's parts
+# (scripts/windows-toolchain.sh: Qt, Firebird, GoogleTest, built once into a
+# cache), then the window and the command line cross-built with MinGW-w64, a
+# folder with everything they need beside them, and the installer
+# build-windows/ConversorTelmora-<version>-setup.exe made with NSIS. With
+# --test, then the checks under Wine (scripts/windows-test.sh).
+#
+#   bash scripts/windows.sh [--test]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=${TELMORA_JOBS:-2}
+testar=0
+[ "${1:-}" = "--test" ] && testar=1
+
+inicio=$(date +%s)
+prefixos=$(bash scripts/windows-toolchain.sh | tail -1)
+IFS=';' read -r qt firebird gtest <<< "$prefixos"
+echo "[windows] toolchain ready after $(( $(date +%s) - inicio )) s: $prefixos"
+
+build=$root/build-windows
+# The tool, its tools and the suites that run under Wine.
+cmake -G Ninja -S . -B "$build/cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/packaging/windows/mingw64.cmake" \
+  -DCMAKE_PREFIX_PATH="$qt;$firebird;$gtest" -DCMAKE_FIND_ROOT_PATH="$qt;$firebird;$gtest" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_BUILD_TYPE=Release -DTELMORA_FIGURAS_PNG=ON -DTELMORA_TESTS=OFF -DTELMORA_TOOLS=OFF \
+  -DFIREBIRD_INCLUDE_DIR="$firebird/include" -DFBCLIENT_LIBRARY="$(ls "$firebird"/lib/*fbclient*.a "$firebird"/lib/*fbclient*.lib 2>/dev/null | head -1)"
+cmake --build "$build/cmake" --parallel "$jobs"
+
+# --- the installed folder ------------------------------------------------------
+versao=$(sed -nE 's/^project\(telmora_converter VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+pasta=$build/ConversorTelmora
+rm -rf "$pasta"
+mkdir -p "$pasta"/{platforms,sqldrivers,styles,translations,doc}
+cp "$build/cmake/src/ConversorTelmora.exe" "$build/cmake/src/telmora-converter.exe" "$pasta/"
+for m in Core Gui Widgets Sql; do cp "$qt/bin/Qt6$m.dll" "$pasta/"; done
+cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$pasta/platforms/"
+cp "$qt/plugins/sqldrivers/qsqlodbc.dll" "$pasta/sqldrivers/"
+cp "$qt"/plugins/styles/*.dll "$pasta/styles/" 2>/dev/null || true
+printf '[Paths]\nPlugins = .\nTranslations = translations\n' > "$pasta/qt.conf"
+# Qt's own words (buttons of its boxes) in Portuguese; the .qm files are the
+# same on every system.
+cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$pasta/translations/"
+# The MinGW runtime the programs and Qt link.
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do cp "$runtime/$dll" "$pasta/"; done
+cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)" "$pasta/"
+# Firebird: the client beside the programs, the embedded engine in its plugins.
+cp -r "$firebird"/bin/. "$pasta/" 2>/dev/null || true
+for f in fbclient.dll firebird.conf firebird.msg plugins.conf; do
+  [ -e "$firebird/$f" ] && cp "$firebird/$f" "$pasta/"
+done
+for d in plugins intl; do
+  [ -d "$firebird/$d" ] && cp -r "$firebird/$d" "$pasta/"
+done
+cp "$firebird"/icu*.dll "$pasta/" 2>/dev/null || true
+# The operator's manual and its pictures.
+cp docs/manual-operador.md docs/operator-guide.md docs/command-line.md "$pasta/doc/"
+cp docs/janela-*.png "$pasta/doc/"
+cp "${TELMORA_WINDOWS_CACHE:-$HOME/.cache/telmora-windows}/VERSIONS.txt" "$pasta/VERSIONS.txt"
+
+# --- the installer -------------------------------------------------------------
+# Every file the folder holds, for the uninstaller to remove by name (and
+# nothing else the operator may have put in the folder).
+(
+  cd "$pasta"
+  find . -type f | LC_ALL=C sort | sed -E 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
+  find . -mindepth 1 -type d | LC_ALL=C sort -r | sed -E 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
+) > "$build/arquivos-desinstalar.nsh"
+saida=$build/ConversorTelmora-$versao-setup.exe
+makensis -V2 -DVERSAO="$versao" -DPASTA="$pasta" -DSAIDA="$saida" -DDESINSTALAR="$build/arquivos-desinstalar.nsh" \
+  packaging/windows/instalador.nsi
+echo "[windows] installer: $saida ($(du -h "$saida" | cut -f1)), $(( $(date +%s) - inicio )) s in all"
+
+if [ "$testar" = 1 ]; then
+  bash scripts/windows-test.sh "$build"
+fi

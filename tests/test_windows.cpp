@@ -1,0 +1,222 @@
+// The Windows build, run under Wine on this machine: its command line
+// converts the sample shop (read from SQLite through Wine's ODBC, which hands
+// it to this machine's drivers) into a Quavino file, through the embedded
+// engine of the Windows kit and through this machine's Firebird server, and
+// the rows it stores are those the Linux build stores, byte for byte (the
+// stored-rows reference). The window starts and draws. The installer installs
+// silently, the installed programs run, the uninstaller removes them.
+//
+// scripts/windows-test.sh runs these with TELMORA_WINDOWS_PASTA (the folder
+// the installer installs), TELMORA_WINDOWS_INSTALADOR and WINEPREFIX set;
+// without them they are skipped.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "fb-server/ServidorFirebird.h"
+#include "support/Fixtures.h"
+#include "support/LojaAmostra.h"
+
+using namespace testsupport;
+using fbserver::ServidorFirebird;
+
+namespace {
+
+QString Pasta() { return qEnvironmentVariable("TELMORA_WINDOWS_PASTA"); }
+
+#define PRECISA_DO_WINDOWS()                                                                     \
+    do {                                                                                        \
+        if (Pasta().isEmpty())                                                                  \
+            GTEST_SKIP() << "no Windows build (scripts/windows-test.sh sets TELMORA_WINDOWS_PASTA)"; \
+    } while (false)
+
+// A path of this machine as the Windows programs under Wine name it.
+QString Z(const QString& caminho) { return QStringLiteral("Z:") + QDir::toNativeSeparators(caminho).replace(u'/', u'\\'); }
+
+struct Resultado {
+    int codigo = -1;
+    QString out, err;
+};
+
+// A program of the Windows build under Wine (Debian's "wine" runs a 64-bit
+// program with wine64), to its end.
+Resultado Wine(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& extra = {},
+               int segundos = 180)
+{
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const QString& k : extra.keys())
+        ambiente.insert(k, extra.value(k));
+    p.setProcessEnvironment(ambiente);
+    p.start(qEnvironmentVariable("TELMORA_WINE", QStringLiteral("wine")), QStringList{programa} + argumentos);
+    Resultado r;
+    if (!p.waitForStarted() || !p.waitForFinished(segundos * 1000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("wine %1 did not end in %2 s").arg(programa).arg(segundos);
+        return r;
+    }
+    r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// The tables' part of the stored-rows reference of the sample shop.
+QString Referencia()
+{
+    QFile f(QStringLiteral(TELMORA_TEST_DATA_DIR "/loja-amostra.txt"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString tudo = QString::fromUtf8(f.readAll());
+    return tudo.left(tudo.indexOf(QStringLiteral("## relatorio\n")));
+}
+
+void ConfereComAReferencia(const QuavinoDb& q)
+{
+    const QString esperado = Referencia(), obtido = DespejoDasTabelas(q);
+    if (obtido == esperado)
+        return;
+    const QStringList a = esperado.split(u'\n'), b = obtido.split(u'\n');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i)) {
+            ADD_FAILURE() << "stored rows differ from the Linux build's, line " << i + 1
+                          << ":\n  Linux:   " << a.value(i).toStdString() << "\n  Windows: " << b.value(i).toStdString();
+            return;
+        }
+}
+
+const QStringList kTudo = {"--tables", "all", "--estoque", "--no-copy"};
+
+}  // namespace
+
+TEST(Windows, TheCommandLineStoresTheSampleShopAsLinuxDoesThroughTheEmbeddedEngine)
+{
+    PRECISA_DO_WINDOWS();
+    TelmoraDb t;
+    PreencheLojaHostil(t);
+    QuavinoDb q;
+    q.db.Disconnect();
+
+    const Resultado r = Wine(Pasta() + QStringLiteral("/telmora-converter.exe"),
+                             QStringList{"--source", t.ConnectionString(), "--target", Z(q.path)} + kTudo);
+
+    EXPECT_EQ(r.codigo, 3) << r.err.toStdString() << r.out.toStdString();  // the sample shop has refused rows
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Banco Quavino convertido: ") + Z(q.path))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("vai por ele"))) << "no server: the embedded engine";
+    ConfereComAReferencia(q);
+}
+
+TEST(Windows, TheCommandLineStoresTheSampleShopAsLinuxDoesThroughAFirebirdServer)
+{
+    PRECISA_DO_WINDOWS();
+    TelmoraDb t;
+    PreencheLojaHostil(t);
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    q.db.Disconnect();
+    q.servidorLocal = servidor.Host();
+    q.senha = servidor.Senha();
+    QProcessEnvironment senha;
+    senha.insert(QStringLiteral("ISC_PASSWORD"), servidor.Senha());
+
+    const Resultado r = Wine(Pasta() + QStringLiteral("/telmora-converter.exe"),
+                             QStringList{"--source", t.ConnectionString(), "--target", servidor.Rota(q.path)} + kTudo,
+                             senha);
+
+    EXPECT_EQ(r.codigo, 3) << r.err.toStdString() << r.out.toStdString();
+    ConfereComAReferencia(q);
+}
+
+// The window under Wine, on the offscreen platform and on Windows' own (in
+// the X server windows-test.sh starts): it starts and draws its first screen
+// into a picture. On Windows' own platform under a bare X server the program
+// sometimes does not end at quit: that one is judged by its picture.
+TEST(Windows, TheWindowStartsAndDraws)
+{
+    PRECISA_DO_WINDOWS();
+    for (const bool offscreen : {true, false}) {
+        SCOPED_TRACE(offscreen ? "offscreen" : "windows");
+        if (!offscreen && qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::printf("no X server: Windows' own platform left out\n");
+            continue;
+        }
+        QTemporaryDir pasta;
+        const QString figura = pasta.filePath(QStringLiteral("janela.png"));
+        QProcessEnvironment ambiente;
+        if (offscreen) {
+            // Wine hands Qt the variables it knows as WINE...: these two.
+            ambiente.insert(QStringLiteral("WINEQT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            ambiente.insert(QStringLiteral("WINEQT_QPA_FONTDIR"), Z(QStringLiteral("/usr/share/fonts/truetype/dejavu")));
+        }
+
+        const Resultado r = Wine(Pasta() + QStringLiteral("/ConversorTelmora.exe"), {"--captura", Z(figura)}, ambiente,
+                                 offscreen ? 120 : 60);
+
+        if (offscreen) {
+            EXPECT_EQ(r.codigo, 0) << r.err.toStdString();
+        }
+        const QImage imagem(figura);
+        ASSERT_FALSE(imagem.isNull()) << r.err.toStdString();
+        EXPECT_GE(imagem.width(), 600);
+        EXPECT_GE(imagem.height(), 400);
+        // Drawn, not a blank surface: many colours.
+        QSet<QRgb> cores;
+        for (int y = 0; y < imagem.height(); y += 7)
+            for (int x = 0; x < imagem.width(); x += 7)
+                cores.insert(imagem.pixel(x, y));
+        EXPECT_GT(cores.size(), 20);
+        const QString destino = qEnvironmentVariable(offscreen ? "TELMORA_WINDOWS_CAPTURA" : "TELMORA_WINDOWS_CAPTURA_X");
+        if (!destino.isEmpty()) {
+            QFile::remove(destino);
+            QFile::copy(figura, destino);
+        }
+    }
+}
+
+// The installer, silently into Wine's "Program Files", the programs run from
+// there, and the uninstaller takes everything it put there away again.
+TEST(Windows, TheInstallerInstallsSilentlyAndTheUninstallerRemovesWhatItPut)
+{
+    PRECISA_DO_WINDOWS();
+    const QString instalador = qEnvironmentVariable("TELMORA_WINDOWS_INSTALADOR");
+    ASSERT_TRUE(QFileInfo::exists(instalador)) << instalador.toStdString();
+    const QString prefixo = qEnvironmentVariable("WINEPREFIX");
+    ASSERT_FALSE(prefixo.isEmpty());
+    const QString instalado = prefixo + QStringLiteral("/drive_c/Program Files/Conversor TELMORA");
+    const QString menu = prefixo + QStringLiteral("/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Conversor TELMORA");
+    QDir(instalado).removeRecursively();
+
+    const Resultado instala = Wine(instalador, {"/S"});
+    ASSERT_EQ(instala.codigo, 0) << instala.err.toStdString();
+    for (const char* f : {"ConversorTelmora.exe", "telmora-converter.exe", "fbclient.dll", "Qt6Core.dll",
+                          "platforms/qwindows.dll", "sqldrivers/qsqlodbc.dll", "translations/qtbase_pt_BR.qm",
+                          "doc/manual-operador.md", "VERSIONS.txt", "Desinstalar.exe"})
+        EXPECT_TRUE(QFileInfo::exists(instalado + u'/' + QString::fromLatin1(f))) << f;
+    EXPECT_TRUE(QFileInfo::exists(menu + QStringLiteral("/Conversor TELMORA.lnk")));
+    const Resultado ajuda = Wine(instalado + QStringLiteral("/telmora-converter.exe"), {"--help"});
+    EXPECT_EQ(ajuda.codigo, 0) << ajuda.err.toStdString();
+    EXPECT_TRUE(ajuda.out.contains(QStringLiteral("Uso: telmora-converter"))) << ajuda.out.toStdString();
+    // Something of the operator's stays, and keeps its folder.
+    QFile(instalado + QStringLiteral("/minhas-notas.txt")).open(QIODevice::WriteOnly);
+
+    const Resultado remove = Wine(instalado + QStringLiteral("/Desinstalar.exe"), {"/S"});
+    EXPECT_EQ(remove.codigo, 0) << remove.err.toStdString();
+    // The uninstaller copies itself away and finishes a moment after it returns.
+    QElapsedTimer tempo;
+    tempo.start();
+    while (QFileInfo::exists(instalado + QStringLiteral("/ConversorTelmora.exe")) && tempo.elapsed() < 30000)
+        QThread::msleep(200);
+    EXPECT_FALSE(QFileInfo::exists(instalado + QStringLiteral("/ConversorTelmora.exe")));
+    EXPECT_FALSE(QFileInfo::exists(instalado + QStringLiteral("/platforms")));
+    EXPECT_FALSE(QFileInfo::exists(menu));
+    EXPECT_EQ(QDir(instalado).entryList(QDir::Files), QStringList{"minhas-notas.txt"});
+    QDir(instalado).removeRecursively();
+}
