@@ -3,13 +3,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <stdexcept>
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <stdexcept>
+#endif
 
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
@@ -115,6 +117,9 @@ std::vector<QStringList> QuavinoDb::Committed(const QString& select) const
     return rows;
 }
 
+// The Telmora source and the servers of the loopback: on Linux only (the
+// Windows build's suites under Wine read no SQLite file and start no server).
+#ifndef _WIN32
 TelmoraDb::TelmoraDb()
 {
     if (!dir_.isValid())
@@ -216,6 +221,8 @@ QString FreeTdsLocal(int port)
 {
     return QStringLiteral("Driver=FreeTDS;Server=127.0.0.1;Port=%1;Database=T;UID=u;TDS_Version=7.1;").arg(port);
 }
+
+#endif
 
 TListaParametros Parametros(const TSelecaoTabelas& selecao)
 {

@@ -8,6 +8,7 @@ int main(int argc, char** argv)
     // too), never into the user's own state folder.
     QTemporaryDir estado;
     qputenv("XDG_STATE_HOME", estado.path().toUtf8());
+    qputenv("LOCALAPPDATA", estado.path().toUtf8());  // the same on Windows
     // Numbers and dates the tests compare must not follow the locale of
     // whoever runs them.
     qputenv("LC_ALL", "C.UTF-8");
