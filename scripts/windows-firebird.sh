@@ -26,18 +26,18 @@ prefix=$(realpath -m "$2")
 repo=$(cd "$(dirname "$0")/.." && pwd)
 project=$repo/packaging/windows/firebird
 jobs=${TELMORA_JOBS:-2}
-engine=${TELMORA_FIREBIRD_ENGINE:-OFF}
+engine=${TELMORA_FIREBIRD_ENGINE:-ON}
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 # --- The machine's tools -----------------------------------------------------
 # dpkg-dev: dpkg-source; the native compilers build the host tools and ICU's
-# native helper; firebird3.0-utils and firebird3.0-server-core: the same
-# version's gpre and isql (the preprocessor and its metadata database);
-# libfbclient2: firebird.msg.
+# native helper; m4 writes the engine's gen/ids.h; firebird3.0-utils and
+# firebird3.0-server-core: the same version's gpre and isql (the preprocessor
+# and its metadata database); libfbclient2: firebird.msg.
 PACKAGES=(
-  dpkg-dev build-essential cmake ninja-build patch xz-utils bzip2 python3
+  dpkg-dev build-essential cmake ninja-build patch xz-utils bzip2 m4
   g++-mingw-w64-x86-64-posix
   firebird3.0-utils firebird3.0-server-core libfbclient2
 )
@@ -136,11 +136,11 @@ if [ "$engine" = ON ]; then
     cross=$work/build/icu-mingw
     rm -rf "$cross" "$icu_windows" && mkdir -p "$cross"
     start=$SECONDS
-    # The C++ runtime, libgcc and winpthread linked into each DLL: the kit
-    # needs no MinGW DLL.
+    # The C++ runtime, libgcc and winpthread linked into each DLL (and not
+    # exported from it): the kit needs no MinGW DLL.
     (cd "$cross" &&
       CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix CFLAGS=-O2 CXXFLAGS=-O2 \
-      LDFLAGS="-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic -s" \
+      LDFLAGS="-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic -Wl,--exclude-libs,ALL -s" \
         "$icu_src/runConfigureICU" MinGW --host=x86_64-w64-mingw32 --with-cross-build="$native" \
         --prefix="$icu_windows" --disable-tests --disable-samples --disable-extras \
         --disable-layoutex --disable-icuio --disable-tools > configure.log 2>&1 &&

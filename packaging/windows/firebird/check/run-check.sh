@@ -6,7 +6,8 @@
 #   (b) embedded: the same with a local Z:\ file and no server (needs the
 #                 engine stage of the kit);
 #   (c) across:   Linux's Firebird opens the file the embedded engine made, and
-#                 the embedded engine opens a file Linux's Firebird made.
+#                 the embedded engine opens a file Linux's Firebird made, and
+#                 one tagged as made by the usual (MSVC) Windows build.
 # Usage: run-check.sh <kit prefix> <work folder> [client]   ("client": (a) only)
 # Needs: g++-mingw-w64-x86-64-posix, wine64, firebird3.0-server (the server
 # program), firebird3.0-utils (isql-fb, fbstat).
@@ -53,14 +54,16 @@ RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $root/security3.fdb
 EOF
 printf 'security.db = %s\n{\n  RemoteAccess = false\n}\n' "$root/security3.fdb" > "$root/databases.conf"
-export FIREBIRD=$root FIREBIRD_LOCK=$root/lock
-isql-fb -q -b <<EOF
+# The Linux programs get the server's root through FIREBIRD; the Windows ones
+# under Wine must not (they would take it for their own root).
+linux_fb() { FIREBIRD=$root FIREBIRD_LOCK=$root/lock "$@"; }
+linux_fb isql-fb -q -b <<EOF
 CREATE DATABASE '$root/security3.fdb' USER SYSDBA;
 COMMIT;
 CREATE USER SYSDBA PASSWORD '$password' USING PLUGIN Srp;
 COMMIT;
 EOF
-/usr/sbin/firebird > "$root/server.log" 2>&1 &
+linux_fb /usr/sbin/firebird > "$root/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 200); do
@@ -75,12 +78,14 @@ run_fbcheck create "127.0.0.1/$port:$work/data/client.fdb" SYSDBA "$password"
 [ "$only" = client ] && exit 0
 
 echo "== (b) embedded: a local file, no server"
-embedded=$work/data/embedded.fdb
+# Firebird for Windows writes a new file's name in capitals (Windows' names
+# know no case; under Wine, on Linux's file system, they do): named so here.
+embedded=$work/data/EMBEDDED.FDB
 run_fbcheck create "$(winpath "$embedded")"
 
 echo "== (c) Linux's Firebird opens the file the embedded engine made"
-fbstat -h "$embedded" | grep -E 'Implementation|ODS version'
-result=$(isql-fb -q -ch WIN1252 -user SYSDBA "$embedded" <<'EOF' | iconv -f WINDOWS-1252 -t UTF-8
+linux_fb fbstat -h "$embedded" | grep -E 'Implementation|ODS version'
+result=$(linux_fb isql-fb -q -ch WIN1252 -user SYSDBA "$embedded" <<'EOF' | iconv -f WINDOWS-1252 -t UTF-8
 SET LIST ON;
 SELECT COUNT(*) AS N, MIN(TXT) AS TXT FROM CHECK_TEXT;
 EOF
@@ -91,9 +96,20 @@ grep -q 'N *1$' <<<"$result" && grep -q 'Açúcar, pão, café e coração: 5€
 echo "ok:   Linux's Firebird read the row the embedded engine wrote"
 
 echo "== (c) the embedded engine opens a file Linux's Firebird made"
-linux_made=$work/data/linux-made.fdb
-iconv -f UTF-8 -t WINDOWS-1252 "$here/linux-made.sql" | sed "s|@DATABASE@|$linux_made|" |
-  isql-fb -q -b -ch WIN1252
-fbstat -h "$linux_made" | grep -E 'Implementation'
+linux_made=$work/data/LINUX-MADE.FDB
+# (from a file: isql's line editor drops the bytes above 127 of its input)
+iconv -f UTF-8 -t WINDOWS-1252 "$here/linux-made.sql" | sed "s|@DATABASE@|$linux_made|" > "$work/data/linux-made.sql"
+linux_fb isql-fb -q -b -ch WIN1252 -i "$work/data/linux-made.sql"
+linux_fb fbstat -h "$linux_made" | grep -E 'Implementation'
+# The same file as the usual (MSVC) Windows build tags the files it makes:
+# os 0 (Windows), compiler 0 (MSVC) in the header (bytes 61, 62; Firebird 3's
+# pages carry no checksum), the layout being the same on both.
+usual=$work/data/USUAL-WINDOWS.FDB
+cp "$linux_made" "$usual"
+printf '\000\000' | dd of="$usual" bs=1 seek=61 conv=notrunc status=none
 run_fbcheck open "$(winpath "$linux_made")"
+
+echo "== (c) the embedded engine opens a file tagged as the usual Windows build's"
+linux_fb fbstat -h "$usual" | grep -E 'Implementation'
+run_fbcheck open "$(winpath "$usual")"
 echo "== all checks passed"
