@@ -79,6 +79,13 @@ struct Message {
         std::memcpy(&length, p, 2);
         return std::string(reinterpret_cast<char*>(p + 2), length);
     }
+    std::string Text(ThrowStatusWrapper* st, unsigned i)  // CHAR (trailing blanks dropped) or VARCHAR
+    {
+        if ((meta->getType(st, i) & ~1u) == SQL_VARYING)
+            return Varchar(st, i);
+        std::string text(reinterpret_cast<char*>(Data(st, i)), meta->getLength(st, i));
+        return text.erase(text.find_last_not_of(' ') + 1);
+    }
     long long Integer(ThrowStatusWrapper* st, unsigned i)
     {
         const unsigned type = meta->getType(st, i) & ~1u;
@@ -196,6 +203,28 @@ void PrintImplementation(ThrowStatusWrapper* st, IAttachment* att)
     Check(dialect == 1, "dialect 1");
 }
 
+// How the attachment came: protocol, wire encryption, authentication (shown,
+// not checked: they depend on the server's settings).
+void PrintConnection(ThrowStatusWrapper* st, IAttachment* att)
+{
+    ITransaction* tra = att->startTransaction(st, 0, nullptr);
+    IStatement* select = att->prepare(
+        st, tra, 0,
+        "SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL'), RDB$GET_CONTEXT('SYSTEM', 'WIRE_ENCRYPTED'), "
+        "MON$AUTH_METHOD FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION",
+        1, 0);
+    Message out(st, select->getOutputMetadata(st));
+    IResultSet* rs = select->openCursor(st, tra, nullptr, nullptr, out.meta, 0);
+    if (rs->fetchNext(st, out.buffer.data()) == IStatus::RESULT_OK) {
+        const auto text = [&](unsigned i) { return *out.Null(st, i) ? std::string("none") : out.Text(st, i); };
+        std::printf("attachment: protocol %s, wire encrypted %s, authentication %s\n", text(0).c_str(),
+                    text(1).c_str(), text(2).c_str());
+    }
+    rs->close(st);
+    select->free(st);
+    tra->commit(st);
+}
+
 // The implementation tag in a local file's header page (Ods::header_page:
 // hdr_cpu, hdr_os, hdr_cc, hdr_compatibility_flags at bytes 60..63).
 void PrintFileTag(const std::string& path)
@@ -262,6 +291,7 @@ int main(int argc, char** argv)
         }
         dpb->dispose();
         PrintImplementation(&status, att);
+        PrintConnection(&status, att);
 
         const long long id = InsertRow(&status, att);
         std::printf("wrote row %lld\n", id);
