@@ -63,9 +63,16 @@ COMMIT;
 CREATE USER SYSDBA PASSWORD '$password' USING PLUGIN Srp;
 COMMIT;
 EOF
-linux_fb /usr/sbin/firebird > "$root/server.log" 2>&1 &
+# (started directly, not through linux_fb: $! must be the server itself)
+FIREBIRD=$root FIREBIRD_LOCK=$root/lock /usr/sbin/firebird > "$root/server.log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
+stop_server() {
+  kill "$server" 2>/dev/null || return 0
+  for _ in $(seq 100); do kill -0 "$server" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+}
+trap stop_server EXIT
 for _ in $(seq 200); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   kill -0 "$server" 2>/dev/null || { cat "$root/server.log" "$root/firebird.log" 2>/dev/null; exit 1; }
