@@ -77,6 +77,7 @@ std::optional<QString> SenhaOrigem(const OpcoesLinhaComando& opcoes)
 
 int main(int argc, char** argv)
 {
+    platform::PrepareRuntime();
     platform::RouteStopSignals();
     platform::PinLocalTimeZone();
     QCoreApplication app(argc, argv);

@@ -1,5 +1,7 @@
 #include "platform/Terminal.h"
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -61,6 +63,14 @@ std::optional<QString> ReadHiddenLine()
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
 #endif
     return QString::fromStdString(linha);
+}
+
+void PrepareRuntime()
+{
+#ifdef Q_OS_WIN
+    // Read by Qt once, at the first regular expression.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
 }
 
 void IgnoreBrokenPipe()

@@ -24,6 +24,13 @@ void IgnoreBrokenPipe();
 // thing in main.
 void RouteStopSignals();
 
+// What the process needs of its runtime before anything else runs: on
+// Windows (MinGW), Qt's regular expressions without their JIT compiler,
+// whose per-thread stack Qt frees as a thread ends after the run's own
+// threads have gone, in freed memory (a crash at the end of every run under
+// Wine). Call first thing in main.
+void PrepareRuntime();
+
 // From here on those signals call `handler` (on that thread, not in a
 // signal context: it may do anything thread-safe); RestoreInterrupt puts the
 // default back.

@@ -50,17 +50,23 @@ extern "C" void AoSinal(int)
 
 int main(int argc, char** argv)
 {
+    platform::PrepareRuntime();
     platform::RouteStopSignals();
     platform::PinLocalTimeZone();
     TAplicacao Aplicacao(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ConversorTelmora"));
     QApplication::setOrganizationName(QStringLiteral("Telmora"));
     // Qt's own words (its boxes' buttons, its dialogs) in Portuguese, where
-    // its translations are installed (beside the program on Windows).
+    // its translations are installed: Qt's folder, or the program's own
+    // "translations" beside it (the Windows installer's).
     QTranslator Traducao;
-    if (Traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&Traducao);
+    for (const QString& Pasta : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QCoreApplication::applicationDirPath() + QStringLiteral("/translations")})
+        if (Traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          Pasta)) {
+            QApplication::installTranslator(&Traducao);
+            break;
+        }
     // "--captura FILE.png": the first screen drawn into a picture, and the
     // program ends (for support, and for checking a build that has no screen).
     const QStringList Argumentos = QCoreApplication::arguments();
