@@ -23,7 +23,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko installer prompts
 if [ ! -d "$WINEPREFIX/drive_c" ]; then
   wineboot -i > /dev/null 2>&1 < /dev/null
 fi
-wineserver -p > /dev/null 2>&1 < /dev/null
+wineserver -p > /dev/null 2>&1 < /dev/null || true  # already running: kept
 trap 'wineserver -k > /dev/null 2>&1 || true; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 wine cmd /c exit > /dev/null 2>&1 < /dev/null || true
 
@@ -40,4 +40,11 @@ export TELMORA_WINDOWS_CAPTURA=$root/docs/janela-windows.png
 export TELMORA_WINDOWS_CAPTURA_X=$build/janela-windows-x.png
 inicio=$(date +%s)
 (cd "$linux" && ctest -R '^Windows\.' --output-on-failure --timeout 900)
-echo "[windows] Wine checks passed in $(( $(date +%s) - inicio )) s"
+echo "[windows] Wine checks of the installed folder passed in $(( $(date +%s) - inicio )) s"
+
+# The suites cross-built for Windows, each test a Windows program under Wine
+# that finds Qt's, Firebird's and MinGW's DLLs in the installed folder.
+export WINEPATH="Z:${TELMORA_WINDOWS_PASTA//\//\\}"
+inicio=$(date +%s)
+(cd "$build/cmake" && ctest --output-on-failure --timeout 300 -j2)
+echo "[windows] suites under Wine passed in $(( $(date +%s) - inicio )) s"

@@ -20,13 +20,13 @@ IFS=';' read -r qt firebird gtest <<< "$prefixos"
 echo "[windows] toolchain ready after $(( $(date +%s) - inicio )) s: $prefixos"
 
 build=$root/build-windows
-# The tool, its tools and the suites that run under Wine.
+# The tool, and the suites that run under Wine (CTest runs them through it).
 cmake -G Ninja -S . -B "$build/cmake" \
   -DCMAKE_TOOLCHAIN_FILE="$root/packaging/windows/mingw64.cmake" \
-  -DCMAKE_PREFIX_PATH="$qt;$firebird;$gtest" -DCMAKE_FIND_ROOT_PATH="$qt;$firebird;$gtest" \
+  -DCMAKE_FIND_ROOT_PATH="$qt;$firebird;$gtest" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_BUILD_TYPE=Release -DTELMORA_FIGURAS_PNG=ON -DTELMORA_TESTS=OFF -DTELMORA_TOOLS=OFF \
-  -DFIREBIRD_INCLUDE_DIR="$firebird/include" -DFBCLIENT_LIBRARY="$(ls "$firebird"/lib/*fbclient*.a "$firebird"/lib/*fbclient*.lib 2>/dev/null | head -1)"
+  -DCMAKE_BUILD_TYPE=Release -DTELMORA_FIGURAS_PNG=ON -DTELMORA_TOOLS=OFF -DTELMORA_TESTS=ON \
+  -DCMAKE_CROSSCOMPILING_EMULATOR=wine
 cmake --build "$build/cmake" --parallel "$jobs"
 
 # --- the installed folder ------------------------------------------------------
@@ -39,7 +39,9 @@ for m in Core Gui Widgets Sql; do cp "$qt/bin/Qt6$m.dll" "$pasta/"; done
 cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$pasta/platforms/"
 cp "$qt/plugins/sqldrivers/qsqlodbc.dll" "$pasta/sqldrivers/"
 cp "$qt"/plugins/styles/*.dll "$pasta/styles/" 2>/dev/null || true
-printf '[Paths]\nPlugins = .\nTranslations = translations\n' > "$pasta/qt.conf"
+# No qt.conf: Qt finds its plugins in the program's folder (a qt.conf that
+# names a plugin folder made the command line crash under Wine), and the
+# window finds its translations there too.
 # Qt's own words (buttons of its boxes) in Portuguese; the .qm files are the
 # same on every system.
 cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$pasta/translations/"
@@ -47,15 +49,15 @@ cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$pasta/translations/"
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do cp "$runtime/$dll" "$pasta/"; done
 cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)" "$pasta/"
-# Firebird: the client beside the programs, the embedded engine in its plugins.
-cp -r "$firebird"/bin/. "$pasta/" 2>/dev/null || true
-for f in fbclient.dll firebird.conf firebird.msg plugins.conf; do
+# Firebird: the client beside the programs, the embedded engine in its
+# plugins folder, its character sets in intl, ICU beside the client.
+cp "$firebird"/*.dll "$firebird/firebird.conf" "$firebird/firebird.msg" "$pasta/"
+for f in plugins.conf fbintl.conf; do
   [ -e "$firebird/$f" ] && cp "$firebird/$f" "$pasta/"
 done
 for d in plugins intl; do
   [ -d "$firebird/$d" ] && cp -r "$firebird/$d" "$pasta/"
 done
-cp "$firebird"/icu*.dll "$pasta/" 2>/dev/null || true
 # The operator's manual and its pictures.
 cp docs/manual-operador.md docs/operator-guide.md docs/command-line.md "$pasta/doc/"
 cp docs/janela-*.png "$pasta/doc/"

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -53,6 +54,10 @@ Resultado Wine(const QString& programa, const QStringList& argumentos, const QPr
 {
     QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    // This machine's Firebird folders mean nothing to the Windows kit: with
+    // them its engine looks for its plugins and lock files in Linux paths.
+    for (const char* k : {"FIREBIRD", "FIREBIRD_LOCK", "FIREBIRD_TMP", "FIREBIRD_MSG"})
+        ambiente.remove(QString::fromLatin1(k));
     for (const QString& k : extra.keys())
         ambiente.insert(k, extra.value(k));
     p.setProcessEnvironment(ambiente);
@@ -111,7 +116,42 @@ TEST(Windows, TheCommandLineStoresTheSampleShopAsLinuxDoesThroughTheEmbeddedEngi
     EXPECT_EQ(r.codigo, 3) << r.err.toStdString() << r.out.toStdString();  // the sample shop has refused rows
     EXPECT_TRUE(r.out.contains(QStringLiteral("Banco Quavino convertido: ") + Z(q.path))) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("vai por ele"))) << "no server: the embedded engine";
+    // The run's log, in the user's %LOCALAPPDATA%.
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("Registro da conversão: C:\\\\users\\\\[^\\\\]+"
+                                                                 "\\\\AppData\\\\Local\\\\Telmora\\\\conversao-"))))
+        << r.out.toStdString();
     ConfereComAReferencia(q);
+}
+
+// The settings file is the user's %APPDATA%\Telmora\ConversorTelmora.ini: a
+// value there that is no value stops the command line, naming the file.
+TEST(Windows, TheSettingsFileIsReadFromTheUsersAppData)
+{
+    PRECISA_DO_WINDOWS();
+    const QString prefixo = qEnvironmentVariable("WINEPREFIX");
+    const QStringList usuarios = QDir(prefixo + QStringLiteral("/drive_c/users")).entryList({QStringLiteral("*")},
+                                                                                         QDir::Dirs | QDir::NoDotAndDotDot);
+    QString roaming;
+    for (const QString& u : usuarios)
+        if (u != u"Public" && QFileInfo::exists(prefixo + QStringLiteral("/drive_c/users/%1/AppData/Roaming").arg(u)))
+            roaming = prefixo + QStringLiteral("/drive_c/users/%1/AppData/Roaming").arg(u);
+    ASSERT_FALSE(roaming.isEmpty()) << usuarios.join(u' ').toStdString();
+    const QString ini = roaming + QStringLiteral("/Telmora/ConversorTelmora.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Destino]\nCopiaSeguranca=talvez\n");
+    }
+
+    const Resultado r = Wine(Pasta() + QStringLiteral("/telmora-converter.exe"), {"--help"});
+    QFile::remove(ini);
+
+    EXPECT_EQ(r.codigo, 2) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("AppData\\Roaming\\Telmora\\ConversorTelmora.ini")) ||
+                r.err.contains(QStringLiteral("AppData/Roaming/Telmora/ConversorTelmora.ini")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("talvez"))) << r.err.toStdString();
 }
 
 TEST(Windows, TheCommandLineStoresTheSampleShopAsLinuxDoesThroughAFirebirdServer)
@@ -212,7 +252,8 @@ TEST(Windows, TheInstallerInstallsSilentlyAndTheUninstallerRemovesWhatItPut)
     // The uninstaller copies itself away and finishes a moment after it returns.
     QElapsedTimer tempo;
     tempo.start();
-    while (QFileInfo::exists(instalado + QStringLiteral("/ConversorTelmora.exe")) && tempo.elapsed() < 30000)
+    while ((QFileInfo::exists(instalado + QStringLiteral("/ConversorTelmora.exe")) || QFileInfo::exists(menu)) &&
+           tempo.elapsed() < 30000)
         QThread::msleep(200);
     EXPECT_FALSE(QFileInfo::exists(instalado + QStringLiteral("/ConversorTelmora.exe")));
     EXPECT_FALSE(QFileInfo::exists(instalado + QStringLiteral("/platforms")));
