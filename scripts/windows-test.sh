@@ -36,7 +36,7 @@ fi
 
 export TELMORA_WINDOWS_PASTA=$build/ConversorTelmora
 export TELMORA_WINDOWS_INSTALADOR=$(ls "$build"/ConversorTelmora-*-setup.exe | head -1)
-export TELMORA_WINDOWS_CAPTURA=$root/docs/janela-windows.png
+export TELMORA_WINDOWS_CAPTURA=$build/janela-windows.png   # docs/janela-windows.png is one of these
 export TELMORA_WINDOWS_CAPTURA_X=$build/janela-windows-x.png
 inicio=$(date +%s)
 (cd "$linux" && ctest -R '^Windows\.' --output-on-failure --timeout 900)

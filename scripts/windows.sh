@@ -39,9 +39,8 @@ for m in Core Gui Widgets Sql; do cp "$qt/bin/Qt6$m.dll" "$pasta/"; done
 cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$pasta/platforms/"
 cp "$qt/plugins/sqldrivers/qsqlodbc.dll" "$pasta/sqldrivers/"
 cp "$qt"/plugins/styles/*.dll "$pasta/styles/" 2>/dev/null || true
-# No qt.conf: Qt finds its plugins in the program's folder (a qt.conf that
-# names a plugin folder made the command line crash under Wine), and the
-# window finds its translations there too.
+# No qt.conf: Qt finds its plugins in the program's folder, and the window
+# its translations there too.
 # Qt's own words (buttons of its boxes) in Portuguese; the .qm files are the
 # same on every system.
 cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$pasta/translations/"
