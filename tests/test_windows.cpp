@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 
 #include "fb-server/ServidorFirebird.h"
 #include "support/Fixtures.h"
@@ -121,6 +122,38 @@ TEST(Windows, TheCommandLineStoresTheSampleShopAsLinuxDoesThroughTheEmbeddedEngi
                                                                  "\\\\AppData\\\\Local\\\\Telmora\\\\conversao-"))))
         << r.out.toStdString();
     ConfereComAReferencia(q);
+}
+
+// Ctrl+C (SIGINT to the Wine process, which Wine hands the program as a
+// console control event) stops a run at once and rolls it back.
+TEST(Windows, CtrlCStopsTheRunAndRollsItBack)
+{
+    PRECISA_DO_WINDOWS();
+    TelmoraDb t;
+    std::vector<QVariantList> linhas;
+    for (int i = 1; i <= 400000; ++i)
+        linhas.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, linhas);
+    QuavinoDb q;
+    q.db.Disconnect();
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("FIREBIRD_LOCK"));
+    p.setProcessEnvironment(ambiente);
+    p.start(qEnvironmentVariable("TELMORA_WINE", QStringLiteral("wine")),
+            {Pasta() + QStringLiteral("/telmora-converter.exe"), "--source", t.ConnectionString(), "--target", Z(q.path),
+             "--tables", "cidades", "--no-copy"});
+    ASSERT_TRUE(p.waitForStarted());
+    const QString saida = LeSaidaAte(p, QStringLiteral("Convertendo Cidades - Registro"), 60000);
+    ASSERT_TRUE(saida.contains(QStringLiteral("Convertendo Cidades - Registro"))) << saida.toStdString();
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    QElapsedTimer tempo;
+    tempo.start();
+    ASSERT_TRUE(p.waitForFinished(30000)) << "the program hangs";
+    EXPECT_LT(tempo.elapsed(), 5000);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Conversão interrompida pelo operador.")));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{QStringLiteral("0")}}));
 }
 
 // The settings file is the user's %APPDATA%\Telmora\ConversorTelmora.ini: a
