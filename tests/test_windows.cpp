@@ -277,6 +277,14 @@ TEST(Windows, TheInstallerInstallsSilentlyAndTheUninstallerRemovesWhatItPut)
     const Resultado ajuda = Wine(instalado + QStringLiteral("/telmora-converter.exe"), {"--help"});
     EXPECT_EQ(ajuda.codigo, 0) << ajuda.err.toStdString();
     EXPECT_TRUE(ajuda.out.contains(QStringLiteral("Uso: telmora-converter"))) << ajuda.out.toStdString();
+    QTemporaryDir pasta;
+    QProcessEnvironment semTela;
+    semTela.insert(QStringLiteral("WINEQT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    semTela.insert(QStringLiteral("WINEQT_QPA_FONTDIR"), Z(QStringLiteral("/usr/share/fonts/truetype/dejavu")));
+    const Resultado janela = Wine(instalado + QStringLiteral("/ConversorTelmora.exe"),
+                                  {"--captura", Z(pasta.filePath(QStringLiteral("instalada.png")))}, semTela, 120);
+    EXPECT_EQ(janela.codigo, 0) << janela.err.toStdString();
+    EXPECT_FALSE(QImage(pasta.filePath(QStringLiteral("instalada.png"))).isNull()) << "the installed window draws";
     // Something of the operator's stays, and keeps its folder.
     QFile(instalado + QStringLiteral("/minhas-notas.txt")).open(QIODevice::WriteOnly);
 
