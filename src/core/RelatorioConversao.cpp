@@ -163,9 +163,12 @@ QString TRelatorioConversao::GravaCsv(const QString& Arquivo) const
         return Proibido;
     // Every refused row's code and reason is in it: the user's alone.
     QSaveFile f(Arquivo);
+    // (On Windows the access list is set once the file is in place.)
     if (f.open(QIODevice::WriteOnly) && f.setPermissions(platform::kOwnerOnly) &&
-        f.write("\xEF\xBB\xBF") == 3 && f.write(ComoCsv().toUtf8()) >= 0 && f.commit())
+        f.write("\xEF\xBB\xBF") == 3 && f.write(ComoCsv().toUtf8()) >= 0 && f.commit()) {
+        platform::MakeOwnerOnly(Arquivo);
         return QString();
+    }
     return QStringLiteral("Não foi possível gravar o relatório em %1: %2").arg(Arquivo, f.errorString());
 }
 
