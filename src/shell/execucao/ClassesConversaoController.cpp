@@ -481,39 +481,25 @@ QString TClassesConversaoController::NomeSimulacao(const QString& Arquivo, const
 namespace {
 
 // The converted copy to where the operator asked it kept: renamed there, or,
-// on another disk, copied under a name of its own first and renamed once
-// whole, so that nothing half-made is ever at `Destino`. Empty text when it
-// is there; otherwise why not (the copy is removed either way).
-QString GuardaCopia(const QString& Copia, const QString& Destino)
+// on another disk, copied under a name of its own first (as every copy is
+// made) and renamed once whole, so that nothing half-made is ever at
+// `Destino`. Empty text when it is there; otherwise why not (the copy is
+// removed either way).
+QString GuardaCopia(const QString& Copia, const QString& Destino, Gauge& Barra, Label& lblInfo)
 {
     if (RenameInPlace(Copia, Destino))
         return QString();
     const QString Parcial = Destino + QStringLiteral(".parcial");
     QFile::remove(Parcial);
     QString Falha;
-    {
-        QFile De(Copia), Para(Parcial);
-        if (!De.open(QIODevice::ReadOnly))
-            Falha = De.errorString();
-        else {
-            const QFileDevice::Permissions Direitos = ReadWriteRights(Copia);
-            RestrictNewFiles Restrita(Direitos);
-            if (!Para.open(QIODevice::WriteOnly | QIODevice::NewOnly, Direitos))
-                Falha = Para.errorString();
-        }
-        while (Falha.isEmpty() && !De.atEnd()) {
-            const QByteArray Pedaco = De.read(4 << 20);
-            if (Pedaco.isEmpty() || Para.write(Pedaco) != Pedaco.size())
-                Falha = Para.error() != QFileDevice::NoError ? Para.errorString() : De.errorString();
-        }
-        if (Falha.isEmpty() && !Para.flush())
-            Falha = Para.errorString();
-    }
-    if (Falha.isEmpty()) {
-        MatchRights(Parcial, Copia);
+    try {
+        CopiaBytes(Copia, Parcial, Barra, lblInfo, QStringLiteral("Simulação: guardando a cópia convertida..."));
         if (!RenameInPlace(Parcial, Destino))
             Falha = QStringLiteral("já existe um arquivo com esse nome");
+    } catch (const std::exception& e) {
+        Falha = ErrorText(e);
     }
+    lblInfo.SetCaption(QString());
     QFile::remove(Parcial);
     QFile::remove(Copia);
     return Falha;
@@ -559,8 +545,8 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         return Falha(ErrorText(e));
     }
     const QString Copia = NomeSimulacao(Arquivo, QDateTime::currentDateTime());
-    // The engine's backup and the copy are both on disk for a moment.
-    if (const auto Falta = FaltaEspaco(Copia, 2 * QFileInfo(Onde.path).size()))
+    // Both ways of the rehearsal's copy write the file's bytes once.
+    if (const auto Falta = FaltaEspaco(Copia, QFileInfo(Onde.path).size()))
         return Falha(QStringLiteral("não há espaço em disco para a cópia do Quavino (%1).").arg(*Falta));
 
     // The copy. With this attachment the only one, the file is still: its
@@ -624,7 +610,7 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         QFile::remove(Copia);
         FRelatorio.CopiaNaoGuardada = NaoGuardada;
         Destino = NaoGuardada;
-    } else if (const QString Porque = GuardaCopia(Copia, Manter); !Porque.isEmpty()) {
+    } else if (const QString Porque = GuardaCopia(Copia, Manter, Barra, lblInfo); !Porque.isEmpty()) {
         FRelatorio.CopiaNaoGuardada = QStringLiteral("A cópia convertida não pôde ser guardada em %1: %2.")
                                           .arg(QDir::toNativeSeparators(Manter), Porque);
         Destino = FRelatorio.CopiaNaoGuardada;
