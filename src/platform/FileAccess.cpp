@@ -41,6 +41,16 @@ mode_t ModeOf(QFileDevice::Permissions p)
 }
 #else
 std::wstring Wide(const QString& path) { return path.toStdWString(); }
+
+// `acl` as the file's whole access list: protected, so the folder's own
+// entries add nothing to it.
+bool SetProtectedAcl(const QString& path, PACL acl)
+{
+    std::wstring target = Wide(path);
+    return SetNamedSecurityInfoW(target.data(), SE_FILE_OBJECT,
+                                 DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                 acl, nullptr) == ERROR_SUCCESS;
+}
 #endif
 
 }  // namespace
@@ -78,13 +88,9 @@ bool MatchRights(const QString& path, const QString& original)
     if (GetNamedSecurityInfoW(Wide(original).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
                               &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
-    // Protected: the copy's folder adds nothing to what the original allows.
-    std::wstring target = Wide(path);
-    const DWORD result = SetNamedSecurityInfoW(target.data(), SE_FILE_OBJECT,
-                                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                               nullptr, nullptr, dacl, nullptr);
+    const bool done = SetProtectedAcl(path, dacl);
     LocalFree(descriptor);
-    return result == ERROR_SUCCESS;
+    return done;
 }
 
 bool MakeOwnerOnly(const QString& path)
@@ -109,12 +115,9 @@ bool MakeOwnerOnly(const QString& path)
     PACL acl = nullptr;
     if (SetEntriesInAclW(1, &access, nullptr, &acl) != ERROR_SUCCESS)
         return false;
-    std::wstring target = Wide(path);
-    const DWORD result = SetNamedSecurityInfoW(target.data(), SE_FILE_OBJECT,
-                                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                               nullptr, nullptr, acl, nullptr);
+    const bool done = SetProtectedAcl(path, acl);
     LocalFree(acl);
-    return result == ERROR_SUCCESS;
+    return done;
 }
 
 RestrictNewFiles::RestrictNewFiles(QFileDevice::Permissions) {}
