@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/Execucao.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
 #include "platform/FbTransaction.h"
@@ -71,9 +72,10 @@ inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
     QElapsedTimer timer;
     timer.start();
     TClassesConversaoController controlador;
+    const TFrenteDaExecucao frente(b.target, ui);
     controlador.SetConferencia(qEnvironmentVariableIsEmpty("BENCH_SEM_CONFERENCIA"));
-    platform::SourceQuery::SetReadAhead(qEnvironmentVariableIsEmpty("BENCH_SEM_LEITOR"));
-    platform::WriteBehind::SetEnabled(qEnvironmentVariableIsEmpty("BENCH_SEM_ESCRITA"));
+    b.source.SetReadAhead(qEnvironmentVariableIsEmpty("BENCH_SEM_LEITOR"));
+    b.target.SetWriteBehind(qEnvironmentVariableIsEmpty("BENCH_SEM_ESCRITA"));
     if (!controlador.FEfetuaConversao(params, b.source, b.target, b.transaction, ui, ui))
         throw std::runtime_error("conversion failed: " + ui.last.toStdString());
     return timer.nsecsElapsed() / 1e9;

@@ -19,7 +19,6 @@ int main(int argc, char** argv)
     }
     QTemporaryDir dir;
     bench::QuietUi ui;
-    platform::SetApp(&ui);
     std::printf("%10s %10s %12s %14s\n", "rows", "seconds", "rows/s", "peak RSS (MB)");
     for (int i = 2; i < a.size(); ++i) {
         const int rows = a[i].toInt();
@@ -41,6 +40,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    platform::SetApp(nullptr);
     return 0;
 }

@@ -33,7 +33,6 @@ int main(int argc, char** argv)
     const QStringList& escalas = argumentos->escalas;
     QTemporaryDir dir;
     bench::QuietUi ui;
-    platform::SetApp(&ui);
     std::printf("%6s %-13s %8s %9s %10s %10s %14s\n", "scale", "table", "rows", "seconds", "rows/s", "CIDADES",
                 "peak RSS (MB)");
     for (int i = 0; i < escalas.size(); ++i) {
@@ -80,6 +79,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    platform::SetApp(nullptr);
     return 0;
 }

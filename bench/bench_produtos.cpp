@@ -36,7 +36,6 @@ int main(int argc, char** argv)
     const QStringList& escalas = argumentos->escalas;
     QTemporaryDir dir;
     bench::QuietUi ui;
-    platform::SetApp(&ui);
     std::printf("%6s %-8s %8s %9s %9s %10s %13s %10s %14s\n", "scale", "stock", "rows", "written", "seconds", "rows/s",
                 "source stmts", "MVGERAL", "peak RSS (MB)");
     for (int i = 0; i < escalas.size(); ++i) {
@@ -70,6 +69,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    platform::SetApp(nullptr);
     return 0;
 }

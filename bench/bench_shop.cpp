@@ -384,7 +384,6 @@ int main(int argc, char** argv)
     if (umSo) {
         QTemporaryDir dir;
         bench::QuietUi ui;
-        platform::SetApp(&ui);
         try {
             const double pico = Roda(a[1], escala, tds, processadores, vezes, dir, ui);
             std::printf("%s%.3f\n", kMarcaPico, pico);
@@ -392,7 +391,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
             return 1;
         }
-        platform::SetApp(nullptr);
         return 0;
     }
     std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "rows", "table", "written", "seconds",

@@ -61,7 +61,7 @@ TEST(Bloqueios, AChangeAnotherProgramHoldsIsWaitedForOnlyAsLongAsTheLockTimeout)
     Loja l;
     ErpAlterando erp(l.q.path);
     l.q.db.SetLockTimeout(2);
-    RecordingUi ui;
+    RecordingUi ui(l.q.db);
     QElapsedTimer tempo;
     tempo.start();
 
@@ -92,7 +92,7 @@ TEST(Bloqueios, AChangeCommittedDuringTheWaitEndsTheRunAtOnce)
     Loja l;
     ErpAlterando erp(l.q.path);
     l.q.db.SetLockTimeout(60);
-    RecordingUi ui;
+    RecordingUi ui(l.q.db);
     std::thread confirma([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         erp.transacao.Commit();
@@ -117,7 +117,7 @@ TEST(Bloqueios, AStopAskedWhileWaitingIsTakenWithinASecond)
     Loja l;
     ErpAlterando erp(l.q.path);
     l.q.db.SetLockTimeout(90);
-    RecordingUi ui;
+    RecordingUi ui(l.q.db);
     QElapsedTimer tempo;
     ui.onPump = [&] {
         if (tempo.isValid() && tempo.elapsed() > 1500)
@@ -140,7 +140,7 @@ TEST(Bloqueios, AStopCutsAWaitOnAnotherProgramsLockShort)
     Loja l;
     ErpAlterando erp(l.q.path);
     l.q.db.SetLockTimeout(90);
-    RecordingUi ui;
+    RecordingUi ui(l.q.db);
     std::thread parada([&] {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         l.q.db.CancelOperation();
@@ -156,7 +156,7 @@ TEST(Bloqueios, AStopCutsAWaitOnAnotherProgramsLockShort)
     erp.transacao.Rollback();
     EXPECT_EQ(l.q.Committed(kClientes), (Linhas{{"00000009", "ANTIGO"}}));
     // The attachment stays usable for the next run.
-    RecordingUi depois;
+    RecordingUi depois(l.q.db);
     EXPECT_TRUE(Converte(SoClientes(), l.t, l.q, depois)) << depois.Messages().join(u'\n').toStdString();
     EXPECT_EQ(l.q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CLIENTE")), (Linhas{{"1"}}));
 }
@@ -172,7 +172,7 @@ TEST(Bloqueios, AStopWhileAShowAndGoOnClearingWaitsEndsTheRun)
     q.Apply(QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"));
     ErpAlterando erp(q.path, QStringLiteral("UPDATE CADFABR SET DESCRICAO = 'MUDANDO' WHERE CODFABRIC = '00009'"));
     q.db.SetLockTimeout(90);
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     QElapsedTimer tempo;
     ui.onPump = [&] {
         if (tempo.elapsed() > 1500)

@@ -49,7 +49,7 @@ TEST(Grupos, CodesFromTheLastThreeCharactersDescriptionsTrimmedAndCut)
              {{"7", QStringLiteral("Bebidas")}, {"42", longa}, {"1234", "   "}, {QVariant(), "sem código"}});
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO GRUPROD (CODGRUPO, DESCRICAO) VALUES ('999', 'OLD');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_TRUE(Converte(So(&TSelecaoTabelas::GruposProdutos), t, q, ui));
 
@@ -70,7 +70,7 @@ TEST(Grupos, ARepeatedCodeRollsTheTableBackAndReportsTheDatabase)
     t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Marca"}});
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO GRUPROD (CODGRUPO, DESCRICAO) VALUES ('999', 'OLD');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Fabricantes = true;
     s.GruposProdutos = true;
@@ -99,7 +99,7 @@ TEST(Grupos, ATableThatCannotBeClearedLeavesTheTableBeforeItConverted)
                            "SET TERM ^ ;"
                            "CREATE TRIGGER GRUPROD_BD FOR GRUPROD BEFORE DELETE AS BEGIN EXCEPTION NAO_APAGA; END^"
                            "SET TERM ; ^"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Cidades = true;
     s.GruposProdutos = true;
@@ -159,7 +159,7 @@ TEST(FabricantesFamilias, ARefusedRowIsShownSkippedAndTheRunSucceeds)
         }
         t.Insert(QString::fromLatin1(k.origem), {QString::fromLatin1(k.colunaCodigo), "DESCRICAO"}, linhas);
         QuavinoDb q;
-        RecordingUi ui;
+        RecordingUi ui(q.db);
 
         EXPECT_TRUE(Converte(So(k.tabela), t, q, ui));
 
@@ -193,7 +193,7 @@ TEST(FabricantesFamilias, HostileTextIsStoredAsWrittenAndChangesNoStatement)
         t.Insert(QString::fromLatin1(k.origem), {QString::fromLatin1(k.colunaCodigo), "DESCRICAO"}, linhas);
         QuavinoDb q;
         q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00001', 'FICA');"));
-        RecordingUi ui;
+        RecordingUi ui(q.db);
 
         EXPECT_TRUE(Converte(So(k.tabela), t, q, ui));
 
@@ -216,7 +216,7 @@ TEST(Classificacoes, NcmInFullAndCutToEightEmptyOnesSkippedButCounted)
               {"11", " 22.03 "}});
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CLASFISC (CODCLASFIS, CODIGONCM) VALUES ('9999', 'OLD');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TClassificacaoFiscalController controlador;
     EXPECT_FALSE(controlador.ClassificacaoJaExiste(QStringLiteral("84713012"), q.db));
     q.transaction.Commit();  // the look-up started it; the window hands the run a fresh one
@@ -244,7 +244,7 @@ TEST(Classificacoes, ARepeatedCodeEndsTheRun)
     t.Insert(QStringLiteral("TBL_CLASSIFICACAO_FISCAL"), {"CLASSIFICACAO_FISCAL", "NCM"},
              {{"1", "1111.11.11"}, {"00012345", "2222.22.22"}, {"2", "3333.33.33"}});
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_FALSE(Converte(So(&TSelecaoTabelas::ClassificacaoFiscal), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
@@ -272,7 +272,7 @@ TEST(Catalogo, AnEmptySourceTableStillEmptiesItsTarget)
         TelmoraDb t;
         QuavinoDb q;
         q.Apply(QString::fromLatin1(c.antigo));
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         EXPECT_TRUE(Converte(So(c.tabela), t, q, ui));
         EXPECT_TRUE(q.Committed(*c.consulta).empty());
         EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando(c.destino), QString()}));

@@ -45,7 +45,7 @@ TEST(Cidades, ConvertsEveryRowWithCodesAndNamesCut)
                       {QVariant(), QStringLiteral("sem código")}});
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('99999', 'OLD');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_TRUE(Converte(SoCidades(), t, q, ui));
 
@@ -85,14 +85,14 @@ TEST(Cidades, ACutNeverStoresHalfACharacter)
                       {QStringLiteral("2"), QString(30, u'b') + emoji}});
     {
         QuavinoDb q(QStringLiteral("UTF8"));
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         EXPECT_TRUE(Converte(SoCidades(), t, q, ui));
         EXPECT_EQ(q.Committed(kCidades), (std::vector<QStringList>{{"00001", QString(29, u'a') + emoji, "", ""},
                                                                    {"00002", QString(30, u'b'), "", ""}}));
     }
     // A file that cannot hold the character says so, as when nothing is cut.
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Cannot transliterate character"))) << ui.Messages()[0].toStdString();
@@ -107,7 +107,7 @@ TEST(Cidades, EmptySourceStillClearsAndCommits)
     TelmoraDb t;
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00001', 'OLD');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_TRUE(Converte(SoCidades(), t, q, ui));
     EXPECT_TRUE(q.Committed(kCidades).empty());
     EXPECT_EQ(ui.Captions(), (QStringList{Esvaziando("CIDADES"), ""}));  // the label is never set to a record
@@ -122,7 +122,7 @@ TEST(Cidades, RefusedRowRollsBackToTheClearingAndReportsTheDatabaseMessage)
                       {QStringLiteral("3"), QStringLiteral("C")}});
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
 
@@ -147,7 +147,7 @@ TEST(Cidades, FailingClearingEndsTheRunBeforeAnyCityIsWritten)
         "ALTER TABLE CLIENTE ADD CONSTRAINT FK_CLIENTE_CIDADE FOREIGN KEY (CODCIDADE) REFERENCES CIDADES (CODCIDADE);"
         "INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"
         "INSERT INTO CLIENTE (CODCLIENTE, CODCIDADE) VALUES ('00000001', '00009');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of FOREIGN KEY"))) << ui.Messages()[0].toStdString();
@@ -160,7 +160,7 @@ TEST(Cidades, SourceErrorEndsTheRunWithTheDriverText)
     TelmoraDb t;
     t.Exec(QStringLiteral("DROP TABLE TBL_CIDADE"));
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_FALSE(Converte(SoCidades(), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro));
@@ -171,7 +171,7 @@ TEST(Execucao, NothingSelectedCommitsAndSucceeds)
 {
     TelmoraDb t;
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_TRUE(Converte(Parametros({}), t, q, ui));
     EXPECT_EQ(ui.Messages(), QStringList{kSucesso});
     EXPECT_FALSE(q.transaction.Active());
@@ -184,7 +184,7 @@ TEST(Execucao, TransactionThatCannotStartLeavesWithoutAMessage)
     TelmoraDb t;
     QuavinoDb q;
     q.db.Disconnect();
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TClassesConversaoController controlador;
     EXPECT_THROW(controlador.FEfetuaConversao(SoCidades(), t.connection, q.db, q.transaction, ui, ui),
                  platform::FbError);
@@ -196,7 +196,7 @@ TEST(Execucao, OnlyAnExactCapitalSSelects)
     TelmoraDb t;
     InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")}});
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TListaParametros l;
     l.SetValor(QStringLiteral("CIDADES"), QStringLiteral("s"));
     l.SetValor(QStringLiteral("CONVERTEESTOQUE"), QStringLiteral("S"));  // the stock option alone does nothing
@@ -210,7 +210,7 @@ TEST(Execucao, StopRequestedWhileConvertingRollsBack)
     TelmoraDb t;
     InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("A")}, {QStringLiteral("2"), QStringLiteral("B")}});
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     int pumps = 0;
     ui.onPump = [&] {
         if (++pumps == 2)

@@ -201,8 +201,8 @@ TEST(ClienteEscrita, CreditLimitHasAPointWhateverTheDecimalSeparator)
     for (QChar separador : {QChar(u','), QChar(u'.')}) {
         platform::RegionalSettings s;
         s.DecimalSeparator = separador;
-        RegionalScope local(s);
         QuavinoDb q;
+        RegionalScope local(q.db, s);
         TConverteCliente r(&q.db);
         r.SetCodCliente(QStringLiteral("1"));
         r.SetLimiteCredito(1234.75);
@@ -306,7 +306,7 @@ TEST(Clientes, EveryColumnMappedAndCitiesFoundOrCreatedOnce)
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00007', 'BELO HORIZONTE', 'MG');"
                            "INSERT INTO CLIENTE (CODCLIENTE) VALUES ('99999999');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_TRUE(Converte(SoClientes(), t, q, ui));
 
@@ -340,7 +340,7 @@ TEST(Clientes, ARepeatedCodeRollsBackToTheClearingAndTheCitiesBeforeStay)
                        {{"CLIENTE", "3"}}});
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE) VALUES ('99999999');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Cidades = true;
     s.Clientes = true;
@@ -384,7 +384,7 @@ TEST(Clientes, ARowRefusedFarIntoALargeTableIsTheOneNamed)
                           {"ESTADO", QStringLiteral("MG")}});
     InsereClientes(t, linhas);
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_FALSE(Converte(SoClientes(), t, q, ui));
 
@@ -411,7 +411,7 @@ TEST(Clientes, ARowRefusedBehindIsToldBeforeALaterRowsOwnError)
     }
     InsereClientes(t, linhas);
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_FALSE(Converte(SoClientes(), t, q, ui));
 
@@ -429,7 +429,7 @@ TEST(Clientes, ACityNameLongerThanTheColumnIsCreatedCutAndFoundAgain)
                        {{"CLIENTE", "2"}, {"CIDADE", longo}, {"ESTADO", "MT"}, {"CIDADE_COBRANCA", longo},
                         {"ESTADO_COBRANCA", "MT"}}});
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_TRUE(Converte(SoClientes(), t, q, ui));
 
@@ -443,7 +443,7 @@ TEST(Clientes, AnEmptySourceStillEmptiesTheTable)
     TelmoraDb t;
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE) VALUES ('99999999');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     ui.max = 5;
 
     EXPECT_TRUE(Converte(SoClientes(), t, q, ui));
@@ -528,7 +528,7 @@ TEST(Clientes, HostileTextIsStoredCleanedAndChangesNoStatement)
     InsereClientes(t, linhas);
     QuavinoDb q(QStringLiteral("UTF8"));
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00001', 'FICA', 'MG');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_TRUE(Converte(SoClientes(), t, q, ui));
 
@@ -545,7 +545,7 @@ TEST(Clientes, ALetterAWin1252FileCannotHoldEndsTheRunSayingWhichOne)
     InsereClientes(t, {{{"CLIENTE", "1"}, {"RAZAO_SOCIAL", "Ana"}},
                        {{"CLIENTE", "2"}, {"RAZAO_SOCIAL", QStringLiteral("Łukasz")}}});
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_FALSE(Converte(SoClientes(), t, q, ui));
 

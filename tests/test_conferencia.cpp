@@ -24,7 +24,7 @@ QString Diferencas(const TRelatorioConversao& r)
 
 TRelatorioConversao Converte(TelmoraDb& t, QuavinoDb& q, const TSelecaoTabelas& s)
 {
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     q.transaction.StartTransaction();
     TClassesConversaoController c;
     c.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui);

@@ -43,7 +43,7 @@ void Executa(FbDatabase& db, const QString& sql)
 TEST(Transacoes, OperationsOnlyActWhenTheyHaveSomethingToDo)
 {
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TConversao c(&q.db);
     c.PConfirmaTransacao(q.transaction);  // inactive: nothing, no error
     c.PCancelaTransacao(q.transaction);
@@ -61,7 +61,7 @@ TEST(LimpaTabela, ClearingCommitsEverythingBeforeIt)
 {
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO GRUPROD (CODGRUPO) VALUES ('001');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     ConversaoAberta c(&q.db);
     Executa(q.db, QStringLiteral("INSERT INTO CIDADES (CODCIDADE) VALUES ('00001')"));
     c.PLimpaTabela(QStringLiteral("GRUPROD"));
@@ -84,7 +84,7 @@ TEST(LimpaTabela, FailingDeletionIsShownFlaggedAndPassedOver)
         "REFERENCES CIDADES (CODCIDADE);"
         "INSERT INTO CIDADES (CODCIDADE) VALUES ('00001');"
         "INSERT INTO CLIENTE (CODCLIENTE, CODCIDADE) VALUES ('00000001', '00001');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     ConversaoAberta c(&q.db);
     c.PLimpaTabela(QStringLiteral("CIDADES"));
 
@@ -110,7 +110,7 @@ std::vector<QStringList> EstadoTriggers(const QuavinoDb& q)
 TEST(Triggers, SwitchedOffAndOn)
 {
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TConversao c(&q.db);
     c.DesativaTriggers(q.db, q.transaction);
     EXPECT_FALSE(q.transaction.Active());
@@ -126,7 +126,7 @@ TEST(Triggers, FailureIsAWarningAndRollsBack)
 {
     QuavinoDb q;
     q.Apply(QStringLiteral("DROP TRIGGER MVGERAL_AI0;"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TConversao c(&q.db);
     c.DesativaTriggers(q.db, q.transaction);
     ASSERT_EQ(ui.Messages().size(), 1);

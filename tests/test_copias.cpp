@@ -107,7 +107,7 @@ TEST(Copias, NoneGivesAnyoneARightTheFileDoesNotGive)
         ASSERT_EQ(::chmod(QFile::encodeName(q.path).constData(), modo), 0);
 
         // The safety copy, made by the engine's backup.
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         q.transaction.StartTransaction();
         TClassesConversaoController real;
         real.SetCopiaSeguranca(true);
@@ -118,7 +118,7 @@ TEST(Copias, NoneGivesAnyoneARightTheFileDoesNotGive)
         // The rehearsal's copy while it is made, and the converted copy kept.
         QTemporaryDir outra;
         const QString guardada = outra.filePath(QStringLiteral("ENSAIO.FB"));
-        RecordingUi ensaio;
+        RecordingUi ensaio(q.db);
         std::vector<int> duranteACopia;
         ensaio.onPump = [&] {
             for (const QString& f : AoLado(q, "-simulacao-"))
@@ -163,7 +163,7 @@ TEST(Simulacao, AKeptCopyIsPutInPlaceOnlyWhenTheRehearsalEndedWhole)
         q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
         QTemporaryDir outra;
         const QString guardada = outra.filePath(QStringLiteral("ENSAIO.FB"));
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         ui.onPump = [&] {
             if (caso.paraEm && ui.progress == caso.paraEm)
                 throw platform::RunStopped();
@@ -199,7 +199,7 @@ TEST(Simulacao, AStopReachesTheStatementWaitingOnTheCopy)
     q.db.SetLockTimeout(90);
     std::optional<platform::FbDatabase> outro;
     std::optional<platform::FbTransaction> transacao;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TClassesConversaoController c;
     std::thread parada;
     ui.onPump = [&] {
@@ -260,7 +260,7 @@ TEST(Simulacao, WhatACutOffRehearsalLeftIsRemovedByTheNextRunAndSaidSo)
         platform::FbDatabase aberto;
         aberto.SetDatabaseName(emUso);
         aberto.Connect();
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         TClassesConversaoController c;
 
         EXPECT_TRUE(real ? Converte(Parametros(SoCidades()), t, q, ui) : Simula(c, t, q, ui))
@@ -291,7 +291,7 @@ TEST(Simulacao, AFileACutOffRehearsalLeftLockedIsPutBackByTheNext)
                            "INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Gravada com a trava');"));
     const QString sobra = QFileInfo(q.path).absoluteDir().filePath(QStringLiteral("QUAVINO-simulacao-20261215-101010.FB"));
     ASSERT_TRUE(QFile::copy(q.path, sobra));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TClassesConversaoController c;
 
     EXPECT_TRUE(Simula(c, t, q, ui)) << ui.Messages().join(u'\n').toStdString();

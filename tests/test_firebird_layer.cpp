@@ -373,12 +373,9 @@ TEST(BoundValues, StoreWhatTheirLiteralsStoreAndFailTheSameWay)
 {
     const auto linha = [](int id, QStringList valores) { return QStringList{QStringLiteral("N:%1").arg(id)} + valores; };
     std::vector<QStringList> linhas;
-    {
-        testsupport::RegionalScope virgula({QStringLiteral("dd/mm/yyyy"), u'/', u','});
-        linhas.push_back(linha(1, {"T:O'Neil", "T:N", "T:05.03.2014", "N:" + platform::FormatGeneral(12.5, u'.'),
-                                   "N:" + platform::FormatGeneral(-1234.567, u'.'), "N:7",
-                                   "N:" + platform::FormatGeneral(1.5e-7, u'.')}));
-    }
+    linhas.push_back(linha(1, {"T:O'Neil", "T:N", "T:05.03.2014", "N:" + platform::FormatGeneral(12.5, u'.'),
+                               "N:" + platform::FormatGeneral(-1234.567, u'.'), "N:7",
+                               "N:" + platform::FormatGeneral(1.5e-7, u'.')}));
     linhas.push_back(linha(2, {"T:\"x\"", "T:", "T:29.02.2016", "N:0.1", "N:0.005", "N:-2147483648", "N:1E20"}));
     linhas.push_back(linha(3, {"", "", "", "", "", "", ""}));
     linhas.push_back(linha(4, {"T:seven!", "T:S", "T:31.12.9999", "N:99999999999.9999", "N:9999999.99", "N:2147483647",

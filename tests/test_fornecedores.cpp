@@ -105,7 +105,7 @@ TEST(Fornecedores, EveryColumnMappedCitiesLookedUpOrSkipped)
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO FORNECE (CODFORNEC) VALUES ('999999');"
                            "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00041', 'CONTAGEM', 'MG');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_TRUE(Converte(Selecao(false, true), t, q, ui));
 
@@ -131,7 +131,7 @@ TEST(Fornecedores, AnEmptySourceStillEmptiesTheTable)
     TelmoraDb t;
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO FORNECE (CODFORNEC) VALUES ('999999');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_TRUE(Converte(Selecao(false, true), t, q, ui));
     EXPECT_TRUE(q.Committed(kFornece).empty());
     EXPECT_EQ(ui.max, 0);
@@ -145,7 +145,7 @@ TEST(Fornecedores, TwoCodesSharingTheirFirstSixEndTheRunAfterTheCustomersStay)
     t.Insert(QStringLiteral("TBL_FORNECEDOR"), {"FORNECEDOR", "RAZAO_SOCIAL", "CIDADE", "UF"},
              {{"1234567", "A", "Sabará", "MG"}, {"1234568", "B", "", ""}});
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_FALSE(Converte(Selecao(true, true), t, q, ui));
 
@@ -181,7 +181,7 @@ TEST(Fornecedores, HostileTextChangesNoStatement)
              linhas);
     QuavinoDb q(QStringLiteral("UTF8"));
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00001', 'FICA', 'MG');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_TRUE(Converte(Selecao(false, true), t, q, ui));
 
@@ -202,7 +202,7 @@ TEST(Fornecedores, ATableThatCannotBeClearedEndsTheRunWithTheDatabaseText)
         t.Insert(QStringLiteral("TBL_FORNECEDOR"), {"FORNECEDOR", "CIDADE", "UF"}, {{"1", "Betim", "MG"}});
         QuavinoDb q;
         q.Apply(QStringLiteral("DROP TABLE %1;").arg(QString::fromLatin1(tabela)));
-        RecordingUi ui;
+        RecordingUi ui(q.db);
 
         EXPECT_FALSE(Converte(Selecao(clientes, !clientes), t, q, ui));
 

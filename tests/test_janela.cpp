@@ -39,6 +39,7 @@
 #include "shell/janela/Estilo.h"
 #include "shell/janela/JanelaResultado.h"
 #include "shell/janela/TelaPrincipal.h"
+#include "core/Execucao.h"
 #include "support/Fixtures.h"
 #include "fb-server/ServidorFirebird.h"
 #include "tds-server/TdsServer.h"
@@ -214,7 +215,7 @@ TEST_F(Janela, StartsWhereTheOperatorCanOnlyConnectOrLeave)
     EXPECT_FALSE(w->edtCaminhoBDDestino->isEnabled());
     EXPECT_TRUE(w->lblInfo->text().isEmpty());
     EXPECT_EQ(w->Barra->Progress(), 0);
-    EXPECT_EQ(&platform::App(), w.get()) << "the readers report to the window";
+    EXPECT_EQ(&Execucao(w->ibdQuavino).App(), w.get()) << "the readers report to the window";
 }
 
 struct Controle {
@@ -660,7 +661,7 @@ TEST_F(Janela, TheServerStoppingMidRunIsToldAndTheFileOpensAgain)
     Abre(q.path);
     ASSERT_TRUE(w->ibdQuavino.ThroughServer());
     int insercoes = 0;
-    platform::SetStatementObserver([&](platform::StatementSide lado, const QString& texto) {
+    w->ibdQuavino.Trace().Set([&](platform::StatementSide lado, const QString& texto) {
         if (lado == platform::StatementSide::Target && texto.startsWith(QStringLiteral("INSERT INTO CIDADES"),
                                                                         Qt::CaseInsensitive) && ++insercoes == 3)
             servidor.Para();
@@ -670,7 +671,7 @@ TEST_F(Janela, TheServerStoppingMidRunIsToldAndTheFileOpensAgain)
     d.mensagens.clear();
 
     w->btnConverter->click();
-    platform::SetStatementObserver({});
+    w->ibdQuavino.Trace().Set({});
 
     ASSERT_EQ(d.mensagens.size(), 1) << d.mensagens.join(u'\n').toStdString();
     EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("A conexão com o Quavino caiu no meio da conversão")))

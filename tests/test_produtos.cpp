@@ -240,10 +240,12 @@ TEST(ProdutoRegistro, ClearingPutsEveryPropertyBackButFour)
 
 TEST(ProdutoRegistro, CreationSetsTheShortDateFormat)
 {
-    RegionalScope mesAntes({QStringLiteral("mm-dd-yyyy"), u'-', u','});
-    platform::FbDatabase semArquivo;
+    platform::FbDatabase semArquivo, outroBanco;
+    RegionalScope mesAntes(semArquivo, {QStringLiteral("mm-dd-yyyy"), u'-', u','});
+    RegionalScope outraExecucao(outroBanco, {QStringLiteral("mm-dd-yyyy"), u'-', u','});
     P r(&semArquivo);
-    EXPECT_EQ(platform::Regional().ShortDateFormat, "dd/mm/yyyy");
+    EXPECT_EQ(Execucao(semArquivo).Regionais.ShortDateFormat, "dd/mm/yyyy");
+    EXPECT_EQ(Execucao(outroBanco).Regionais.ShortDateFormat, "mm-dd-yyyy") << "another run's settings stay its own";
 }
 
 // --- The insert ---------------------------------------------------------------
@@ -418,8 +420,8 @@ TEST(ProdutoEscrita, AFreshRecordWrites101ColumnsAndEmptyTextNotNull)
 
 TEST(ProdutoEscrita, FormsOfTextNumbersAndDates)
 {
-    RegionalScope virgula({QStringLiteral("dd/mm/yyyy"), u'/', u','});
     QuavinoDb q;
+    RegionalScope virgula(q.db, {QStringLiteral("dd/mm/yyyy"), u'/', u','});
     P r(&q.db);
     r.SetCodProd(QStringLiteral("5"));
     r.SetDescricao(QStringLiteral("Caf\u00e9 d'Ouro'); DELETE FROM PRODUTO; --"));
@@ -583,8 +585,8 @@ TEST(ProdutoLaterais, SupplierLinkAndInventoryRowOnlyWhenThereIsSomethingToWrite
 
 TEST(ProdutoDetalhe, InsertsWithPointsClearsAndUpdates)
 {
-    RegionalScope virgula({QStringLiteral("dd/mm/yyyy"), u'/', u','});
     QuavinoDb q;
+    RegionalScope virgula(q.db, {QStringLiteral("dd/mm/yyyy"), u'/', u','});
     TConverteProdutoDetalhe d(&q.db);
     d.SetCODPROD(QStringLiteral("000001"));
     d.SetCODCSOSN(QStringLiteral("0500"));
@@ -749,7 +751,7 @@ TEST(Produtos, EveryBranchOfARowWithItsStockAndWhatTheTriggersMakeOfIt)
                            "INSERT INTO PRODUTODETALHE (CODPROD) VALUES ('000099');"
                            "INSERT INTO COMPPROD (CODPROD, CODEMPRESA, CODGRADE) VALUES ('000099', '00', '0000');"
                            "INSERT INTO UNIDADES (UNIDADE) VALUES ('UN');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_TRUE(Converte(SoProdutos(true), t, q, ui));
 
@@ -798,7 +800,7 @@ TEST(Produtos, StockIsPostedOnlyForAnUpperCaseS)
         InsereReferencias(t);
         InsereProdutos(t, {kCinco[0], kCinco[1]});
         QuavinoDb q;
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         TListaParametros l = SoProdutos(false);
         l.SetValor(Parametro::ConverteEstoque, QString::fromLatin1(valor));
         EXPECT_TRUE(Converte(l, t, q, ui)) << valor;
@@ -814,7 +816,7 @@ TEST(Produtos, AnEmptySourceStillEmptiesTheThreeTables)
     q.Apply(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('000099');"
                            "INSERT INTO PRODUTODETALHE (CODPROD) VALUES ('000099');"
                            "INSERT INTO COMPPROD (CODPROD, CODEMPRESA, CODGRADE) VALUES ('000099', '00', '0000');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_TRUE(Converte(SoProdutos(true), t, q, ui));
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTO")).empty());
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODPROD FROM PRODUTODETALHE")).empty());
@@ -833,7 +835,7 @@ TEST(Produtos, ARepeatedCodeRollsBackToTheClearingAndNamesTheRow)
     t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"7", "Belo Horizonte"}});
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('000099');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Cidades = true;
     s.Produtos = true;
@@ -865,7 +867,7 @@ TEST(Produtos, ALookUpLoginThatFailsLeavesTheTablesAsTheyWere)
                            "INSERT INTO COMPPROD (CODPROD, CODEMPRESA, CODGRADE) VALUES ('000099', '00', '0000');"));
     // The run's connection is open; the second login, for the look-ups, cannot be made.
     t.connection.SetConnectionString(QStringLiteral("Driver=NoSuchOdbcDriver;Database=x;"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_FALSE(Converte(SoProdutos(true), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();
@@ -879,7 +881,7 @@ TEST(Produtos, ATaxRateThatIsNotANumberEndsTheRunNamingTheColumn)
     t.Insert(QStringLiteral("TBL_CT"), {"CT", "ALIQUOTA_ICMS"}, {{"X", "dezoito"}});
     InsereProdutos(t, {{{"PRODUTO_ESTOCADO", "1"}, {"FORA_DE_USO", 0}, {"CT", "X"}}});
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_FALSE(Converte(SoProdutos(false), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("'dezoito'"))) << ui.Messages()[0].toStdString();
@@ -926,7 +928,7 @@ TEST(Produtos, LookUpsAskedInLotsGiveWhatEachRowWouldBeToldAlone)
     t.Insert(QStringLiteral("TBL_PRODUTO_ESTOCADO_COD_BARRA"), {"PRODUTO_ESTOCADO", "COD_BARRA"}, codigos);
     InsereProdutos(t, produtos);
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     const long long antes = platform::SourceConnection::StatementsRun();
     EXPECT_TRUE(Converte(SoProdutos(false), t, q, ui));
@@ -957,7 +959,7 @@ TEST(Produtos, OpeningStockOfAnEarlierRunIsReplacedOnlyWhenTheOperatorSaysSo)
     InsereProdutos(t, kCinco);
     QuavinoDb q;
     {
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         ASSERT_TRUE(Converte(SoProdutos(true), t, q, ui)) << ui.Messages().join(u'\n').toStdString();
         EXPECT_TRUE(ui.perguntas.isEmpty()) << "nothing to ask on a first run";
     }
@@ -973,7 +975,7 @@ TEST(Produtos, OpeningStockOfAnEarlierRunIsReplacedOnlyWhenTheOperatorSaysSo)
     ASSERT_EQ(q.Committed(kContaIniciais), (Linhas{{"5"}}));
     const Linhas antes = q.Committed(kProdutos);
 
-    RecordingUi recusa;
+    RecordingUi recusa(q.db);
     EXPECT_FALSE(Converte(SoProdutos(true), t, q, recusa));
     ASSERT_EQ(recusa.perguntas.size(), 1);
     EXPECT_TRUE(recusa.perguntas[0].contains(QStringLiteral("5 movimento(s) de estoque inicial (MVGERAL) de 5 "
@@ -984,7 +986,7 @@ TEST(Produtos, OpeningStockOfAnEarlierRunIsReplacedOnlyWhenTheOperatorSaysSo)
     EXPECT_EQ(q.Committed(kProdutos), antes) << "nothing emptied";
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM MVGERAL")), (Linhas{{"7"}}));
 
-    RecordingUi aceita;
+    RecordingUi aceita(q.db);
     aceita.resposta = true;
     EXPECT_TRUE(Converte(SoProdutos(true), t, q, aceita)) << aceita.Messages().join(u'\n').toStdString();
     EXPECT_EQ(aceita.perguntas.size(), 1);
@@ -1032,7 +1034,7 @@ TEST(Produtos, TheThreeProductTablesAreEmptiedTogetherOrNotAtAll)
                            "CREATE TABLE PROMOCAO (CODPROD VARCHAR(6) REFERENCES PRODUTODETALHE (CODPROD));"
                            "COMMIT;"
                            "INSERT INTO PROMOCAO (CODPROD) VALUES ('000099');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     EXPECT_FALSE(Converte(SoProdutos(false), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro)) << ui.Messages()[0].toStdString();

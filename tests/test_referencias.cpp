@@ -20,7 +20,7 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // A fresh file, a converter on it and the window's recorder.
 struct Ambiente {
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui{q.db};
     TConversao c{&q.db};
 };
 
@@ -329,7 +329,7 @@ TEST(BuscaPorNome, FirstCodeFoundAgainNextAfterTheHighestAndCut)
 TEST(BuscaPorNome, FiscalClassificationByNcmAsPassed)
 {
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TConversao c(&q.db);
     EXPECT_EQ(c.FRetornaCodClasFis(QStringLiteral(" 1234567890 ")), "0001");
     EXPECT_EQ(c.FRetornaCodClasFis(QStringLiteral("12345678")), "0001") << "found by the NCM stored";
@@ -342,7 +342,7 @@ TEST(BuscaPorNome, FiscalClassificationByNcmAsPassed)
 TEST(BuscaPorNome, GroupsAndSubgroupsWithTheirOwnCodes)
 {
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TConversao c(&q.db);
     EXPECT_EQ(c.FGrupoComCodigoPredefinido(QStringLiteral("7"), U("bebidas ") + QString(30, u'x')), "7");
     EXPECT_EQ(c.FGrupoComCodigoPredefinido(QStringLiteral("007"), QStringLiteral("outra")), "007")
@@ -374,8 +374,8 @@ const QString kMovimentos = QStringLiteral(
 TEST(EstoqueProduto, WritesTheFixedMovementRow)
 {
     QuavinoDb q;
-    RecordingUi ui;
-    RegionalScope virgula({QStringLiteral("dd/mm/yyyy"), u'/', u','});
+    RecordingUi ui(q.db);
+    RegionalScope virgula(q.db, {QStringLiteral("dd/mm/yyyy"), u'/', u','});
     q.Apply(QStringLiteral("INSERT INTO PRODUTO (CODPROD, ESTOQUE) VALUES ('000001', 0);"));
     const Hoje hoje;
     TConversao c(&q.db);
@@ -398,8 +398,8 @@ TEST(EstoqueProduto, WritesTheFixedMovementRow)
 TEST(EstoqueProduto, DatesFollowTheOperatorsSeparatorAndStayReadable)
 {
     QuavinoDb q;
-    RecordingUi ui;
-    RegionalScope hifen({QStringLiteral("dd/mm/yyyy"), u'-', u'.'});
+    RecordingUi ui(q.db);
+    RegionalScope hifen(q.db, {QStringLiteral("dd/mm/yyyy"), u'-', u'.'});
     const Hoje hoje;
     TConversao c(&q.db);
     c.PGravaEstoqueProduto(&q.db, QStringLiteral("000002"), 1, 1, 1);
@@ -413,7 +413,7 @@ TEST(EstoqueProduto, DatesFollowTheOperatorsSeparatorAndStayReadable)
 TEST(EstoqueProduto, ARefusedMovementRaises)
 {
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TConversao c(&q.db);
     EXPECT_THROW(c.PGravaEstoqueProduto(&q.db, QStringLiteral("1234567"), 1, 1, 1), FbError) << "code too long";
     c.PGravaEstoqueProduto(&q.db, QStringLiteral("123456"), 1, 1, 1);

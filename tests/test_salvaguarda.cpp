@@ -120,14 +120,17 @@ TEST(EstruturaExigida, NamesEveryTableAndColumnTheRunsStatementsName)
         selecao.*tabela = true;
         selecao.ConverteEstoque = true;
         std::set<std::pair<QString, QString>> origem, destino;
-        platform::SetStatementObserver([&](platform::StatementSide lado, const QString& sql) {
+        const platform::StatementObserver anota = [&](platform::StatementSide lado, const QString& sql) {
             for (const auto& par : Nomeados(sql, lado == platform::StatementSide::Source ? telmora : quavino))
                 (lado == platform::StatementSide::Source ? origem : destino).insert(par);
-        });
-        RecordingUi ui;
+        };
+        q.db.Trace().Set(anota);
+        t.connection.Trace().Set(anota);
+        RecordingUi ui(q.db);
         const TListaParametros parametros = Parametros(selecao);
         const bool convertido = Converte(parametros, t, q, ui);
-        platform::SetStatementObserver({});
+        q.db.Trace().Set({});
+        t.connection.Trace().Set({});
         ASSERT_TRUE(convertido) << chave << ": " << ui.Messages().join(u'\n').toStdString();
         ASSERT_FALSE(origem.empty()) << chave;
         ASSERT_FALSE(destino.empty()) << chave;
@@ -168,7 +171,7 @@ TEST(EstruturaExigida, WhatEitherDatabaseLacksIsNamedAndNothingIsEmptied)
     QuavinoComDados(q);
     q.Apply(QStringLiteral("DROP TABLE FORNECE;"
                            "DROP TABLE FAMILIA; CREATE TABLE FAMILIA (CODIGO VARCHAR(1), DESCRICAO VARCHAR(30));"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
 
     EXPECT_FALSE(Converte(Parametros(Tudo()), t, q, ui));
 
@@ -187,7 +190,7 @@ TEST(EstruturaExigida, WhatEitherDatabaseLacksIsNamedAndNothingIsEmptied)
     // Only what the selection needs counts: the same files convert the cities.
     TSelecaoTabelas cidades;
     cidades.Cidades = true;
-    RecordingUi outra;
+    RecordingUi outra(q.db);
     EXPECT_TRUE(Converte(Parametros(cidades), t, q, outra)) << outra.Messages().join(u'\n').toStdString();
     EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00001", "Betim"}}));
 }
@@ -220,7 +223,7 @@ TEST(CopiaSeguranca, HoldsTheFileAsItWasWhenTheRunFailsHalfWay)
     t.Insert(QStringLiteral("TBL_SECAO"), {"SECAO", "DESCRICAO"}, {{"1", "Bebidas"}, {"1001", "Repetida"}});
     QuavinoDb q;
     QuavinoComDados(q);
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Cidades = s.GruposProdutos = true;
     q.transaction.StartTransaction();
@@ -288,7 +291,7 @@ TEST(CopiaSeguranca, ALargeFileShowsHowFarTheCopyHasGone)
         }
         q.transaction.Commit();
     }
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Cidades = true;
     q.transaction.StartTransaction();
@@ -337,7 +340,7 @@ TEST(Simulacao, RefusedOrStoppedLeavesNoCopyAndTheFileAsItWas)
         // A file on another machine: the copy could not be opened here.
         platform::FbDatabase remoto;
         remoto.SetDatabaseName(QStringLiteral("outra-maquina:/dados/QUAVINO.FB"));
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         TClassesConversaoController c;
         EXPECT_FALSE(c.FEfetuaSimulacao(Parametros(s), t.connection, remoto, ui, ui));
         EXPECT_TRUE(c.Relatorio().Simulacao);
@@ -346,7 +349,7 @@ TEST(Simulacao, RefusedOrStoppedLeavesNoCopyAndTheFileAsItWas)
     }
     {
         // Stopped at the 20th city: the rehearsal's run rolls back and its copy goes.
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         ui.onPump = [&] {
             if (ui.progress == 20)
                 throw platform::RunStopped();
@@ -374,7 +377,7 @@ TEST(Registro, AStateFolderThatCannotBeMadeLeavesTheRunWithoutALog)
     QFile(arquivo).open(QIODevice::WriteOnly);
     const QByteArray antes = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", arquivo.toUtf8());  // a file where the folder would go
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Cidades = true;
     q.transaction.StartTransaction();
@@ -404,7 +407,7 @@ TEST(CopiaSeguranca, NoneUnlessAskedAndNoneForAnEmptySelection)
     const auto copias = [&] {
         return QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-copia-*")}, QDir::Files);
     };
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas cidades;
     cidades.Cidades = true;
     EXPECT_TRUE(Converte(Parametros(cidades), t, q, ui));
@@ -428,7 +431,7 @@ TEST(Relatorio, CountsMatchBothDatabasesWithSkippedAndRefusedRows)
     t.Exec(QStringLiteral("DELETE FROM TBL_MARCA"));
     t.Insert(QStringLiteral("TBL_MARCA"), {"MARCA", "DESCRICAO"}, {{"1", "Uma"}, {"00001", "A mesma"}, {"2", "Outra"}});
     QuavinoDb q;
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     q.transaction.StartTransaction();
     TClassesConversaoController controlador;
     ASSERT_TRUE(controlador.FEfetuaConversao(Parametros(Tudo()), t.connection, q.db, q.transaction, ui, ui))
@@ -501,7 +504,7 @@ TEST(Relatorio, AClearingPassedOverIsAWarningAndAFailedRunSaysWhy)
                            "SET TERM ^ ;"
                            "CREATE TRIGGER CADFABR_BD FOR CADFABR BEFORE DELETE AS BEGIN EXCEPTION NAO_APAGA; END^"
                            "SET TERM ; ^"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Fabricantes = s.GruposProdutos = true;
     q.transaction.StartTransaction();
@@ -759,7 +762,7 @@ TEST(CopiaSeguranca, AFileACutOffCopyLeftInBackupModeIsPutBackByTheNextRun)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(8192, 'p'));
     }
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Fabricantes = true;
 
@@ -786,7 +789,7 @@ TEST(CopiaSeguranca, AnotherProgramsBackupModeStopsTheRunAndSaysHowToEndIt)
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CADFABR (CODFABRIC, DESCRICAO) VALUES ('00009', 'Velha');"
                            "ALTER DATABASE BEGIN BACKUP;"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Fabricantes = true;
 

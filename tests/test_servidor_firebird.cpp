@@ -139,7 +139,7 @@ TEST(ServidorFirebird, TheShopsServerOnTheStandardPortIsTheWayTakenAndMakesTheCo
 
     EXPECT_EQ(q.db.Route(), QStringLiteral("localhost:") + q.path);
     q.transaction.StartTransaction();
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TClassesConversaoController controlador;
     controlador.SetCopiaSeguranca(true);
     TSelecaoTabelas s;
@@ -209,7 +209,7 @@ TEST(ServidorFirebird, AWholeShopThroughTheServerWritesTheSameRowsAsEmbedded)
     viaServidor.db.Connect();
     ASSERT_TRUE(viaServidor.db.ThroughServer());
     viaServidor.transaction.StartTransaction();
-    RecordingUi ui;
+    RecordingUi ui(viaServidor.db);
     TClassesConversaoController controlador;
     controlador.SetCopiaSeguranca(true);
 
@@ -262,18 +262,18 @@ TEST(ServidorFirebird, TheServerStoppingMidRunEndsTheRunAndLosesNoCommittedTable
         q.db.Connect();
         ASSERT_TRUE(q.db.ThroughServer());
         int insercoes = 0;
-        platform::SetStatementObserver([&](platform::StatementSide lado, const QString& texto) {
+        q.db.Trace().Set([&](platform::StatementSide lado, const QString& texto) {
             if (lado == platform::StatementSide::Target &&
                 texto.startsWith(QLatin1StringView(c.insercao), Qt::CaseInsensitive) && ++insercoes == c.paraNa)
                 servidor.Para();
         });
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         TSelecaoTabelas s;
         s.Cidades = true;
         s.*c.marca = true;
 
         const bool convertido = ConverteDe(t.connection, q, ui, s);
-        platform::SetStatementObserver({});
+        q.db.Trace().Set({});
 
         EXPECT_FALSE(convertido);
         EXPECT_FALSE(servidor.Rodando());
@@ -402,7 +402,7 @@ TEST(ServidorFirebird, ARehearsalLeavesTheBackupHistoryAsItWasAndTheSafetyCopyIs
     TSelecaoTabelas s;
     s.Cidades = true;
     {
-        RecordingUi ui;
+        RecordingUi ui(q.db);
         TClassesConversaoController c;
         c.SetMesmoEmUso(true);
         EXPECT_TRUE(c.FEfetuaSimulacao(Parametros(s), t.connection, q.db, ui, ui, guardada))
@@ -421,7 +421,7 @@ TEST(ServidorFirebird, ARehearsalLeavesTheBackupHistoryAsItWasAndTheSafetyCopyIs
         << "the kept copy opens, converted";
 
     q.transaction.StartTransaction();
-    RecordingUi ui;
+    RecordingUi ui(leitor.db);
     TClassesConversaoController real;
     real.SetMesmoEmUso(true);
     real.SetCopiaSeguranca(true);

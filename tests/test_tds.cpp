@@ -68,7 +68,7 @@ TEST(ServidorTds, AWholeShopThroughFreeTdsWritesTheSameRowsAsFromSqlite)
         platform::SourceConnection origem;
         Conecta(origem, servidor, o, versao);
         QuavinoDb viaTds;
-        RecordingUi outra;
+        RecordingUi outra(viaTds.db);
         ASSERT_TRUE(ConverteDe(origem, viaTds, outra, Tudo())) << versao << ": " << outra.Messages().join(u'\n').toStdString();
         for (const char* tabela : kTabelasQuavino) {
             const Linhas esperadas = Ordenadas(direto, tabela);
@@ -91,7 +91,7 @@ TEST(ServidorTds, TheBarCodeBatchIsPreparedOnceAndRunAgainByItsHandle)
     s.ConverteEstoque = false;
     QuavinoDb direto;
     {
-        RecordingUi ui;
+        RecordingUi ui(direto.db);
         ASSERT_TRUE(ConverteDe(t.connection, direto, ui, s)) << ui.Messages().join(u'\n').toStdString();
     }
     const Linhas esperadas = Ordenadas(direto, "PRODUTO");
@@ -105,7 +105,7 @@ TEST(ServidorTds, TheBarCodeBatchIsPreparedOnceAndRunAgainByItsHandle)
         platform::SourceConnection origem;
         Conecta(origem, servidor, o, versao);
         QuavinoDb viaTds;
-        RecordingUi ui;
+        RecordingUi ui(viaTds.db);
         ASSERT_TRUE(ConverteDe(origem, viaTds, ui, s)) << versao << ": " << ui.Messages().join(u'\n').toStdString();
         EXPECT_EQ(Ordenadas(viaTds, "PRODUTO"), esperadas) << versao;
         // The full batches share one text: prepared once, then run by handle.
@@ -179,7 +179,7 @@ TEST(ServidorTds, AConnectionLostMidTableRollsBackAndSaysSo)
     origem.Open();
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00009', 'Antiga', 'MG');"));
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     TSelecaoTabelas s;
     s.Cidades = true;
     QElapsedTimer relogio;
@@ -214,7 +214,7 @@ TEST(ServidorTds, AStopMidTableWhileRowsAreReadAheadUndoesTheTableAndFreesTheCon
     QuavinoDb q;
     TSelecaoTabelas s;
     s.Cidades = true;
-    RecordingUi parado;
+    RecordingUi parado(q.db);
     QString ultima;
     parado.onPump = [&] {
         ultima = parado.caption;
@@ -231,10 +231,10 @@ TEST(ServidorTds, AStopMidTableWhileRowsAreReadAheadUndoesTheTableAndFreesTheCon
     EXPECT_EQ(parado.Messages(), QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
     EXPECT_TRUE(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")).empty());
 
-    RecordingUi ui;
+    RecordingUi ui(q.db);
     ASSERT_TRUE(ConverteDe(origem, q, ui, s)) << ui.Messages().join(u'\n').toStdString();
     QuavinoDb direto;
-    RecordingUi outra;
+    RecordingUi outra(direto.db);
     ASSERT_TRUE(ConverteDe(t.connection, direto, outra, s));
     const QString todas = QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO FROM CIDADES ORDER BY CODCIDADE");
     const auto esperadas = direto.Committed(todas);
@@ -252,7 +252,7 @@ TEST(ServidorTds, FixedWidthTextLosesThePaddingItsTypeAdded)
     t.Exec(QStringLiteral("CREATE TABLE TBL_SECAO (SECAO CHAR(4), DESCRICAO NCHAR(20))"));
     t.Insert(QStringLiteral("TBL_SECAO"), {"SECAO", "DESCRICAO"}, {{"7", "Bebidas"}, {"12", "Limpeza  "}});
     QuavinoDb direto;
-    RecordingUi ui;
+    RecordingUi ui(direto.db);
     TSelecaoTabelas grupos;
     grupos.GruposProdutos = true;
     ASSERT_TRUE(ConverteDe(t.connection, direto, ui, grupos)) << ui.Messages().join(u'\n').toStdString();
@@ -273,7 +273,7 @@ TEST(ServidorTds, FixedWidthTextLosesThePaddingItsTypeAdded)
     q.Close();
 
     QuavinoDb viaTds;
-    RecordingUi outra;
+    RecordingUi outra(viaTds.db);
     ASSERT_TRUE(ConverteDe(origem, viaTds, outra, grupos)) << outra.Messages().join(u'\n').toStdString();
     EXPECT_EQ(viaTds.Committed(kGrupos), direto.Committed(kGrupos));
 }
@@ -378,7 +378,7 @@ TEST(ServidorTds, ARefusedStatementAndAMissingColumnAreNamed)
     }
 
     QuavinoDb quavino;
-    RecordingUi ui;
+    RecordingUi ui(quavino.db);
     TSelecaoTabelas cidades;
     cidades.Cidades = true;
     EXPECT_FALSE(ConverteDe(origem, quavino, ui, cidades));

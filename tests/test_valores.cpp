@@ -98,9 +98,9 @@ TEST(FValidaData, EmptyDateIsTodayInTheShortDateFormat)
         // Day first whatever the locale of the machine (the tests run under C, which is month first).
         EXPECT_EQ(data, hoje.toString(QStringLiteral("dd/MM/yyyy")));
     }
-    RegionalScope mesPrimeiro({QStringLiteral("mm-dd-yy"), u'-', u'.'});
+    const platform::RegionalSettings mesPrimeiro{QStringLiteral("mm-dd-yy"), u'-', u'.'};
     QString data;
-    TConversao::FValidaData(data);
+    TConversao::FValidaData(data, mesPrimeiro);
     if (QDate::currentDate() == hoje) {
         EXPECT_EQ(data, hoje.toString(QStringLiteral("MM-dd-yy")));
     }
@@ -108,7 +108,7 @@ TEST(FValidaData, EmptyDateIsTodayInTheShortDateFormat)
 
 TEST(FValidaData, SerialsFollowTheOperatorsSeparators)
 {
-    RegionalScope ponto({QStringLiteral("dd/mm/yyyy"), u'-', u'.'});
+    const platform::RegionalSettings ponto{QStringLiteral("dd/mm/yyyy"), u'-', u'.'};
     const std::vector<Caso> casos = {
         {"date separator from the settings", "40537", "25-12-2010"},
         {"a point is a date already, not a decimal", "40537.5", "40537.5"},
@@ -116,7 +116,7 @@ TEST(FValidaData, SerialsFollowTheOperatorsSeparators)
     };
     for (const auto& c : casos) {
         QString data = c.entrada;
-        EXPECT_EQ(TConversao::FValidaData(data), c.esperado) << c.nome;
+        EXPECT_EQ(TConversao::FValidaData(data, ponto), c.esperado) << c.nome;
     }
 }
 
@@ -262,7 +262,6 @@ TEST(NumberValue, TheValueOfTheGeneralFormWithAPointWhateverTheSettings)
         {9.9999999999999999, "10", 'I'},
     };
     for (const char* separador : {",", "."}) {
-        RegionalScope local({QStringLiteral("dd/mm/yyyy"), u'/', QChar::fromLatin1(*separador)});
         for (const auto& c : casos) {
             EXPECT_EQ(platform::FormatGeneral(c.valor, u'.'), c.escrito) << c.valor << " with " << separador;
             const platform::ParamValue v = platform::NumberValue(c.valor);
@@ -359,16 +358,13 @@ TEST(Configuracoes, DateSerialsCoverTheCalendarOfTheSettings)
     EXPECT_FALSE(platform::DateFromSerial(-693594).has_value());
     EXPECT_FALSE(platform::DateFromSerial(std::nan("")).has_value());
     EXPECT_EQ(platform::DateFromSerial(-0.5), QDate(1899, 12, 30)) << "the day is the whole part toward zero";
-    EXPECT_EQ(platform::FormatDate(QStringLiteral("d/m/yy"), QDate(2005, 3, 7)), "7/3/05");
-    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7)), "0987/03/07");
-    // The same date and form again, asked under another separator: the
-    // answer follows the settings, not the one before.
-    {
-        RegionalScope hifen({QStringLiteral("dd/mm/yyyy"), u'-', u','});
-        EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7)), "0987-03-07");
-    }
-    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7)), "0987/03/07");
-    EXPECT_EQ(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), QDate(987, 3, 7)), "07/03/0987");
+    EXPECT_EQ(platform::FormatDate(QStringLiteral("d/m/yy"), QDate(2005, 3, 7), u'/'), "7/3/05");
+    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7), u'/'), "0987/03/07");
+    // The same date and form again, asked with another separator: the
+    // answer follows the separator, not the one before.
+    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7), u'-'), "0987-03-07");
+    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7), u'/'), "0987/03/07");
+    EXPECT_EQ(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), QDate(987, 3, 7), u'/'), "07/03/0987");
 }
 
 // Bytes of a small dBASE-like file, with the table flags at offset 28.

@@ -24,7 +24,7 @@ void TClassPreencheDadosCidades::PreencheDadosCidades(SourceConnection& DbOrigem
 
     ConverteCidades.LimpaTabela();
     BuscaCidadesBDOrigem(qryBusca);
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Cidades"),
+    PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QStringLiteral("Cidades"),
                    {QStringLiteral("TBL_CIDADE"), QStringLiteral("CIDADE")}, [&] {
         ConverteCidades.SetCodCidade(qryBusca.FieldText(QStringLiteral("CIDADE")));
         ConverteCidades.SetCidade(qryBusca.FieldText(QStringLiteral("DESCRICAO")));

@@ -27,7 +27,7 @@ void TClassificacaoFiscalController::PreencheConverteClassificacaoFiscal(SourceC
 
     ClassificacaoFiscal.LimpaTabela();
     BuscaClassificacaoFiscalBDOrigem(qryBusca);
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Classificacao Fiscal"),
+    PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QStringLiteral("Classificacao Fiscal"),
                    {QStringLiteral("TBL_CLASSIFICACAO_FISCAL"), QStringLiteral("CLASSIFICACAO_FISCAL")}, [&] {
         // A classification without an NCM number has nothing Quavino can use.
         const QString Ncm = Conversao.FRemoveCaracter(qryBusca.FieldText(QStringLiteral("NCM")));

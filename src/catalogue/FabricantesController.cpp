@@ -25,7 +25,7 @@ void TClassPreencheDadosFabricantes::PreencheDadosFabricantes(SourceConnection& 
 
     Conversao.PLimpaTabela(QStringLiteral("CADFABR"));
     BuscaFabricantesBDOrigem(qryBusca);
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fabricantes"),
+    PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QStringLiteral("Fabricantes"),
                    {QStringLiteral("TBL_MARCA"), QStringLiteral("MARCA")}, [&] {
         Fabricante.setCodFabric(qryBusca.FieldText(QStringLiteral("MARCA")));
         Fabricante.setDescricao(qryBusca.FieldText(QStringLiteral("DESCRICAO")));

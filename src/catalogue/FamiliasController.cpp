@@ -25,7 +25,7 @@ void TClassPreencheDadosFamilias::PreencheDadosFamilias(SourceConnection& DbOrig
 
     Conversao.PLimpaTabela(QStringLiteral("FAMILIA"));
     BuscaFamiliasBDOrigem(qryBusca);
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Familias"),
+    PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QStringLiteral("Familias"),
                    {QStringLiteral("TBL_TIPO_PRODUTO"), QStringLiteral("TIPO_PRODUTO")}, [&] {
         Familia.SetCodFamilia(qryBusca.FieldText(QStringLiteral("TIPO_PRODUTO")));
         Familia.SetDescricao(qryBusca.FieldText(QStringLiteral("DESCRICAO")));

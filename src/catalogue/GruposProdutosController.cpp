@@ -25,7 +25,7 @@ void TClassPreencheDadosGruposProdutos::PreencheDadosGruposProdutos(SourceConnec
 
     ConverteGrupos.LimpaTabela();
     BuscaGruposProdutosBDOrigem(qryBusca);
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Grupos de produtos"),
+    PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QStringLiteral("Grupos de produtos"),
                    {QStringLiteral("TBL_SECAO"), QStringLiteral("SECAO")}, [&] {
         ConverteGrupos.SetCodigo(qryBusca.FieldText(QStringLiteral("SECAO")));
         ConverteGrupos.SetDescricao(qryBusca.FieldText(QStringLiteral("DESCRICAO")));

@@ -13,6 +13,7 @@
 
 #include "cli/ConsoleUi.h"
 #include "cli/Options.h"
+#include "core/Execucao.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbError.h"
 #include "platform/FbTransaction.h"
@@ -109,7 +110,6 @@ int main(int argc, char** argv)
     }
 
     ConsoleUi ui;
-    platform::SetApp(&ui);
 
     QString conexaoOrigem = opcoes.Origem;
     try {
@@ -147,6 +147,7 @@ int main(int argc, char** argv)
     platform::FbDatabase destino;
     platform::FbTransaction transacao(&destino);
     destino.SetDefaultTransaction(&transacao);
+    const TFrenteDaExecucao frente(destino, ui);  // the run's boxes go to the terminal
     destino.SetDatabaseName(opcoes.Destino);
     const TConfiguracaoDestino& configuracao = opcoes.ConfiguracaoDestino;
     destino.SetLocalServer(configuracao.Servidor);
@@ -219,7 +220,6 @@ int main(int argc, char** argv)
     }
     fimDaConversao = true;
     vigia.join();
-    platform::SetApp(nullptr);
 
     const TRelatorioConversao& relatorio = controlador.Relatorio();
     if (!relatorio.Vazio())

@@ -6,13 +6,15 @@
 // reset; an error leaves them as they were for the run to report, with the
 // source row it happened on added after its own text.
 //
-// Given the Quavino database, the rows' statements are written behind (see
+// With EscritaAtras::Sim, the rows' statements are written behind (see
 // platform::WriteBehind) while the next rows are cleaned; the row a failed
-// statement came from is the one its error names.
+// statement came from is the one its error names. The run's own state (its
+// pump, its report) is the one of the Quavino database the reader works on.
 #include <QElapsedTimer>
 #include <QString>
 #include <optional>
 
+#include "core/Execucao.h"
 #include "core/RelatorioConversao.h"
 
 #include "platform/FbError.h"
@@ -72,21 +74,24 @@ private:
     qint64 UltimoMostrado_ = 0;
 };
 
+enum class EscritaAtras { Nao, Sim };
+
 template <class ConverteLinha>
-void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, platform::Label& lblInfo,
-                    const QString& OQue, const LinhaOrigem& Origem, ConverteLinha&& Converte,
-                    platform::FbDatabase* EscreveAtras = nullptr)
+void PercorreOrigem(platform::FbDatabase& BDQuavino, platform::SourceQuery& qryBusca, platform::Gauge& Barra,
+                    platform::Label& lblInfo, const QString& OQue, const LinhaOrigem& Origem,
+                    ConverteLinha&& Converte, EscritaAtras Atrasar = EscritaAtras::Nao)
 {
+    TExecucao& Run = Execucao(BDQuavino);
     Barra.SetMaxValue(qryBusca.RecordCount());
     qryBusca.First();
     const QString Prefixo = QStringLiteral("Convertendo ") + OQue + QStringLiteral(" - Registro ");
     const QString Total = QStringLiteral(" de ") + QString::number(Barra.MaxValue());
     int vContaRegistro = 1;
     Ritmo Andamento(Barra);
-    const relatorio::LinhasDe Linhas(qryBusca, Origem.Chave);
+    const TExecucao::LinhasDe Linhas(Run, qryBusca, Origem.Chave);
     std::optional<platform::WriteBehind> Atras;
-    if (EscreveAtras && platform::WriteBehind::Enabled())
-        Atras.emplace(*EscreveAtras);
+    if (Atrasar == EscritaAtras::Sim && BDQuavino.WritesBehind())
+        Atras.emplace(BDQuavino);
     // A row written behind that failed: the label and the gauge go back to
     // it, as they stood when it was converted.
     const auto FalhouAtras = [&](const platform::DeferredRowFailure& Falha) {
@@ -96,12 +101,12 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
     };
     while (!qryBusca.Eof()) {
         lblInfo.SetCaption(Prefixo + QString::number(vContaRegistro) + Total);
-        platform::ProcessMessages();
+        Run.App().ProcessMessages();
         // The counter names the row being converted, then the row being read.
         try {
             if (Atras)
-                Atras->SetRow(vContaRegistro, relatorio::ChaveAtual());
-            relatorio::LinhaLida();
+                Atras->SetRow(vContaRegistro, Run.ChaveAtual());
+            Run.LinhaLida();
             Converte();
             ++vContaRegistro;
             qryBusca.Next();
@@ -111,7 +116,7 @@ void PercorreOrigem(platform::SourceQuery& qryBusca, platform::Gauge& Barra, pla
             FalhouAtras(Falha);
         } catch (const std::exception& e) {
             const QString Linha =
-                DescreveLinha(Origem, vContaRegistro, Barra.MaxValue(), relatorio::ChaveAtual());
+                DescreveLinha(Origem, vContaRegistro, Barra.MaxValue(), Run.ChaveAtual());
             // A row written behind that fails came first, and is what a
             // run writing at once would have stopped at.
             try {

@@ -12,10 +12,6 @@
 
 namespace {
 
-TTabelaRelatorio* gTabela = nullptr;
-const platform::SourceQuery* gOrigem = nullptr;  // the rows being converted
-QString gChave;                                   // the column that names them
-
 // One line of a message, for a table cell.
 QString UmaLinha(QString texto)
 {
@@ -220,55 +216,3 @@ QString TRelatorioConversao::ArquivoProibido(const QString& Arquivo, const QStri
     }
     return QString();
 }
-
-namespace relatorio {
-
-void Acompanha(TTabelaRelatorio* tabela) { gTabela = tabela; }
-
-LinhasDe::LinhasDe(const platform::SourceQuery& origem, const QString& chave)
-{
-    gOrigem = &origem;
-    gChave = chave;
-}
-
-LinhasDe::~LinhasDe()
-{
-    gOrigem = nullptr;
-    gChave.clear();
-}
-
-void LinhaLida()
-{
-    if (gTabela)
-        ++gTabela->Lidas;
-}
-
-TTabelaRelatorio* TabelaAtual() { return gTabela; }
-
-std::optional<QString> ChaveAtual()
-{
-    try {
-        if (gOrigem)
-            return gOrigem->FieldText(gChave);
-    } catch (const std::exception&) {
-        // the key cannot be read: what is said of the row still stands
-    }
-    return std::nullopt;
-}
-
-QString CodigoAtual() { return ChaveAtual().value_or(QString()); }
-
-void Recusa(const QString& motivo)
-{
-    if (!gTabela)
-        return;
-    gTabela->Recusadas.push_back({CodigoAtual(), motivo});
-}
-
-void Aviso(const QString& texto)
-{
-    if (gTabela)
-        gTabela->Avisos << texto;
-}
-
-}  // namespace relatorio

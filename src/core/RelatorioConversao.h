@@ -99,32 +99,3 @@ struct TRelatorioConversao {
                                    const QString& CopiaGuardada = {});
 };
 
-namespace relatorio {
-
-// The table the run is converting now; nullptr outside a step.
-void Acompanha(TTabelaRelatorio* tabela);
-
-// While it lives, the rows being converted are those of `origem`, named by
-// its column `chave`: a refused row's code is read from there when it is
-// refused, not for every row.
-class LinhasDe {
-public:
-    LinhasDe(const platform::SourceQuery& origem, const QString& chave);
-    ~LinhasDe();
-    LinhasDe(const LinhasDe&) = delete;
-    LinhasDe& operator=(const LinhasDe&) = delete;
-};
-// A source row is about to be converted.
-void LinhaLida();
-// The table being converted (nullptr outside a step), and the key of the
-// source row being converted (nothing when it cannot be read; CodigoAtual:
-// empty then).
-TTabelaRelatorio* TabelaAtual();
-std::optional<QString> ChaveAtual();
-QString CodigoAtual();
-// The database refused the row being converted, and the run went on.
-void Recusa(const QString& motivo);
-// A failure was shown to the operator and the run went on.
-void Aviso(const QString& texto);
-
-}  // namespace relatorio

@@ -26,6 +26,18 @@ TConversao::TConversao(FbDatabase* cBanco)
 
 TConversao::~TConversao() = default;
 
+TExecucao& TConversao::Execucao() const
+{
+    // A converter made on no database (a record's setters tried alone) keeps a run of its own.
+    if (cnBanco)
+        return ::Execucao(*cnBanco);
+    if (!FSemBanco)
+        FSemBanco = std::make_unique<TExecucao>();
+    return *FSemBanco;
+}
+
+const platform::RegionalSettings& TConversao::Regionais() const { return Execucao().Regionais; }
+
 QString TConversao::StrZero(QString Valor, int Qtd)
 {
     const qsizetype Tamanho = platform::CharacterCount(Valor);
@@ -138,9 +150,10 @@ void TConversao::MostraEPassa(const std::exception& e, platform::MessageKind Tip
     if (EncerraConversao(e))
         throw;
     const QString Palavras = Texto + platform::ErrorText(e);
+    TExecucao& Run = Execucao();
     if (Como == Registro::Recusa)
-        relatorio::Recusa(Palavras);
+        Run.Recusa(Palavras);
     else
-        relatorio::Aviso(Palavras);
-    platform::App().ShowPassedOver(Tipo, Caixa.isEmpty() ? Palavras : Caixa);
+        Run.Aviso(Palavras);
+    Run.App().ShowPassedOver(Tipo, Caixa.isEmpty() ? Palavras : Caixa);
 }

@@ -409,11 +409,12 @@ void TConversao::PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString
         QString Documento, DT_Movimento;
     } Data;
     const QDate Hoje = platform::Today();
-    if (Hoje != Data.Dia || platform::Regional().DateSeparator != Data.Separador) {
+    const QChar Separador = Regionais().DateSeparator;
+    if (Hoje != Data.Dia || Separador != Data.Separador) {
         Data.Dia = Hoje;
-        Data.Separador = platform::Regional().DateSeparator;
-        Data.Documento = FRemoveCaracter(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje));
-        Data.DT_Movimento = DataComPontos(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje));
+        Data.Separador = Separador;
+        Data.Documento = FRemoveCaracter(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador));
+        Data.DT_Movimento = DataComPontos(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador), Regionais());
     }
     const QString& Documento = Data.Documento;
     const QString& DT_Movimento = Data.DT_Movimento;

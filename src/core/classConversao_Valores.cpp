@@ -8,7 +8,6 @@
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
 
-using platform::Regional;
 
 namespace {
 
@@ -85,10 +84,10 @@ QString TConversao::Primeiros(QString Valor, qsizetype N)
 
 QString TConversao::Ultimos(const QString& Valor, qsizetype N) { return platform::LastCharacters(Valor, N); }
 
-QString TConversao::DataComPontos(QString Data)
+QString TConversao::DataComPontos(QString Data, const platform::RegionalSettings& Regionais)
 {
     Data.replace(u'/', u'.');
-    Data.replace(Regional().DateSeparator, u'.');
+    Data.replace(Regionais.DateSeparator, u'.');
     return Data;
 }
 
@@ -102,19 +101,19 @@ QString TConversao::TiraMascara(QString Valor)
     return FSoNumero(std::move(Valor));
 }
 
-QString TConversao::FValidaData(QString& Data)
+QString TConversao::FValidaData(QString& Data, const platform::RegionalSettings& Regionais)
 {
     if (Data.isEmpty() || Data == kMascaraDataVazia) {
-        Data = platform::FormatDate(Regional().ShortDateFormat, platform::Today());
+        Data = platform::FormatDate(Regionais.ShortDateFormat, platform::Today(), Regionais.DateSeparator);
     } else if (Data.contains(u'/')) {
         Data.replace(u'/', u'.');
     } else if (Data.contains(u'-')) {
         Data.replace(u'-', u'.');
     } else if (!Data.contains(u'.')) {
         // A bare number is a date serial, as spreadsheets and the Windows clock count days.
-        const auto Numero = platform::ReadNumber(Data);
+        const auto Numero = platform::ReadNumber(Data, Regionais.DecimalSeparator);
         const auto Dia = Numero ? platform::DateFromSerial(*Numero) : std::nullopt;
-        Data = Dia ? platform::FormatDate(QStringLiteral("DD/MM/YYYY"), *Dia) : QString();
+        Data = Dia ? platform::FormatDate(QStringLiteral("DD/MM/YYYY"), *Dia, Regionais.DateSeparator) : QString();
     }
     return Data;
 }

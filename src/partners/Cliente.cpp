@@ -74,18 +74,18 @@ void CodigoQueIgnoraBrancos(QString& Campo, const QString& copia, int N)
 }
 
 // A date as Quavino reads it; an empty one is today.
-QString Data(const QString& Value)
+QString Data(const QString& Value, const platform::RegionalSettings& Regionais)
 {
     QString copia = Value;
-    return TConversao::DataComPontos(TConversao::FValidaData(copia));
+    return TConversao::DataComPontos(TConversao::FValidaData(copia, Regionais), Regionais);
 }
 
 // A text that is no date goes on as it came (with points): the database then
 // says what is wrong with it, which ends the run with its message.
-QString DataOuTexto(const QString& Value)
+QString DataOuTexto(const QString& Value, const platform::RegionalSettings& Regionais)
 {
-    const QString r = Data(Value);
-    return r.isEmpty() && !Value.isEmpty() ? TConversao::DataComPontos(Value) : r;
+    const QString r = Data(Value, Regionais);
+    return r.isEmpty() && !Value.isEmpty() ? TConversao::DataComPontos(Value, Regionais) : r;
 }
 
 // --- Statements ----------------------------------------------------------------
@@ -397,9 +397,9 @@ bool MascaraVazia(const QString& Value)
 // date of today would be invented.
 void TConverteCliente::SetDT_Nascimento(const QString& Value)
 {
-    FDT_Nascimento = MascaraVazia(Value) ? QString() : DataOuTexto(Value);
+    FDT_Nascimento = MascaraVazia(Value) ? QString() : DataOuTexto(Value, Regionais());
 }
-void TConverteCliente::SetDT_Cadastro(const QString& Value) { FDT_Cadastro = DataOuTexto(Value); }
-void TConverteCliente::SetDt_Ult_Venda(const QString& Value) { FDT_Ult_Venda = Data(Value); }
-void TConverteCliente::SetDt_Ult_Alteracao(const QString& Value) { FDT_Ult_Alteracao = Data(Value); }
-void TConverteCliente::SetDT_Valcad(const QString& Value) { FDT_Valcad = Data(Value); }
+void TConverteCliente::SetDT_Cadastro(const QString& Value) { FDT_Cadastro = DataOuTexto(Value, Regionais()); }
+void TConverteCliente::SetDt_Ult_Venda(const QString& Value) { FDT_Ult_Venda = Data(Value, Regionais()); }
+void TConverteCliente::SetDt_Ult_Alteracao(const QString& Value) { FDT_Ult_Alteracao = Data(Value, Regionais()); }
+void TConverteCliente::SetDT_Valcad(const QString& Value) { FDT_Valcad = Data(Value, Regionais()); }

@@ -25,7 +25,7 @@ SourceQuery& TClassPreencheDadosClientes::BuscaClientesBDOrigem(SourceConnection
 void TClassPreencheDadosClientes::PreencheDadosClientes(SourceConnection& DbOrigem, FbDatabase& DbDestino,
                                                         Gauge& Barra, Label& lblInfo)
 {
-    ProcessMessages();
+    Execucao(DbDestino).App().ProcessMessages();
     TConverteCliente ConverteClientes(&DbDestino);
     TConversao FConversao(&DbDestino);
     SourceQuery qryBusca(&DbOrigem);
@@ -33,7 +33,7 @@ void TClassPreencheDadosClientes::PreencheDadosClientes(SourceConnection& DbOrig
     ConverteClientes.LimpaTabela();
     BuscaClientesBDOrigem(DbOrigem, qryBusca);
     const auto Campo = [&](const char* nome) { return qryBusca.FieldText(nome); };
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Clientes"),
+    PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QStringLiteral("Clientes"),
                    {QStringLiteral("TBL_CLIENTE"), QStringLiteral("CLIENTE")}, [&] {
         ConverteClientes.SetCodCliente(Campo("CLIENTE"));
         ConverteClientes.SetNome(Campo("RAZAO_SOCIAL"));
@@ -68,5 +68,5 @@ void TClassPreencheDadosClientes::PreencheDadosClientes(SourceConnection& DbOrig
         ConverteClientes.SetDT_Cadastro(Campo("DATA_CADASTRO"));
         ConverteClientes.SetAtivo(QStringLiteral("S"));
         ConverteClientes.ExecutaSql(TConverteCliente::kInsere);
-    }, &DbDestino);
+    }, EscritaAtras::Sim);
 }

@@ -29,7 +29,7 @@ void TClassPreencheDadosFornecedores::PreencheDadosFornecedores(SourceConnection
     Fornecedor.LimpaTabela();
     BuscaFornecedoresBDOrigem(qryBusca);
     const auto Campo = [&](const char* nome) { return qryBusca.FieldText(nome); };
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Fornecedores"),
+    PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QStringLiteral("Fornecedores"),
                    {QStringLiteral("TBL_FORNECEDOR"), QStringLiteral("FORNECEDOR")}, [&] {
         Fornecedor.SetCodFornec(Campo("FORNECEDOR"));
         Fornecedor.SetNome(Campo("RAZAO_SOCIAL"));
@@ -47,5 +47,5 @@ void TClassPreencheDadosFornecedores::PreencheDadosFornecedores(SourceConnection
         Fornecedor.SetInscEst(Campo("INSCRICAO"));
         Fornecedor.SetPessoa_FJ(Campo("TIPO_PESSOA"));
         Fornecedor.GravaFornecedor();
-    }, &DbDestino);
+    }, EscritaAtras::Sim);
 }

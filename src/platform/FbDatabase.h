@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/RecentTexts.h"
+#include "platform/StatementTrace.h"
 #include "platform/TextCodec.h"
 
 namespace Firebird {
@@ -33,6 +34,14 @@ class FbQuery;
 class FbStatement;
 class FbTransaction;
 class WriteBehind;
+class WriteObserver;
+
+// What the run working on a database keeps of its own (see
+// FbDatabase::SetRunState). This layer only holds it.
+class RunState {
+public:
+    virtual ~RunState() = default;
+};
 
 class FbDatabase {
 public:
@@ -93,6 +102,22 @@ public:
     using LockWaitHandler = std::function<void(const QString& table, int secondsWaited)>;
     void SetLockWaitHandler(LockWaitHandler handler) { lockWaitHandler_ = std::move(handler); }
     const LockWaitHandler& LockWaitHandlerInUse() const { return lockWaitHandler_; }
+    // The state of the run working on this database: what everything made on
+    // it (converters, readers, the check) reaches the run's front end, its
+    // settings and its report through. Shared with a copy the run works on.
+    void SetRunState(std::shared_ptr<RunState> state) { runState_ = std::move(state); }
+    const std::shared_ptr<RunState>& SharedRunState() const { return runState_; }
+    // What hears of every statement a query on this database ran with
+    // success while it is set (see WriteObserver); nullptr: nothing.
+    void SetWriteObserver(WriteObserver* observer) { writeObserver_ = observer; }
+    WriteObserver* WriteObserverInUse() const { return writeObserver_; }
+    // Every statement text sent to this database, as it is sent.
+    StatementTrace& Trace() { return trace_; }
+    // Whether the readers write this database's rows behind (see
+    // WriteBehind; the default); a benchmark turns it off to measure what it
+    // gains.
+    void SetWriteBehind(bool on) { writeBehind_ = on; }
+    bool WritesBehind() const { return writeBehind_; }
     // Whether the error is another transaction's change standing in the way
     // (waited for in vain, or committed meanwhile).
     static bool LockConflict(const std::exception& e);
@@ -228,6 +253,10 @@ private:
     int connectTimeout_ = kDefaultConnectTimeout;
     int lockTimeout_ = kDefaultLockTimeout;
     LockWaitHandler lockWaitHandler_;
+    std::shared_ptr<RunState> runState_;
+    WriteObserver* writeObserver_ = nullptr;
+    StatementTrace trace_;
+    bool writeBehind_ = true;
     // The attachment CancelOperation may reach from another thread; cleared
     // (under the lock) before the attachment goes away.
     std::mutex cancelMutex_;

@@ -115,7 +115,7 @@ FbStatement* FbQuery::Prepare()
 {
     if (!database_)
         throw FbError(QStringLiteral("A consulta não está ligada a um banco de dados."));
-    NotifyStatement(StatementSide::Target, sql_);
+    database_->Trace().Notify(StatementSide::Target, sql_);
     FbStatement* statement = database_->AcquireStatement(sql_, ownStatement_);
     // A row's values come in the order of its statement's parameters.
     if (inOrder_.Count() > 0 && params_.isEmpty() && statement->BindInOrder(inOrder_.names, inOrder_.values))
@@ -296,7 +296,7 @@ void FbQuery::ExecRow(BoundStatement statement)
     // The write observer hears of it here, on the caller's thread and with
     // its row: the writer either runs the statement or the run ends there
     // and is undone.
-    if (WriteObserver* observer = CurrentWriteObserver())
+    if (WriteObserver* observer = database_->WriteObserverInUse())
         observer->Written(statement);
     behind->Queue(std::move(statement), std::move(*ahead));
 }
@@ -313,7 +313,7 @@ void FbQuery::ExecSQL()
     for (;;) {
         try {
             ExecuteStatement();
-            if (WriteObserver* observer = observed_ ? CurrentWriteObserver() : nullptr) {
+            if (WriteObserver* observer = observed_ ? database_->WriteObserverInUse() : nullptr) {
                 if (inOrder_.Count() > 0)
                     observer->Written(inOrder_);
                 else
@@ -454,12 +454,4 @@ double FbQuery::FieldNumber(const QString& name) const
 
 bool FbQuery::FieldIsNull(const QString& name) const { return statement_->ColumnIsNull(Column(name)); }
 
-}  // namespace platform
-
-namespace platform {
-namespace {
-WriteObserver* gWriteObserver = nullptr;
-}
-void SetWriteObserver(WriteObserver* observer) { gWriteObserver = observer; }
-WriteObserver* CurrentWriteObserver() { return gWriteObserver; }
 }  // namespace platform

@@ -12,12 +12,6 @@
 
 namespace platform {
 
-RegionalSettings& Regional()
-{
-    static RegionalSettings settings;
-    return settings;
-}
-
 QDate Today()
 {
     // Rows ask for today several times each, and QDate::currentDate() reads
@@ -46,7 +40,7 @@ void PinLocalTimeZone()
     }
 }
 
-QString FormatDate(const QString& format, const QDate& date)
+QString FormatDate(const QString& format, const QDate& date, QChar separator)
 {
     // Rows ask for the same date (today, mostly) in the same form over and
     // over: the last answer is kept.
@@ -56,7 +50,7 @@ QString FormatDate(const QString& format, const QDate& date)
         QDate date;
         QString text;
     } last;
-    if (date == last.date && date.isValid() && Regional().DateSeparator == last.separator && format == last.format)
+    if (date == last.date && date.isValid() && separator == last.separator && format == last.format)
         return last.text;
     QString out;
     const qsizetype n = format.size();
@@ -76,11 +70,11 @@ QString FormatDate(const QString& format, const QDate& date)
         } else {
             // Anything else is not a code: "/" is the separator, the rest is written as it stands.
             for (qsizetype k = 0; k < run; ++k)
-                out += format[i + k] == u'/' ? Regional().DateSeparator : format[i + k];
+                out += format[i + k] == u'/' ? separator : format[i + k];
         }
         i += run;
     }
-    last = {format, Regional().DateSeparator, date, out};
+    last = {format, separator, date, out};
     return out;
 }
 
@@ -129,7 +123,7 @@ QString FormatGeneral(double value, QChar decimalSeparator)
     return out;
 }
 
-std::optional<double> ReadNumber(const QString& text)
+std::optional<double> ReadNumber(const QString& text, QChar decimalSeparator)
 {
     qsizetype begin = 0, end = text.size();
     while (begin < end && text[begin] == u' ')
@@ -145,7 +139,7 @@ std::optional<double> ReadNumber(const QString& text)
     int mantissaDigits = 0;
     for (; i < end && text[i].isDigit() && text[i].unicode() < 128; ++i, ++mantissaDigits)
         plain += char(text[i].unicode());
-    if (i < end && text[i] == Regional().DecimalSeparator) {
+    if (i < end && text[i] == decimalSeparator) {
         plain += '.';
         for (++i; i < end && text[i].isDigit() && text[i].unicode() < 128; ++i, ++mantissaDigits)
             plain += char(text[i].unicode());

@@ -2,11 +2,12 @@
 // The operator's regional settings that the value cleaning and the statement
 // writers read: short date format, date separator and decimal separator.
 //
-// They are one process-wide object. It starts as a Brazilian shop's machine
-// has it ("dd/mm/yyyy", "/", ",") whatever the locale of the machine the tool
-// runs on: the dates and numbers written to Quavino must not depend on where
-// the conversion happens (a month-first format would give "12.15.2026",
-// which Firebird refuses). Tests change it to run "with another locale".
+// Each run has its own (see core/Execucao.h). They start as a Brazilian
+// shop's machine has them ("dd/mm/yyyy", "/", ",") whatever the locale of the
+// machine the tool runs on: the dates and numbers written to Quavino must not
+// depend on where the conversion happens (a month-first format would give
+// "12.15.2026", which Firebird refuses). Tests change a run's to run "with
+// another locale".
 #include <QChar>
 #include <QDate>
 #include <QString>
@@ -22,9 +23,6 @@ struct RegionalSettings {
     QChar DecimalSeparator = u',';
 };
 
-// The settings in use.
-RegionalSettings& Regional();
-
 // Today's date as the clock of this machine has it.
 QDate Today();
 
@@ -34,8 +32,8 @@ QDate Today();
 // The zone stays the machine's own. Called first thing by the front ends.
 void PinLocalTimeZone();
 
-// Writes a date with a format of the codes above and the settings' date separator.
-QString FormatDate(const QString& format, const QDate& date);
+// Writes a date with a format of the codes above, "/" written as `separator`.
+QString FormatDate(const QString& format, const QDate& date, QChar separator);
 
 // A number in general form: up to 15 significant digits, no trailing zeros,
 // no thousands separator, the decimal mark only when needed; scientific form
@@ -43,10 +41,10 @@ QString FormatDate(const QString& format, const QDate& date);
 // Not-a-number and infinities have no such form and raise an error.
 QString FormatGeneral(double value, QChar decimalSeparator);
 
-// Reads a decimal number written with the settings' decimal separator
-// (optional sign, digits, optional fraction, optional exponent, blanks
-// around). No thousands separators.
-std::optional<double> ReadNumber(const QString& text);
+// Reads a decimal number written with `decimalSeparator` (optional sign,
+// digits, optional fraction, optional exponent, blanks around). No thousands
+// separators.
+std::optional<double> ReadNumber(const QString& text, QChar decimalSeparator);
 
 // Days since 30 December 1899 (the fraction being the time of day) as a
 // date; nothing when the serial lies outside 1 January 0001 .. 31 December 9999.

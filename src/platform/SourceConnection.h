@@ -7,6 +7,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/StatementTrace.h"
+
 namespace platform {
 
 class SourceQuery;
@@ -66,6 +68,13 @@ public:
     // converted row.
     static long long StatementsRun();
 
+    // Every statement text sent on this connection, as it is sent.
+    StatementTrace& Trace() { return trace_; }
+    // Whether its counted queries are read ahead by a thread (the default);
+    // a benchmark turns it off to measure what it gains.
+    void SetReadAhead(bool on) { readAhead_ = on; }
+    bool ReadsAhead() const { return readAhead_; }
+
 private:
     friend class SourceQuery;
     void RegisterQuery(SourceQuery* query) { queries_.insert(query); }
@@ -84,6 +93,8 @@ private:
     QString connectionString_;
     int loginTimeout_ = 15;
     int readTimeout_ = kDefaultReadTimeout;
+    StatementTrace trace_;
+    bool readAhead_ = true;
 };
 
 }  // namespace platform

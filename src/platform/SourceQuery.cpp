@@ -63,8 +63,6 @@ bool EhHora(int tipo) { return tipo == SQL_TYPE_TIME || tipo == SQL_TIME; }
 // longer) and that memory stays flat.
 constexpr std::size_t kLinhasAdiante = 256;
 
-std::atomic<bool> gLerAdiante{true};
-
 struct SourceQuery::Leitura {
     std::mutex trava;
     std::condition_variable temLinha, temEspaco;
@@ -78,7 +76,6 @@ struct SourceQuery::Leitura {
     std::thread leitor;
 };
 
-void SourceQuery::SetReadAhead(bool on) { gLerAdiante = on; }
 
 SourceQuery::SourceQuery(SourceConnection* connection) : connection_(connection)
 {
@@ -173,7 +170,7 @@ void* SourceQuery::Run(const QString& sql)
     SQLHANDLE conexao = connection_->Handle();
     const std::lock_guard<std::mutex> vez(connection_->driver_);
     SourceConnection::CountStatement();
-    NotifyStatement(StatementSide::Source, sql);
+    connection_->Trace().Notify(StatementSide::Source, sql);
     SQLHSTMT stmt = NovaInstrucao(conexao, connection_->ReadTimeout());
     const std::shared_ptr<const ParsedSql> analisado = Analisado(sql);
     const std::vector<QString>& nomes = analisado->params;
@@ -220,7 +217,7 @@ void* SourceQuery::RunPrepared(const QString& sql)
         DropPrepared();
     const std::lock_guard<std::mutex> vez(connection_->driver_);
     SourceConnection::CountStatement();
-    NotifyStatement(StatementSide::Source, sql);
+    connection_->Trace().Notify(StatementSide::Source, sql);
     const std::shared_ptr<const ParsedSql> analisado = Analisado(sql);
     const std::vector<QString>& nomes = analisado->params;
     SQLHSTMT stmt = preparada_;
@@ -310,7 +307,7 @@ void SourceQuery::Open()
         throw SourceError(QStringLiteral("A consulta de origem tem %1 registros, mais do que uma conversão comporta.")
                               .arg(total));
     const int contados = static_cast<int>(total);
-    adiantar_ = gLerAdiante;
+    adiantar_ = connection_->ReadsAhead();
     preparar_ = false;
     Execute();
     recordCount_ = contados;

@@ -36,10 +36,6 @@ public:
     SourceQuery(const SourceQuery&) = delete;
     SourceQuery& operator=(const SourceQuery&) = delete;
 
-    // Whether counted queries are read ahead by a thread (the default); a
-    // benchmark turns it off to measure what it gains.
-    static void SetReadAhead(bool on);
-
     void SetSQL(const QString& sql);
     const QString& SQL() const { return sql_; }
     void ClearSQL() { SetSQL(QString()); }

@@ -17,13 +17,12 @@ public:
     void ProcessMessages() override {}
 };
 
-StandardErrorApplication fallback;
-Application* current = &fallback;
-
 }  // namespace
 
-Application& App() { return *current; }
-
-void SetApp(Application* application) { current = application ? application : &fallback; }
+Application& StandardErrorApp()
+{
+    static StandardErrorApplication application;
+    return application;
+}
 
 }  // namespace platform

@@ -53,13 +53,9 @@ public:
     }
 };
 
-// The application in use; until a front end installs one, messages go to the
-// standard error stream and the pump does nothing.
-Application& App();
-void SetApp(Application* application);
-
-inline void MessageDlg(MessageKind kind, const QString& text) { App().ShowMessage(kind, text); }
-inline bool ConfirmDlg(const QString& text) { return App().Confirm(text); }
+// Boxes on the standard error stream, a pump that does nothing and "Não" to
+// every question: for a run no front end has claimed. It keeps no state.
+Application& StandardErrorApp();
 
 // What a front end's message pump raises when the operator stops a run; the
 // run rolls back and reports it like any other error.
@@ -67,6 +63,5 @@ class RunStopped : public std::runtime_error {
 public:
     RunStopped() : std::runtime_error("Conversão interrompida pelo operador.") {}
 };
-inline void ProcessMessages() { App().ProcessMessages(); }
 
 }  // namespace platform

@@ -23,7 +23,6 @@ constexpr std::size_t kCapacity = 256;
 constexpr std::size_t kWake = 16;
 
 thread_local bool tWriter = false;
-std::atomic<bool> gEnabled{true};
 std::atomic<long long> gWriterNanoseconds{0};
 std::atomic<long long> gCallerWaitNanoseconds{0};
 std::atomic<long long> gWriterWaitNanoseconds{0};
@@ -38,8 +37,6 @@ long long ThreadNanoseconds()
 }  // namespace
 
 bool WriteBehind::OnWriterThread() { return tWriter; }
-void WriteBehind::SetEnabled(bool on) { gEnabled = on; }
-bool WriteBehind::Enabled() { return gEnabled; }
 double WriteBehind::WriterSeconds() { return static_cast<double>(gWriterNanoseconds.load()) / 1e9; }
 double WriteBehind::CallerWaitSeconds() { return static_cast<double>(gCallerWaitNanoseconds.load()) / 1e9; }
 double WriteBehind::WriterWaitSeconds() { return static_cast<double>(gWriterWaitNanoseconds.load()) / 1e9; }
@@ -225,7 +222,7 @@ void WriteBehind::Run()
         lock.unlock();
         bool ok = true;
         try {
-            NotifyStatement(StatementSide::Target, item.statement.sql);
+            database_.Trace().Notify(StatementSide::Target, item.statement.sql);
             item.ahead.prepared->Execute(database_.EnsureTransaction(), item.ahead.message);
         } catch (...) {
             // Run again on the caller's thread, which says why.

@@ -86,10 +86,6 @@ public:
 
     // Whether the calling thread is a writer's: it never waits for itself.
     static bool OnWriterThread();
-    // Whether the readers write behind (the default); a benchmark turns it
-    // off to measure what it gains.
-    static void SetEnabled(bool on);
-    static bool Enabled();
     // The processor seconds every writer of the process has spent so far,
     // counted when each one ends: the engine's own share of a run, which no
     // second core can take from it (a benchmark prints it).

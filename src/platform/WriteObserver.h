@@ -1,7 +1,8 @@
 #pragma once
-// What hears of every statement a query ran with success (an INSERT, an
-// UPDATE, ...) while it is installed: the check after a run uses it to note
-// what the run wrote. One at a time, on the thread that runs the queries. A
+// What hears of every statement a query on one database ran with success (an
+// INSERT, an UPDATE, ...) while it is set on that database
+// (FbDatabase::SetWriteObserver): the check after a run uses it to note what
+// the run wrote. One at a time, on the thread that runs the queries. A
 // row's statement written behind (see WriteBehind) is heard of when handed
 // over: it runs, or the run ends there and is undone.
 #include "platform/RowStatement.h"
@@ -14,8 +15,5 @@ public:
     // A statement has run: its text and its values.
     virtual void Written(const BoundStatement& statement) = 0;
 };
-
-void SetWriteObserver(WriteObserver* observer);
-WriteObserver* CurrentWriteObserver();
 
 }  // namespace platform

@@ -204,7 +204,7 @@ QString Codigo(const QString& Valor, int N)
 
 TConverteProduto::TConverteProduto(platform::FbDatabase* cBanco) : TConversao(cBanco)
 {
-    platform::Regional().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    Execucao().Regionais.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     LimpaVariavel();
 }
 

@@ -50,7 +50,7 @@ const Coluna kColunas[] = {
 
 TConverteProdutoDetalhe::TConverteProdutoDetalhe(platform::FbDatabase* cBanco) : TConversao(cBanco)
 {
-    platform::Regional().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    Execucao().Regionais.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     LimpaVariavel();
 }
 

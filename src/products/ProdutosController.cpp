@@ -263,7 +263,7 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
     const auto Numero = [&](const char* Coluna) {
         return EmBranco(Texto(Coluna)) ? 0.0 : qryBusca.FieldNumber(Coluna);
     };
-    PercorreOrigem(qryBusca, Barra, lblInfo, QStringLiteral("Produtos"),
+    PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QStringLiteral("Produtos"),
                    {QStringLiteral("TBL_PRODUTO_ESTOCADO"), QStringLiteral("PRODUTO_ESTOCADO")}, [&] {
         // The record is the cleared record here: written and cleared, or
         // cleared unwritten at the end of the row before.
@@ -323,5 +323,5 @@ void TClassPreencheDadosProdutos::PreencheDadosProdutos(SourceConnection& DbOrig
         } else {
             ConverteProdutos.LimpaVariavel();
         }
-    }, &DbDestino);
+    }, EscritaAtras::Sim);
 }

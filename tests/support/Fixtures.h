@@ -14,8 +14,10 @@
 #include <thread>
 #include <ostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/Execucao.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
 #include "platform/RegionalSettings.h"
@@ -33,23 +35,27 @@ namespace testsupport {
 
 QString SchemaText(const QString& file);  // a file of schema
 
-// Runs a test with other regional settings and puts the previous ones back.
+// Runs the run on `db` with other regional settings and puts the previous ones back.
 class RegionalScope {
 public:
-    explicit RegionalScope(platform::RegionalSettings settings) : saved_(platform::Regional())
+    RegionalScope(platform::FbDatabase& db, platform::RegionalSettings settings)
+        : run_(Execucao(db)), saved_(run_.Regionais)
     {
-        platform::Regional() = std::move(settings);
+        run_.Regionais = std::move(settings);
     }
-    ~RegionalScope() { platform::Regional() = saved_; }
+    ~RegionalScope() { run_.Regionais = saved_; }
     RegionalScope(const RegionalScope&) = delete;
     RegionalScope& operator=(const RegionalScope&) = delete;
 
 private:
+    TExecucao& run_;
     platform::RegionalSettings saved_;
 };
 
 // Records, in order, everything a run shows; answers every box with OK and
-// every question with `resposta` ("Não" unless a test says otherwise).
+// every question with `resposta` ("Não" unless a test says otherwise). Made
+// on a database, it is the front end of the run on that database while it
+// lives; otherwise only a gauge and a label.
 class RecordingUi final : public platform::Gauge, public platform::Label, public platform::Application {
 public:
     enum class Kind { Max, Progress, Caption, Message, Pump };
@@ -60,8 +66,8 @@ public:
         platform::MessageKind message = platform::MessageKind::Information;
     };
 
-    RecordingUi() { platform::SetApp(this); }
-    ~RecordingUi() override { platform::SetApp(nullptr); }
+    RecordingUi() = default;
+    explicit RecordingUi(platform::FbDatabase& db) : frente_(std::in_place, db, *this) {}
 
     int MaxValue() const override { return max; }
     void SetMaxValue(int v) override { max = v; events.push_back({Kind::Max, v, {}, {}}); }
@@ -99,6 +105,9 @@ public:
     bool resposta = false;
     std::function<void()> onPump;
     std::function<void(platform::MessageKind, const QString&)> onMessage;
+
+private:
+    std::optional<TFrenteDaExecucao> frente_;
 };
 
 // A fresh Quavino file built from schema/quavino.sql, attached with its

@@ -52,18 +52,19 @@ int ContaLinhas(FbDatabase& BDDestino, const char* Tabela)
 // readers' reports, timed, and let go whatever happens.
 class Acompanhamento {
 public:
-    explicit Acompanhamento(TTabelaRelatorio& Tabela) : Tabela_(Tabela)
+    Acompanhamento(TExecucao& Run, TTabelaRelatorio& Tabela) : Run_(Run), Tabela_(Tabela)
     {
-        relatorio::Acompanha(&Tabela_);
+        Run_.Acompanha(&Tabela_);
         Relogio_.start();
     }
     ~Acompanhamento()
     {
         Tabela_.Segundos = Relogio_.nsecsElapsed() / 1e9;
-        relatorio::Acompanha(nullptr);
+        Run_.Acompanha(nullptr);
     }
 
 private:
+    TExecucao& Run_;
     TTabelaRelatorio& Tabela_;
     QElapsedTimer Relogio_;
 };
@@ -75,12 +76,12 @@ class AvisaEspera {
 public:
     AvisaEspera(FbDatabase& Banco, Label& lblInfo) : Banco_(Banco)
     {
-        Banco_.SetLockWaitHandler([&Banco, &lblInfo](const QString& Tabela, int Segundos) {
+        Banco_.SetLockWaitHandler([&Banco, &lblInfo, &Run = Execucao(Banco)](const QString& Tabela, int Segundos) {
             lblInfo.SetCaption(QStringLiteral("Aguardando outro programa liberar a tabela %1 do Quavino (%2 s de %3)...")
                                    .arg(Tabela)
                                    .arg(Segundos)
                                    .arg(Banco.LockTimeout()));
-            ProcessMessages();
+            Run.App().ProcessMessages();
         });
     }
     ~AvisaEspera() { Banco_.SetLockWaitHandler({}); }
@@ -151,6 +152,45 @@ private:
     FbDatabase& Banco_;
 };
 
+// The run's state is that of the database it was asked to work on (a
+// rehearsal's copy shares it). A gauge that is its front end's application
+// as well (the command line's, a test's recorder) speaks for a run on a
+// database no front end has claimed.
+class TClassesConversaoController::NaExecucao {
+public:
+    NaExecucao(TClassesConversaoController& c, FbDatabase& Banco, Gauge& Barra) : c_(c), Primeira_(!c.FExecucao)
+    {
+        if (!Primeira_)
+            return;
+        c_.FExecucao = &Execucao(Banco);
+        if (!c_.FExecucao->Frente)
+            if (auto* Frente = dynamic_cast<platform::Application*>(&Barra)) {
+                c_.FExecucao->Frente = Frente;
+                PelaBarra_ = true;
+            }
+    }
+    ~NaExecucao()
+    {
+        if (!Primeira_)
+            return;
+        if (PelaBarra_)
+            c_.FExecucao->Frente = nullptr;
+        c_.FExecucao = nullptr;
+    }
+    NaExecucao(const NaExecucao&) = delete;
+    NaExecucao& operator=(const NaExecucao&) = delete;
+
+private:
+    TClassesConversaoController& c_;
+    bool Primeira_;
+    bool PelaBarra_ = false;
+};
+
+platform::Application& TClassesConversaoController::App() const
+{
+    return FExecucao ? FExecucao->App() : platform::StandardErrorApp();
+}
+
 void TClassesConversaoController::CancelaOperacao()
 {
     std::lock_guard Trava(FBancosMutex);
@@ -201,12 +241,12 @@ void TClassesConversaoController::ApagaSobrasDeSimulacao(const QString& Arquivo)
     for (const QString& Sobra : SobrasDeSimulacao(Arquivo))
         (QFile::remove(Sobra) ? Apagadas : Ficaram) << QDir::toNativeSeparators(Sobra);
     if (!Apagadas.isEmpty())
-        MessageDlg(MessageKind::Information,
+        App().ShowMessage(MessageKind::Information,
                    QStringLiteral("Uma simulação anterior foi interrompida no meio e deixou uma cópia do Quavino ao "
                                   "lado dele. A cópia foi apagada: %1.")
                        .arg(Apagadas.join(QStringLiteral(", "))));
     if (!Ficaram.isEmpty())
-        MessageDlg(MessageKind::Warning,
+        App().ShowMessage(MessageKind::Warning,
                    QStringLiteral("Uma simulação anterior foi interrompida no meio e deixou uma cópia do Quavino que "
                                   "não pôde ser apagada; apague-a: %1.")
                        .arg(Ficaram.join(QStringLiteral(", "))));
@@ -244,7 +284,7 @@ void TClassesConversaoController::ConfereModoBackup(FbDatabase& BDDestino)
     q.ExecSQL();
     for (const QString& Incompleta : Incompletas)
         QFile::remove(Incompleta);
-    MessageDlg(MessageKind::Information,
+    App().ShowMessage(MessageKind::Information,
                QStringLiteral("%1 foi interrompida no meio e deixou o banco em modo de cópia física (backup). O modo "
                               "foi encerrado (o que foi gravado nesse tempo voltou para o banco) e a cópia incompleta "
                               "foi apagada: %2.")
@@ -261,7 +301,7 @@ void TClassesConversaoController::ConfereUsoEEstoque(const TListaParametros& MPa
                               Outras.join(QStringLiteral("\n- ")) +
                               QStringLiteral("\nA conversão apaga e regrava tabelas que eles podem estar usando; "
                                              "uma loja deve ser convertida com o Quavino fechado.");
-        if (!ConfirmDlg(Texto + QStringLiteral("\n\nConverter mesmo assim?")))
+        if (!App().Confirm(Texto + QStringLiteral("\n\nConverter mesmo assim?")))
             throw platform::Error(Texto + QStringLiteral("\nNada foi apagado. Feche o Quavino nessas máquinas e "
                                                          "converta de novo (na linha de comando, --even-if-in-use "
                                                          "converte mesmo assim)."));
@@ -276,7 +316,7 @@ void TClassesConversaoController::ConfereUsoEEstoque(const TListaParametros& MPa
     if (Anterior.Total() == 0)
         return;
     const QString Texto = TextoEstoqueInicialAnterior(Anterior);
-    if (!FSubstituiEstoque && !ConfirmDlg(Texto + QStringLiteral("\n\nSubstituir os movimentos anteriores?")))
+    if (!FSubstituiEstoque && !App().Confirm(Texto + QStringLiteral("\n\nSubstituir os movimentos anteriores?")))
         throw platform::Error(Texto + QStringLiteral(" Nada foi apagado."));
     FEstoqueASubstituir = Anterior;
 }
@@ -308,7 +348,7 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
                                       .arg(*Falta));
     }
     try {
-        CopiaPeloMotor(BDDestino, Copia, FRelatorio.Copia, Barra, lblInfo,
+        CopiaPeloMotor(App(), BDDestino, Copia, FRelatorio.Copia, Barra, lblInfo,
                        QStringLiteral("Fazendo a cópia de segurança do Quavino..."));
         lblInfo.SetCaption(QString());
     } catch (const RunStopped&) {
@@ -325,6 +365,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
                                                    FbDatabase& BDDestino, FbTransaction& Transacao, Gauge& Barra,
                                                    Label& lblInfo)
 {
+    const NaExecucao Run(*this, BDDestino, Barra);
     bool Result = false;
     TConversao Conversao(&BDDestino);
     FConverteEstoque = MParams.Valor(Parametro::ConverteEstoque);
@@ -338,7 +379,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     if (FRegistra && Registro.Abre()) {
         FRelatorio.Registro = Registro.Arquivo();
         FRegistro = &Registro;
-        Mensagens.emplace(Registro);
+        Mensagens.emplace(Registro, *FExecucao);
         Registro.Escreve(QStringLiteral("Conversor TELMORA %1").arg(QStringLiteral(TELMORA_VERSION)));
         Registro.Escreve(QStringLiteral("TELMORA: ") + ConexaoSemSenha(BDOrigem.ConnectionString()));
         if (!FSimulacaoDe.isEmpty())
@@ -373,7 +414,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     // Notes what the run writes, for the check once it ends.
     std::optional<TConferencia> Conferencia;
     if (FConfere)
-        Conferencia.emplace();
+        Conferencia.emplace(BDDestino);
     try {
         PreparaConversao(MParams, BDOrigem, BDDestino, Barra, lblInfo);
         // A table done is committed before the next one starts: each reader
@@ -388,11 +429,11 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
                 if (FRegistro)
                     FRegistro->Escreve(QStringLiteral("Início de %1").arg(Conta.Nome));
                 {
-                    Acompanhamento Acompanha(Conta);
+                    Acompanhamento Acompanha(*FExecucao, Conta);
                     // The reader empties its tables first, which waits when
                     // another program holds a change in them: the label says so.
                     lblInfo.SetCaption(QStringLiteral("Esvaziando %1 no Quavino...").arg(TabelasEsvaziadas(tabela)));
-                    ProcessMessages();
+                    App().ProcessMessages();
                     (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
                     Conversao.PConfirmaTransacao(Transacao);
                 }
@@ -446,7 +487,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
 void TClassesConversaoController::Anuncia(MessageKind Tipo, const QString& Texto)
 {
     if (!FMensagemNoRelatorio)
-        MessageDlg(Tipo, Texto);  // the run's log hears it as it is shown
+        App().ShowMessage(Tipo, Texto);  // the run's log hears it as it is shown
     else if (FRegistro)
         FRegistro->EscreveMensagem(Tipo, Texto);
 }
@@ -485,7 +526,8 @@ namespace {
 // made) and renamed once whole, so that nothing half-made is ever at
 // `Destino`. Empty text when it is there; otherwise why not (the copy is
 // removed either way).
-QString GuardaCopia(const QString& Copia, const QString& Destino, Gauge& Barra, Label& lblInfo)
+QString GuardaCopia(platform::Application& Frente, const QString& Copia, const QString& Destino, Gauge& Barra,
+                    Label& lblInfo)
 {
     if (RenameInPlace(Copia, Destino))
         return QString();
@@ -493,7 +535,7 @@ QString GuardaCopia(const QString& Copia, const QString& Destino, Gauge& Barra, 
     QFile::remove(Parcial);
     QString Falha;
     try {
-        CopiaBytes(Copia, Parcial, Barra, lblInfo, QStringLiteral("Simulação: guardando a cópia convertida..."));
+        CopiaBytes(Frente, Copia, Parcial, Barra, lblInfo, QStringLiteral("Simulação: guardando a cópia convertida..."));
         if (!RenameInPlace(Parcial, Destino))
             Falha = QStringLiteral("já existe um arquivo com esse nome");
     } catch (const std::exception& e) {
@@ -511,6 +553,7 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
                                                    FbDatabase& BDDestino, Gauge& Barra, Label& lblInfo,
                                                    const QString& Manter)
 {
+    const NaExecucao Run(*this, BDDestino, Barra);
     const QString Arquivo = BDDestino.DatabaseName();
     const FbDatabase::Location Onde = FbDatabase::Locate(Arquivo);
     const QString NaoGuardada = Manter.isEmpty()
@@ -557,14 +600,14 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
     try {
         const bool Sozinho = BDDestino.Connected() && BDDestino.OtherAttachments().isEmpty();
         if (Sozinho)
-            CopiaBytes(Onde.path, Copia, Barra, lblInfo, Texto);
+            CopiaBytes(App(), Onde.path, Copia, Barra, lblInfo, Texto);
         else if (!QFileInfo(Onde.path).isReadable())
             return Falha(QStringLiteral("o arquivo %1, que o servidor Firebird guarda, não pode ser lido por este "
                                         "usuário do sistema, e a cópia da simulação é feita lendo-o. Dê a este "
                                         "usuário o direito de ler o arquivo, ou simule com o Quavino fechado.")
                              .arg(QDir::toNativeSeparators(Onde.path)));
         else
-            CopiaTravada(BDDestino, Onde.path, Copia, Barra, lblInfo, Texto);
+            CopiaTravada(App(), BDDestino, Onde.path, Copia, Barra, lblInfo, Texto);
     } catch (const RunStopped&) {
         return Falha(QString::fromUtf8(RunStopped().what()));
     } catch (const std::exception& e) {
@@ -579,6 +622,7 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         FbDatabase Ensaio;
         FbTransaction Transacao(&Ensaio);
         Ensaio.CopySettingsFrom(BDDestino);
+        Ensaio.SetRunState(BDDestino.SharedRunState());  // the same run, on the copy
         Ensaio.SetDefaultTransaction(&Transacao);
         Ensaio.SetDatabaseName(Copia);
         const BancoEmUso EnsaioEmUso(*this, Ensaio);
@@ -610,7 +654,7 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         QFile::remove(Copia);
         FRelatorio.CopiaNaoGuardada = NaoGuardada;
         Destino = NaoGuardada;
-    } else if (const QString Porque = GuardaCopia(Copia, Manter, Barra, lblInfo); !Porque.isEmpty()) {
+    } else if (const QString Porque = GuardaCopia(App(), Copia, Manter, Barra, lblInfo); !Porque.isEmpty()) {
         FRelatorio.CopiaNaoGuardada = QStringLiteral("A cópia convertida não pôde ser guardada em %1: %2.")
                                           .arg(QDir::toNativeSeparators(Manter), Porque);
         Destino = FRelatorio.CopiaNaoGuardada;

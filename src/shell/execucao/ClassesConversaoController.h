@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/Execucao.h"
 #include "core/RelatorioConversao.h"
 
 #include "platform/FbDatabase.h"
@@ -140,9 +141,13 @@ private:
     QString FSimulacaoDe;  // during a rehearsal: the real file the run's file is a copy of
     // The databases CancelaOperacao reaches, while the run works on them.
     class BancoEmUso;
+    class NaExecucao;
     std::mutex FBancosMutex;
     std::vector<platform::FbDatabase*> FBancos;
     TRegistroConversao* FRegistro = nullptr;  // the run's log while it runs
+    // The state of the run under way (of the first database it works on).
+    TExecucao* FExecucao = nullptr;
+    platform::Application& App() const;
     std::optional<TEstoqueInicialAnterior> FEstoqueASubstituir;
     TRelatorioConversao FRelatorio;
 };

@@ -74,12 +74,16 @@ QString ComoTexto(const ParamValue& V)
 
 }  // namespace
 
-TConferencia::TConferencia(int Amostra) : FAmostra(Amostra) { platform::SetWriteObserver(this); }
+TConferencia::TConferencia(platform::FbDatabase& Banco, int Amostra)
+    : FBanco(Banco), FExecucao(Execucao(Banco)), FAmostra(Amostra)
+{
+    FBanco.SetWriteObserver(this);
+}
 
 TConferencia::~TConferencia()
 {
-    if (platform::CurrentWriteObserver() == this)
-        platform::SetWriteObserver(nullptr);
+    if (FBanco.WriteObserverInUse() == this)
+        FBanco.SetWriteObserver(nullptr);
 }
 
 const std::optional<platform::StatementShape>& TConferencia::Forma(const QString& Sql)
@@ -99,7 +103,7 @@ void TConferencia::NovaLinha(DaTabela& D, int Numero)
     D.NaAmostra = (Numero - 1) % D.Passo == 0;
     if (!D.NaAmostra)
         return;
-    D.Amostra.push_back({Numero, relatorio::CodigoAtual(), {}});
+    D.Amostra.push_back({Numero, FExecucao.CodigoAtual(), {}});
     if (static_cast<int>(D.Amostra.size()) <= 2 * FAmostra)
         return;
     // Too many: every other row goes, and from now on every other row is taken.
@@ -114,7 +118,7 @@ void TConferencia::NovaLinha(DaTabela& D, int Numero)
 
 void TConferencia::Written(const platform::BoundStatement& Instrucao)
 {
-    TTabelaRelatorio* T = relatorio::TabelaAtual();
+    TTabelaRelatorio* T = FExecucao.TabelaAtual();
     const QString& Sql = Instrucao.sql;
     if (!T || Sql.isEmpty())
         return;
@@ -284,7 +288,8 @@ void TConferencia::ConfereEstoque(FbDatabase& Banco, const DaTabela& D, TTabelaR
 
 void TConferencia::Confere(FbDatabase& Banco, TRelatorioConversao& Relatorio)
 {
-    platform::SetWriteObserver(nullptr);
+    if (FBanco.WriteObserverInUse() == this)
+        FBanco.SetWriteObserver(nullptr);
     for (TTabelaRelatorio& T : Relatorio.Tabelas) {
         if (!T.Concluida())
             continue;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Execucao.h"
 #include "core/RelatorioConversao.h"
 #include "platform/ParamValue.h"
 #include "platform/RecentTexts.h"
@@ -30,8 +31,8 @@ class FbDatabase;
 
 class TConferencia final : public platform::WriteObserver {
 public:
-    // Listens from here until destroyed.
-    explicit TConferencia(int Amostra = 50);
+    // Listens to what the run writes into `Banco` from here until destroyed.
+    explicit TConferencia(platform::FbDatabase& Banco, int Amostra = 50);
     ~TConferencia() override;
     TConferencia(const TConferencia&) = delete;
     TConferencia& operator=(const TConferencia&) = delete;
@@ -76,6 +77,8 @@ private:
     void ConfereEstoque(platform::FbDatabase& Banco, const DaTabela& D, TTabelaRelatorio& T);
     QStringList ChavePrimaria(platform::FbDatabase& Banco, const QString& Tabela);
 
+    platform::FbDatabase& FBanco;
+    TExecucao& FExecucao;
     int FAmostra;
     // Each text's reading (the map's entries stay where they are as it grows),
     // and the last few found again by the text's address.

@@ -31,7 +31,7 @@ int PercentualCopia(qint64 Tamanho, const QString& Copia)
 
 }  // namespace
 
-void CopiaPeloMotor(const FbDatabase& BDDestino, const QString& Copia, QString& Feita, Gauge& Barra, Label& lblInfo,
+void CopiaPeloMotor(platform::Application& Frente, const FbDatabase& BDDestino, const QString& Copia, QString& Feita, Gauge& Barra, Label& lblInfo,
                     const QString& Texto)
 {
     const FbDatabase::Location Onde = FbDatabase::Locate(BDDestino.DatabaseName());
@@ -77,7 +77,7 @@ void CopiaPeloMotor(const FbDatabase& BDDestino, const QString& Copia, QString& 
                 Barra.SetProgress(Percentual);
         }
         try {
-            ProcessMessages();
+            Frente.ProcessMessages();
         } catch (...) {
             if (!Parada)
                 Parada = std::current_exception();
@@ -98,7 +98,7 @@ void CopiaPeloMotor(const FbDatabase& BDDestino, const QString& Copia, QString& 
         std::rethrow_exception(Falha);
 }
 
-void CopiaBytes(const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo, const QString& Texto)
+void CopiaBytes(platform::Application& Frente, const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo, const QString& Texto)
 {
     QFile De(Origem), Para(Copia);
     if (!De.open(QIODevice::ReadOnly))
@@ -129,7 +129,7 @@ void CopiaBytes(const QString& Origem, const QString& Copia, Gauge& Barra, Label
             const int Percentual = static_cast<int>(Feito * 100 / Tamanho);
             Barra.SetProgress(Percentual);
             lblInfo.SetCaption(QStringLiteral("%1 %2% (arquivo de %3 MB)").arg(Texto).arg(Percentual).arg((Tamanho + 1048575) / 1048576));
-            ProcessMessages();
+            Frente.ProcessMessages();
         }
         if (!Para.flush())
             throw platform::Error(QStringLiteral("%1: %2").arg(Copia, Para.errorString()));
@@ -158,13 +158,13 @@ void ExecutaNoQuavino(FbDatabase& Banco, const QString& Sql)
 
 }  // namespace
 
-void CopiaTravada(FbDatabase& Banco, const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo,
+void CopiaTravada(platform::Application& Frente, FbDatabase& Banco, const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo,
                   const QString& Texto)
 {
     ExecutaNoQuavino(Banco, QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
     std::exception_ptr Falha;
     try {
-        CopiaBytes(Origem, Copia, Barra, lblInfo, Texto);
+        CopiaBytes(Frente, Origem, Copia, Barra, lblInfo, Texto);
     } catch (...) {
         Falha = std::current_exception();
     }

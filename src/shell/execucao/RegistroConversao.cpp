@@ -102,13 +102,13 @@ void TRegistroConversao::EscreveMensagem(platform::MessageKind Tipo, const QStri
     Escreve(Prefixo(Tipo) + Texto);
 }
 
-TMensagensRegistradas::TMensagensRegistradas(TRegistroConversao& Registro)
-    : Registro_(Registro), Anterior_(platform::App())
+TMensagensRegistradas::TMensagensRegistradas(TRegistroConversao& Registro, TExecucao& Execucao)
+    : Registro_(Registro), Execucao_(Execucao), Frente_(Execucao.Frente), Anterior_(Execucao.App())
 {
-    platform::SetApp(this);
+    Execucao_.Frente = this;
 }
 
-TMensagensRegistradas::~TMensagensRegistradas() { platform::SetApp(&Anterior_); }
+TMensagensRegistradas::~TMensagensRegistradas() { Execucao_.Frente = Frente_; }
 
 void TMensagensRegistradas::ShowMessage(platform::MessageKind Tipo, const QString& Texto)
 {

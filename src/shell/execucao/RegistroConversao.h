@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 
+#include "core/Execucao.h"
 #include "platform/Ui.h"
 
 class TRegistroConversao {
@@ -51,8 +52,9 @@ private:
 // with its answer also goes into the run's log.
 class TMensagensRegistradas final : public platform::Application {
 public:
-    // Installs itself over the application in use until destroyed.
-    explicit TMensagensRegistradas(TRegistroConversao& Registro);
+    // Stands in for the run's front end until destroyed, and hands every
+    // message and question on to it.
+    TMensagensRegistradas(TRegistroConversao& Registro, TExecucao& Execucao);
     ~TMensagensRegistradas() override;
     TMensagensRegistradas(const TMensagensRegistradas&) = delete;
     TMensagensRegistradas& operator=(const TMensagensRegistradas&) = delete;
@@ -64,5 +66,7 @@ public:
 
 private:
     TRegistroConversao& Registro_;
+    TExecucao& Execucao_;
+    platform::Application* Frente_;  // the run's own, given back at the end
     platform::Application& Anterior_;
 };

@@ -1,5 +1,7 @@
 #include "shell/janela/TelaPrincipal.h"
 
+#include "core/Execucao.h"
+
 #include "shell/execucao/TabelasConversao.h"
 
 #include <QCheckBox>
@@ -96,7 +98,8 @@ TFPrincipal::TFPrincipal(TDialogos* Dialogos, const std::optional<TConfiguracaoO
     ibdQuavino.SetLocalServer(Destino.Servidor);
     ibdQuavino.SetAlwaysThroughServer(Destino.SempreServidor);
     FCopiaSegurancaPadrao = Destino.CopiaSeguranca;
-    platform::SetApp(this);
+    // The window shows the boxes of every run on its database.
+    Execucao(ibdQuavino).Frente = this;
     MontaTela();
     FormCreate();
     if (!Recusas.isEmpty()) {
@@ -120,8 +123,7 @@ TFPrincipal::~TFPrincipal()
     } catch (const std::exception&) {
         // The program is ending; nothing is left to tell the operator.
     }
-    if (&platform::App() == this)
-        platform::SetApp(nullptr);
+    Execucao(ibdQuavino).Frente = nullptr;
 }
 
 void TFPrincipal::MontaTela()

@@ -1,0 +1,83 @@
+#pragma once
+// What one conversion run keeps of its own: its front end (boxes, questions,
+// the message pump), its regional settings, and which table and source row
+// its report is at. It hangs on the Quavino database the run works on, so
+// everything made on that database (converters, readers, the check after the
+// run) reaches it there, and two runs on two databases never share any of it.
+//
+// A database no front end has claimed gets one the first time it is asked:
+// its boxes go to the standard error stream and its pump does nothing.
+#include <QString>
+#include <optional>
+
+#include "platform/FbDatabase.h"
+#include "platform/RegionalSettings.h"
+#include "platform/Ui.h"
+
+namespace platform {
+class SourceQuery;
+}
+struct TTabelaRelatorio;
+
+class TExecucao final : public platform::RunState {
+public:
+    // The front end that shows this run's boxes, answers its questions and
+    // pumps its messages; nullptr: the standard error stream.
+    platform::Application* Frente = nullptr;
+    platform::Application& App() const;
+
+    // Dates and numbers as the operator's settings write them. A run starts
+    // with a Brazilian shop's machine's (see RegionalSettings.h).
+    platform::RegionalSettings Regionais;
+
+    // --- Where the report is -------------------------------------------------
+    // The table the run is converting now; nullptr outside a step.
+    void Acompanha(TTabelaRelatorio* Tabela) { FTabela = Tabela; }
+    TTabelaRelatorio* TabelaAtual() const { return FTabela; }
+    // A source row is about to be converted.
+    void LinhaLida();
+    // The key of the source row being converted (nothing when it cannot be
+    // read; CodigoAtual: empty then).
+    std::optional<QString> ChaveAtual() const;
+    QString CodigoAtual() const { return ChaveAtual().value_or(QString()); }
+    // The database refused the row being converted, and the run went on.
+    void Recusa(const QString& Motivo);
+    // A failure was shown to the operator and the run went on.
+    void Aviso(const QString& Texto);
+
+    // While it lives, the rows being converted are those of `Origem`, named
+    // by its column `Chave`: a refused row's code is read from there when it
+    // is refused, not for every row.
+    class LinhasDe {
+    public:
+        LinhasDe(TExecucao& Execucao, const platform::SourceQuery& Origem, const QString& Chave);
+        ~LinhasDe();
+        LinhasDe(const LinhasDe&) = delete;
+        LinhasDe& operator=(const LinhasDe&) = delete;
+
+    private:
+        TExecucao& FExecucao;
+    };
+
+private:
+    TTabelaRelatorio* FTabela = nullptr;
+    const platform::SourceQuery* FOrigem = nullptr;  // the rows being converted
+    QString FChave;                                   // the column that names them
+};
+
+// The run working on `Banco` (made, with nothing claimed, when there is none).
+TExecucao& Execucao(platform::FbDatabase& Banco);
+
+// While it lives, `Frente` is the front end of the run on `Banco`; the one
+// before comes back after.
+class TFrenteDaExecucao {
+public:
+    TFrenteDaExecucao(platform::FbDatabase& Banco, platform::Application& Frente);
+    ~TFrenteDaExecucao();
+    TFrenteDaExecucao(const TFrenteDaExecucao&) = delete;
+    TFrenteDaExecucao& operator=(const TFrenteDaExecucao&) = delete;
+
+private:
+    TExecucao& FExecucao;
+    platform::Application* FAnterior;
+};
