@@ -23,25 +23,6 @@ TListaParametros SoClientes()
     return Parametros(s);
 }
 
-// The ERP of the shop, in the middle of a change (a customer's, unless told
-// otherwise): a second attachment with an update it has not committed.
-class ErpAlterando {
-public:
-    explicit ErpAlterando(const QString& arquivo,
-                          const QString& alteracao = QStringLiteral(
-                              "UPDATE CLIENTE SET NOME = 'MUDANDO' WHERE CODCLIENTE = '00000009'"))
-    {
-        db.SetDefaultTransaction(&transacao);
-        db.SetDatabaseName(arquivo);
-        db.Connect();
-        platform::FbQuery q(&db);
-        q.SetSQL(alteracao);
-        q.ExecSQL();
-    }
-    platform::FbDatabase db;
-    platform::FbTransaction transacao{&db};
-};
-
 struct Loja {
     Loja()
     {

@@ -82,8 +82,9 @@ TEST(Execucoes, TwoRunsAtOnceInOneProcessEachStoreWhatTheyStoreAlone)
     // (until the products set the day-first format): were the settings the
     // process's, one run would change the other's rows below.
     const QDate hoje = QDate::currentDate();
-    if (hoje.day() != hoje.month())
+    if (hoje.day() != hoje.month()) {
         ASSERT_NE(sozinha.despejo, sozinhaComHifen.despejo) << "the settings must reach the stored rows at all";
+    }
 
     for (int vez = 1; vez <= 20; ++vez) {
         SCOPED_TRACE(vez);

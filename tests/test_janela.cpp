@@ -664,7 +664,8 @@ TEST_F(Janela, TheServerStoppingMidRunIsToldAndTheFileOpensAgain)
     w->ibdQuavino.Trace().Set([&](platform::StatementSide lado, const QString& texto) {
         if (lado == platform::StatementSide::Target && texto.startsWith(QStringLiteral("INSERT INTO CIDADES"),
                                                                         Qt::CaseInsensitive) && ++insercoes == 3)
-            servidor.Para();
+            // The run is on a thread of its own; the server process is the window's thread's.
+            QMetaObject::invokeMethod(qApp, [&] { servidor.Para(); }, Qt::BlockingQueuedConnection);
     });
     w->chkCidades->setChecked(true);
     w->chkCopiaSeguranca->setChecked(false);
@@ -758,15 +759,23 @@ TEST_F(Janela, ConverterWithoutAFileOrWithAnUnreachableOne)
 TEST_F(Janela, AFullRunOfCities)
 {
     InsereCidades(3);
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00009', 'Antiga', 'MG');"));
     Conecta();
     Abre(q.path);
     w->chkCidades->setChecked(true);
     w->chkCopiaSeguranca->setChecked(false);  // the copy pumps the messages first; it has tests of its own
     Estado duranteARun{};
     QString legenda;
-    QTimer::singleShot(0, [&] {  // runs when the run first pumps the window's messages: as it empties the table
+    // The ERP holds a change in CIDADES: the run waits in its clearing, and
+    // the window, which goes on answering, shows what it is at.
+    std::optional<ErpAlterando> erp(std::in_place, q.path,
+                                    QStringLiteral("UPDATE CIDADES SET CIDADE = 'Mudando' WHERE CODCIDADE = '00009'"));
+    QObject::connect(w->lblInfo, &TRotuloInfo::Mudou, w.get(), [&](const QString& texto) {
+        if (!legenda.isEmpty() || texto.isEmpty())
+            return;
         duranteARun = EstadoDe(*w);
-        legenda = w->lblInfo->text();
+        legenda = texto;
+        erp.reset();
     });
     d.mensagens.clear();
     w->btnConverter->click();
@@ -779,6 +788,43 @@ TEST_F(Janela, AFullRunOfCities)
     EXPECT_EQ(w->Barra->Progress(), 0);
     EXPECT_EQ(w->Barra->MaxValue(), 0);
     EXPECT_FALSE(w->ibtTransacaoQuavino.Active());
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
+}
+
+// The run works on a thread of its own: the window goes on answering while
+// a statement waits, here the clearing of a table another program holds a
+// change in.
+TEST_F(Janela, TheWindowKeepsAnsweringWhileTheRunWaitsOnAClearing)
+{
+    InsereCidades(3);
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00009', 'Antiga', 'MG');"));
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    w->chkCopiaSeguranca->setChecked(false);
+    std::optional<ErpAlterando> erp(std::in_place, q.path,
+                                    QStringLiteral("UPDATE CIDADES SET CIDADE = 'Mudando' WHERE CODCIDADE = '00009'"));
+    QElapsedTimer desde, total;
+    qint64 maiorIntervalo = 0;
+    int voltas = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        maiorIntervalo = std::max(maiorIntervalo, desde.restart());
+        ++voltas;
+        if (erp && total.elapsed() > 2500)
+            erp.reset();  // the ERP lets go; the run goes on
+    });
+    d.mensagens.clear();
+    desde.start();
+    total.start();
+    relogio.start(20);
+    w->btnConverter->click();
+    relogio.stop();
+
+    EXPECT_GE(total.elapsed(), 2500) << "the run waited for the ERP";
+    EXPECT_GE(voltas, 60);
+    EXPECT_LE(maiorIntervalo, 100) << "the window's timer went unserved for longer than a tenth of a second";
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
 }
 
@@ -1157,9 +1203,12 @@ TEST_F(Janela, ClosingDuringTheCopyStopsBeforeAnythingIsEmptied)
     w->chkCidades->setChecked(true);
     d.resposta = true;
     QString legenda;
-    QTimer::singleShot(0, [&] {
-        legenda = w->lblInfo->text();
-        w->close();
+    // The window is closed as it shows the copy under way.
+    QObject::connect(w->lblInfo, &TRotuloInfo::Mudou, w.get(), [&](const QString& texto) {
+        if (legenda.isEmpty() && texto.startsWith(QStringLiteral("Fazendo a cópia"))) {
+            legenda = texto;
+            w->close();
+        }
     });
     d.mensagens.clear();
     w->btnConverter->click();

@@ -61,6 +61,17 @@ void SourceConnection::Open()
         db.setDatabaseName(QString());
         throw SourceError(message);
     }
+    // Qt lends a connection to the thread that opened it alone; the run may
+    // work on a thread of its own. The ODBC handle is any thread's (the
+    // queries take turns on it), so it is kept here.
+    const QVariant handle = db.driver()->handle();
+    // Qt's ODBC driver hands its SQLHDBC over as a void* (SQLHANDLE).
+    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<void*>() ||
+        !*static_cast<void* const*>(handle.data())) {
+        db.close();
+        throw SourceError(QStringLiteral("O driver ODBC do Qt não expôs a conexão de origem."));
+    }
+    handle_ = *static_cast<void* const*>(handle.data());
 }
 
 long long SourceConnection::StatementsRun() { return statementCounter.load(); }
@@ -86,6 +97,7 @@ void SourceConnection::Close()
 {
     for (SourceQuery* query : queries_)
         query->Close();
+    handle_ = nullptr;
     if (!QSqlDatabase::contains(name_))
         return;
     QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -93,19 +105,13 @@ void SourceConnection::Close()
         db.close();
 }
 
-bool SourceConnection::Connected() const
-{
-    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
-}
+bool SourceConnection::Connected() const { return handle_ != nullptr; }
 
 void* SourceConnection::Handle() const
 {
-    const QVariant handle = Database().driver()->handle();
-    // Qt's ODBC driver hands its SQLHDBC over as a void* (SQLHANDLE).
-    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<void*>() ||
-        !*static_cast<void* const*>(handle.data()))
-        throw SourceError(QStringLiteral("O driver ODBC do Qt não expôs a conexão de origem."));
-    return *static_cast<void* const*>(handle.data());
+    if (!handle_)
+        throw SourceError(QStringLiteral("A conexão com o banco de dados de origem não está aberta."));
+    return handle_;
 }
 
 QSqlDatabase SourceConnection::Database() const

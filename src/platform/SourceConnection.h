@@ -56,7 +56,7 @@ public:
     // The Qt connection (the login and its timeout go through Qt's driver).
     QSqlDatabase Database() const;
     // The ODBC connection handle (SQLHDBC) the source queries run their
-    // statements on; raises when the connection is not open.
+    // statements on, on any thread; raises when the connection is not open.
     void* Handle() const;
 
     // The names of the ODBC drivers this machine has registered, as a
@@ -95,6 +95,7 @@ private:
     int readTimeout_ = kDefaultReadTimeout;
     StatementTrace trace_;
     bool readAhead_ = true;
+    void* handle_ = nullptr;  // while open
 };
 
 }  // namespace platform

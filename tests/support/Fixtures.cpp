@@ -259,4 +259,14 @@ QString LeSaidaAte(QProcess& programa, const QString& texto, int milissegundos)
     return saida;
 }
 
+ErpAlterando::ErpAlterando(const QString& arquivo, const QString& alteracao)
+{
+    db.SetDefaultTransaction(&transacao);
+    db.SetDatabaseName(arquivo);
+    db.Connect();
+    platform::FbQuery q(&db);
+    q.SetSQL(alteracao);
+    q.ExecSQL();
+}
+
 }  // namespace testsupport

@@ -136,6 +136,17 @@ private:
     QTemporaryDir dir_;
 };
 
+// The ERP of the shop, in the middle of a change (a customer's, unless told
+// otherwise): a second attachment with an update it has not committed.
+class ErpAlterando {
+public:
+    explicit ErpAlterando(const QString& arquivo,
+                          const QString& alteracao = QStringLiteral(
+                              "UPDATE CLIENTE SET NOME = 'MUDANDO' WHERE CODCLIENTE = '00000009'"));
+    platform::FbDatabase db;
+    platform::FbTransaction transacao{&db};
+};
+
 // A Telmora-shaped SQLite file (schema/telmora.sql) and an open ODBC
 // connection to it.
 class TelmoraDb {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -18,11 +19,16 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "core/classConversao.h"
 #include "platform/FbError.h"
+#include "platform/ThreadName.h"
 #include "shell/execucao/ClassesConversaoController.h"
 #include "shell/janela/Estilo.h"
+#include "shell/janela/FrenteRemota.h"
 
 using platform::MessageKind;
 
@@ -496,12 +502,25 @@ void TFPrincipal::Executa(bool Simula)
         // for the operator to read and close.
         Controlador.SetMensagemNoRelatorio(true);
         Controlador.SetRegistro(true);
-        if (Simula)
-            Controlador.FEfetuaSimulacao(MParams, adcOrigem, ibdQuavino, *Barra, *lblInfo);
-        else
-            Controlador.FEfetuaConversao(MParams, adcOrigem, ibdQuavino, ibtTransacaoQuavino, *Barra, *lblInfo);
+        TFrenteRemota Frente(*this, *Barra, *lblInfo);
+        const TFrenteDaExecucao NaJanela(ibdQuavino, Frente);
+        FFrente = &Frente;
+        FControlador = &Controlador;
+        if (FInterromper)
+            Frente.Para();
+        RodaForaDaJanela([&] {
+            if (Simula)
+                Controlador.FEfetuaSimulacao(MParams, adcOrigem, ibdQuavino, Frente, Frente);
+            else
+                Controlador.FEfetuaConversao(MParams, adcOrigem, ibdQuavino, ibtTransacaoQuavino, Frente, Frente);
+        });
+        FFrente = nullptr;
+        FControlador = nullptr;
+        Frente.Mostra();
         FDialogos->Resultado(this, Controlador.Relatorio());
     } catch (const std::exception& e) {
+        FFrente = nullptr;
+        FControlador = nullptr;
         ExibeErro(e);
     }
     FEmConversao = false;
@@ -509,6 +528,43 @@ void TFPrincipal::Executa(bool Simula)
     HabilitaBotoes();
     if (FFecharAoTerminar)
         close();
+}
+
+void TFPrincipal::RodaForaDaJanela(const std::function<void()>& Trabalho)
+{
+    std::exception_ptr Falha;
+    std::atomic<bool> Feito{false};
+    QEventLoop Espera;
+    std::thread Execucao([&] {
+        platform::NameThisThread("conversao");
+        try {
+            Trabalho();
+        } catch (...) {
+            Falha = std::current_exception();
+        }
+        Feito = true;
+        QMetaObject::invokeMethod(&Espera, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    Espera.exec();
+    // A loop told to end by the system (EncerraPorSinal) returns at once:
+    // the run, told to stop, still gets its boxes answered until it ends.
+    while (!Feito)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    Execucao.join();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    if (Falha)
+        std::rethrow_exception(Falha);
+}
+
+// Asks the run under way to stop: at its next row, and at once for a
+// statement waiting on Quavino or on the source.
+void TFPrincipal::InterrompeConversao()
+{
+    FInterromper = true;
+    if (FFrente)
+        FFrente->Para();
+    if (FControlador)
+        FControlador->CancelaOperacao();
 }
 
 void TFPrincipal::btnSairClick()
@@ -525,7 +581,8 @@ void TFPrincipal::btnSairClick()
 void TFPrincipal::EncerraPorSinal()
 {
     FFecharAoTerminar = true;
-    FInterromper = FEmConversao;
+    if (FEmConversao)
+        InterrompeConversao();
     // Every event loop ends, those of the modal boxes too, and any box opened
     // from here on returns at once: nothing waits for an operator.
     QCoreApplication::exit(0);
@@ -545,8 +602,8 @@ void TFPrincipal::closeEvent(QCloseEvent* Evento)
         // window goes. It stops at the next row and rolls back like an error.
         Evento->ignore();
         if (!FFecharAoTerminar && FDialogos->Pergunta(this, kPerguntaInterromper)) {
-            FInterromper = true;
             FFecharAoTerminar = true;
+            InterrompeConversao();
         }
         return;
     }

@@ -5,6 +5,7 @@
 // transaction for as long as it is open, and it is the application the
 // readers report to (message boxes, message pump).
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,8 @@
 #include "shell/janela/WidgetsProgresso.h"
 
 class QCheckBox;
+class TClassesConversaoController;
+class TFrenteRemota;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -120,8 +123,13 @@ private:
     // The general error display: the error's text in an error box.
     void ExibeErro(const std::exception& Erro);
     void ConectaQuavino();
-    // "Converter" and "Simular": the run on the file, or on a copy of it.
+    // "Converter" and "Simular": the run on the file, or on a copy of it, on
+    // a thread of its own while the window goes on answering.
     void Executa(bool Simula);
+    // Runs `Trabalho` on a thread of its own and turns the window's event
+    // loop until it ends; raises what it raised.
+    void RodaForaDaJanela(const std::function<void()>& Trabalho);
+    void InterrompeConversao();
 
     std::unique_ptr<TDialogos> FDialogosProprios;
     TDialogos* FDialogos;
@@ -129,6 +137,9 @@ private:
     bool FConectando = false;
     bool FEmConversao = false;
     bool FInterromper = false;
+    // The run under way, while there is one: what a stop reaches.
+    TFrenteRemota* FFrente = nullptr;
+    TClassesConversaoController* FControlador = nullptr;
     bool FFecharAoTerminar = false;
     bool FSemMaisAvisos = false;  // the operator asked to see no more passed-over boxes in this run
     bool FCopiaSegurancaPadrao = true;  // the settings file's CopiaSeguranca

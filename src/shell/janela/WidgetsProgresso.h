@@ -22,8 +22,19 @@ private:
 };
 
 class TRotuloInfo final : public QLabel, public platform::Label {
+    Q_OBJECT
 public:
     explicit TRotuloInfo(QWidget* Pai) : QLabel(Pai) {}
     QString Caption() const override { return text(); }
-    void SetCaption(const QString& Texto) override { setText(Texto); }
+    void SetCaption(const QString& Texto) override
+    {
+        if (Texto == text())
+            return;
+        setText(Texto);
+        emit Mudou(Texto);
+    }
+
+signals:
+    // The run's progress text changed (on the window's thread).
+    void Mudou(const QString& Texto);
 };

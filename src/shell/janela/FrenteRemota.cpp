@@ -1,0 +1,153 @@
+#include "shell/janela/FrenteRemota.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include "shell/janela/WidgetsProgresso.h"
+
+TFrenteRemota::TFrenteRemota(platform::Application& Janela, TBarra& Barra, TRotuloInfo& Rotulo)
+    : FJanela(Janela), FBarra(Barra), FRotulo(Rotulo), FMaximo(Barra.MaxValue()), FProgresso(Barra.Progress()),
+      FTexto(Rotulo.Caption())
+{
+}
+
+int TFrenteRemota::MaxValue() const
+{
+    std::lock_guard Trava(FTrava);
+    return FMaximo;
+}
+
+void TFrenteRemota::SetMaxValue(int Valor)
+{
+    {
+        std::lock_guard Trava(FTrava);
+        FMaximo = Valor;
+    }
+    Avisa();
+}
+
+int TFrenteRemota::Progress() const
+{
+    std::lock_guard Trava(FTrava);
+    return FProgresso;
+}
+
+void TFrenteRemota::SetProgress(int Valor)
+{
+    {
+        std::lock_guard Trava(FTrava);
+        FProgresso = Valor;
+    }
+    Avisa();
+}
+
+void TFrenteRemota::SetRateText(const QString& Texto)
+{
+    {
+        std::lock_guard Trava(FTrava);
+        FRitmo = Texto;
+    }
+    Avisa();
+}
+
+QString TFrenteRemota::Caption() const
+{
+    std::lock_guard Trava(FTrava);
+    return FTexto;
+}
+
+void TFrenteRemota::SetCaption(const QString& Texto)
+{
+    {
+        std::lock_guard Trava(FTrava);
+        FTexto = Texto;
+    }
+    Avisa();
+}
+
+void TFrenteRemota::Avisa()
+{
+    {
+        std::lock_guard Trava(FTrava);
+        if (FPendente)
+            return;
+        FPendente = true;
+    }
+    QMetaObject::invokeMethod(this, [this] { Mostra(); }, Qt::QueuedConnection);
+}
+
+void TFrenteRemota::Mostra()
+{
+    int Maximo, Progresso;
+    QString Texto, Ritmo;
+    {
+        std::lock_guard Trava(FTrava);
+        FPendente = false;
+        Maximo = FMaximo;
+        Progresso = FProgresso;
+        Texto = FTexto;
+        Ritmo = FRitmo;
+    }
+    // The maximum first: a progress beyond the old maximum would be cut to it.
+    if (FBarra.MaxValue() != Maximo)
+        FBarra.SetMaxValue(Maximo);
+    if (FBarra.Progress() != Progresso)
+        FBarra.SetProgress(Progresso);
+    FBarra.SetRateText(Ritmo);
+    if (FRotulo.Caption() != Texto)
+        FRotulo.SetCaption(Texto);
+}
+
+void TFrenteRemota::ShowMessage(platform::MessageKind Tipo, const QString& Texto)
+{
+    // The box stands over the progress as the run left it.
+    QMetaObject::invokeMethod(
+        this, [&] { Mostra(); FJanela.ShowMessage(Tipo, Texto); },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+}
+
+void TFrenteRemota::ShowPassedOver(platform::MessageKind Tipo, const QString& Texto)
+{
+    QMetaObject::invokeMethod(
+        this, [&] { Mostra(); FJanela.ShowPassedOver(Tipo, Texto); },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+}
+
+bool TFrenteRemota::Confirm(const QString& Texto)
+{
+    bool Sim = false;
+    QMetaObject::invokeMethod(
+        this, [&] { Mostra(); Sim = FJanela.Confirm(Texto); },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    return Sim;
+}
+
+void TFrenteRemota::ProcessMessages()
+{
+    if (QThread::currentThread() != thread()) {
+        // A row's text differs from the one before in its number alone: its
+        // start tells a step from a row.
+        int Maximo;
+        QString Inicio;
+        {
+            std::lock_guard Trava(FTrava);
+            Maximo = FMaximo;
+            Inicio = FTexto.left(12);
+        }
+        if (!FDesdeAVolta.isValid() || FDesdeAVolta.elapsed() >= 10 || Maximo != FMaximoNaVolta ||
+            Inicio != FInicioNaVolta) {
+            QMetaObject::invokeMethod(
+                this, [this] {
+                    Mostra();
+                    QCoreApplication::processEvents();
+                },
+                Qt::BlockingQueuedConnection);
+            FDesdeAVolta.start();
+            FMaximoNaVolta = Maximo;
+            FInicioNaVolta = Inicio;
+        }
+    }
+    if (FParar.exchange(false))
+        throw platform::RunStopped();
+}
