@@ -4,7 +4,8 @@
 
 const std::vector<TTabelaConversao>& TabelasConversao()
 {
-    // Each entry: key, tick, check box, name, counted table; the tables
+    // Each entry: key, tick, check box with its text and place, name,
+    // counted table; the tables
     // emptied; the tables whose rows are the step's own (a city a customer
     // creates counts with the cities); a refused row; the reader; what it needs
     // of Telmora (read), of Quavino (written or looked up) and of the widths
@@ -12,7 +13,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
     // The opening stock is one movement per product, which Quavino's own
     // triggers turn into the stock per company and grid.
     static const std::vector<TTabelaConversao> Lista = {
-    {&Parametro::Cidades, &TSelecaoTabelas::Cidades, "chkCidades", "Cidades", "CIDADES",
+    {&Parametro::Cidades, &TSelecaoTabelas::Cidades, "chkCidades", "Cidades", 0, "Cidades", "CIDADES",
      {"CIDADES"},
      {"CIDADES"},
      TRecusa::Para, &TClassesConversaoController::PConverteCidades,
@@ -21,7 +22,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"CIDADES", "CODCIDADE CIDADE ESTADO CODMUNICIPIO"}},
          {{"CIDADES", "CODCIDADE", 5}}},
      {}},
-    {&Parametro::Clientes, &TSelecaoTabelas::Clientes, "chkClientes", "Clientes", "CLIENTE",
+    {&Parametro::Clientes, &TSelecaoTabelas::Clientes, "chkClientes", "Clientes", 1, "Clientes", "CLIENTE",
      {"CLIENTE"},
      {"CLIENTE"},
      TRecusa::Para, &TClassesConversaoController::PConverteClientes,
@@ -42,7 +43,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
           {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
          {{"CLIENTE", "CODCLIENTE", 8}, {"CLIENTE", "CODPAIS", 4}, {"CIDADES", "CODCIDADE", 5}}},
      {}},
-    {&Parametro::Fornecedores, &TSelecaoTabelas::Fornecedores, "chkFornecedores", "Fornecedores", "FORNECE",
+    {&Parametro::Fornecedores, &TSelecaoTabelas::Fornecedores, "chkFornecedores", "Fornecedores", 2, "Fornecedores", "FORNECE",
      {"FORNECE"},
      {"FORNECE"},
      TRecusa::Para, &TClassesConversaoController::PConverteFornecedores,
@@ -57,7 +58,8 @@ const std::vector<TTabelaConversao>& TabelasConversao()
           {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
          {{"FORNECE", "CODFORNEC", 6}, {"FORNECE", "CODCLIENTE", 8}, {"CIDADES", "CODCIDADE", 5}}},
      {}},
-    {&Parametro::ClassificacaoFiscal, &TSelecaoTabelas::ClassificacaoFiscal, "chkClassificacaoFiscal", "Classificação Fiscal", "CLASFISC",
+    {&Parametro::ClassificacaoFiscal, &TSelecaoTabelas::ClassificacaoFiscal, "chkClassificacaoFiscal", "Classificação Fiscal", 3,
+     "Classificação Fiscal", "CLASFISC",
      {"CLASFISC"},
      {"CLASFISC"},
      TRecusa::Para, &TClassesConversaoController::PConverteClassificacaoFiscal,
@@ -66,7 +68,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"CLASFISC", "CODCLASFIS CODNBM PISCONFRETIDO CODIGONCM CODNATRECEITA ALIQIPI"}},
          {{"CLASFISC", "CODCLASFIS", 4}}},
      {}},
-    {&Parametro::Fabricantes, &TSelecaoTabelas::Fabricantes, "chkFabricantes", "Fabricantes", "CADFABR",
+    {&Parametro::Fabricantes, &TSelecaoTabelas::Fabricantes, "chkFabricantes", "Fabricantes", 5, "Fabricantes", "CADFABR",
      {"CADFABR"},
      {"CADFABR"},
      TRecusa::Passa, &TClassesConversaoController::PConverteFabricantes,
@@ -75,7 +77,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"CADFABR", "CODFABRIC DESCRICAO"}},
          {{"CADFABR", "CODFABRIC", 5}}},
      {}},
-    {&Parametro::Familias, &TSelecaoTabelas::Familias, "chkFamilias", "Famílias", "FAMILIA",
+    {&Parametro::Familias, &TSelecaoTabelas::Familias, "chkFamilias", "Famílias", 6, "Famílias", "FAMILIA",
      {"FAMILIA"},
      {"FAMILIA"},
      TRecusa::Passa, &TClassesConversaoController::PConverteFamilias,
@@ -84,7 +86,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"FAMILIA", "CODIGO DESCRICAO"}},
          {{"FAMILIA", "CODIGO", 2}}},
      {}},
-    {&Parametro::Grupos, &TSelecaoTabelas::GruposProdutos, "chkGruposProdutos", "Grupos", "GRUPROD",
+    {&Parametro::Grupos, &TSelecaoTabelas::GruposProdutos, "chkGruposProdutos", "Grupos", 4, "Grupos", "GRUPROD",
      {"GRUPROD"},
      {"GRUPROD"},
      TRecusa::Para, &TClassesConversaoController::PConverteGruposProdutos,
@@ -93,7 +95,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"GRUPROD", "CODGRUPO DESCRICAO DIASESTMAXIMO DIASESTMINIMO"}},
          {{"GRUPROD", "CODGRUPO", 3}}},
      {}},
-    {&Parametro::Produtos, &TSelecaoTabelas::Produtos, "chkProdutos", "Produtos", "PRODUTO",
+    {&Parametro::Produtos, &TSelecaoTabelas::Produtos, "chkProdutos", "Produtos", 7, "Produtos", "PRODUTO",
      {"PRODUTO", "COMPPROD", "PRODUTODETALHE"},
      {"PRODUTO", "PRODUTODETALHE", "MVGERAL", "COMPPROD", "UNIDADES"},
      TRecusa::Para, &TClassesConversaoController::PConverteProdutosDaLista,

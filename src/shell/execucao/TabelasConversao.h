@@ -49,7 +49,9 @@ struct TTabelaConversao {
                                                          platform::Gauge&, platform::Label&);
     const QString* Chave;             // its key in the parameter list, and its name in --tables
     bool TSelecaoTabelas::*Marcada;   // the operator's tick
-    const char* Caixa;                // the window's check box for it
+    const char* Caixa;                // the window's check box for it (its object name)
+    const char* Rotulo;               // the box's text
+    int Lugar;                        // its place in the window's grid of boxes, four to a row
     const char* Nome;                 // as the report and the benchmarks name the step
     const char* Conta;                // the Quavino table whose rows the report counts
     std::vector<const char*> Esvazia; // the Quavino tables its reader empties first

@@ -19,8 +19,11 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "core/classConversao.h"
@@ -53,6 +56,18 @@ QLabel* Rotulo(QWidget* Pai, const char* Nome, const QString& Texto, const QFont
     l->setText(Texto);
     return l;
 }
+
+// The boxes the window's code names, among those of the steps.
+const std::pair<const char*, QCheckBox* TFPrincipal::*> kCaixasComNome[] = {
+    {"chkCidades", &TFPrincipal::chkCidades},
+    {"chkClientes", &TFPrincipal::chkClientes},
+    {"chkFornecedores", &TFPrincipal::chkFornecedores},
+    {"chkClassificacaoFiscal", &TFPrincipal::chkClassificacaoFiscal},
+    {"chkGruposProdutos", &TFPrincipal::chkGruposProdutos},
+    {"chkFabricantes", &TFPrincipal::chkFabricantes},
+    {"chkFamilias", &TFPrincipal::chkFamilias},
+    {"chkProdutos", &TFPrincipal::chkProdutos},
+};
 
 QCheckBox* Caixa(QWidget* Pai, const char* Nome, const QString& Texto)
 {
@@ -202,14 +217,17 @@ void TFPrincipal::MontaTela()
     gbxTabelasConverter = Cria<QGroupBox>(this, "gbxTabelasConverter");
     gbxTabelasConverter->setTitle(QStringLiteral("Tabelas à converter"));
     gbxTabelasConverter->setFont(negrito);
-    chkCidades = Caixa(gbxTabelasConverter, "chkCidades", QStringLiteral("Cidades"));
-    chkClientes = Caixa(gbxTabelasConverter, "chkClientes", QStringLiteral("Clientes"));
-    chkFornecedores = Caixa(gbxTabelasConverter, "chkFornecedores", QStringLiteral("Fornecedores"));
-    chkClassificacaoFiscal = Caixa(gbxTabelasConverter, "chkClassificacaoFiscal", QStringLiteral("Classificação Fiscal"));
-    chkGruposProdutos = Caixa(gbxTabelasConverter, "chkGruposProdutos", QStringLiteral("Grupos"));
-    chkFabricantes = Caixa(gbxTabelasConverter, "chkFabricantes", QStringLiteral("Fabricantes"));
-    chkFamilias = Caixa(gbxTabelasConverter, "chkFamilias", QStringLiteral("Famílias"));
-    chkProdutos = Caixa(gbxTabelasConverter, "chkProdutos", QStringLiteral("Produtos"));
+    // One box per step of the run, made from the list of steps.
+    for (const TTabelaConversao& t : TabelasConversao())
+        FCaixasTabelas.push_back(Caixa(gbxTabelasConverter, t.Caixa, QString::fromUtf8(t.Rotulo)));
+    for (const auto& [Nome, Membro] : kCaixasComNome) {
+        this->*Membro = nullptr;
+        for (QCheckBox* c : FCaixasTabelas)
+            if (c->objectName() == QLatin1StringView(Nome))
+                this->*Membro = c;
+        if (!(this->*Membro))
+            throw std::logic_error(std::string("no step of the run has the box ") + Nome);
+    }
     chkCopiaSeguranca = Caixa(gbxTabelasConverter, "chkCopiaSeguranca", QStringLiteral("Cópia de segurança do Quavino"));
     chkCopiaSeguranca->setToolTip(QStringLiteral(
         "Antes de apagar a primeira tabela, copia o arquivo do Quavino para o lado dele, com a data e a hora no nome."));
@@ -218,13 +236,14 @@ void TFPrincipal::MontaTela()
     tabelas->setContentsMargins(18, 14, 12, 8);
     tabelas->setHorizontalSpacing(16);
     tabelas->setVerticalSpacing(6);
-    QCheckBox* const grade[2][4] = {{chkCidades, chkClientes, chkFornecedores, chkClassificacaoFiscal},
-                                          {chkGruposProdutos, chkFabricantes, chkFamilias, chkProdutos}};
-    for (int linha = 0; linha < 2; ++linha)
-        for (int coluna = 0; coluna < 4; ++coluna)
-            tabelas->addWidget(grade[linha][coluna], linha, coluna);
-    tabelas->addWidget(chkCopiaSeguranca, 2, 0, 1, 3);
-    tabelas->addWidget(chkConverteEstoque, 2, 3);
+    int Linhas = 0;
+    for (std::size_t i = 0; i < FCaixasTabelas.size(); ++i) {
+        const int Lugar = TabelasConversao()[i].Lugar;
+        tabelas->addWidget(FCaixasTabelas[i], Lugar / 4, Lugar % 4);
+        Linhas = std::max(Linhas, Lugar / 4 + 1);
+    }
+    tabelas->addWidget(chkCopiaSeguranca, Linhas, 0, 1, 3);
+    tabelas->addWidget(chkConverteEstoque, Linhas, 3);
     for (int coluna = 0; coluna < 4; ++coluna)
         tabelas->setColumnStretch(coluna, 1);
 
@@ -278,11 +297,17 @@ void TFPrincipal::MontaTela()
     janela->addLayout(corpo, 1);
 
     // The keyboard goes through the window as the operator reads it.
-    QWidget* ordem[] = {edtHost, edtDB, EdtUser, EdtPass, btnConectar, RbtUserWindows, rbtUserSQLServer,
-                        btnAbrir, chkCidades, chkClientes, chkFornecedores, chkClassificacaoFiscal,
-                        chkGruposProdutos, chkFabricantes, chkFamilias, chkProdutos, chkCopiaSeguranca,
-                        chkConverteEstoque, btnSimular, btnConverter, btnSair};
-    for (std::size_t i = 1; i < std::size(ordem); ++i)
+    std::vector<QWidget*> ordem = {edtHost, edtDB, EdtUser, EdtPass, btnConectar, RbtUserWindows, rbtUserSQLServer,
+                                   btnAbrir};
+    // The table boxes as they stand in their grid, row by row.
+    std::vector<std::pair<int, QCheckBox*>> PorLugar;
+    for (std::size_t i = 0; i < FCaixasTabelas.size(); ++i)
+        PorLugar.emplace_back(TabelasConversao()[i].Lugar, FCaixasTabelas[i]);
+    std::sort(PorLugar.begin(), PorLugar.end());
+    for (const auto& [Lugar, c] : PorLugar)
+        ordem.push_back(c);
+    ordem.insert(ordem.end(), {chkCopiaSeguranca, chkConverteEstoque, btnSimular, btnConverter, btnSair});
+    for (std::size_t i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
 
     // Opens at the size the window always had, or larger where the screen's
@@ -470,8 +495,8 @@ void TFPrincipal::pIniciaListaParametros(TListaParametros& MParams) { IniciaList
 void TFPrincipal::pCarregaParametros(TListaParametros& MParams)
 {
     TSelecaoTabelas s;
-    for (const TTabelaConversao& t : TabelasConversao())
-        s.*t.Marcada = gbxTabelasConverter->findChild<QCheckBox*>(QLatin1StringView(t.Caixa))->isChecked();
+    for (std::size_t i = 0; i < FCaixasTabelas.size(); ++i)
+        s.*TabelasConversao()[i].Marcada = FCaixasTabelas[i]->isChecked();
     s.ConverteEstoque = chkConverteEstoque->isChecked();
     CarregaParametros(MParams, s);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
@@ -137,6 +138,8 @@ private:
     bool FConectando = false;
     bool FEmConversao = false;
     bool FInterromper = false;
+    // The check box of each step of the run, in the list's order.
+    std::vector<QCheckBox*> FCaixasTabelas;
     // The run under way, while there is one: what a stop reaches.
     TFrenteRemota* FFrente = nullptr;
     TClassesConversaoController* FControlador = nullptr;
