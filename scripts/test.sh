@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite
 # once, then builds and runs it again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (skip that with --no-sanitizers).
+# UndefinedBehaviorSanitizer, and the tests of the run's threads under
+# ThreadSanitizer (skip both with --no-sanitizers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,4 +23,16 @@ if [ "$sanitizers" = 1 ]; then
   # while the embedded Firebird engine's threads are still alive.
   (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j"$jobs" --output-on-failure)
+fi
+
+if [ "$sanitizers" = 1 ]; then
+  # The threads of a run (the writer behind, the reader ahead, two runs at
+  # once in one process) under ThreadSanitizer. Its deadlock detector is off:
+  # the embedded Firebird engine holds more locks at once than it can follow.
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELMORA_TOOLS=OFF \
+    -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+    -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+  cmake --build build-tsan -j"$jobs" --target test_firebird_layer test_execucoes
+  (cd build-tsan && TSAN_OPTIONS="detect_deadlocks=0:halt_on_error=1:suppressions=$PWD/tests/tsan.supp" \
+     ctest -j"$jobs" --output-on-failure -R '^(WriteBehind|Execucoes)\.')
 fi

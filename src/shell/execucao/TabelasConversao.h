@@ -5,7 +5,8 @@
 // run, the parameter list, the command line's --tables, the window's check
 // boxes, the report and the benchmarks all read this one list. Adding a table
 // is its record, its reader, the controller's operation that starts the
-// reader, and one entry here.
+// reader, its tick in TSelecaoTabelas, and one entry here (the window makes
+// its check box from the entry).
 #include <QString>
 #include <vector>
 
