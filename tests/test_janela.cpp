@@ -828,6 +828,52 @@ TEST_F(Janela, TheWindowKeepsAnsweringWhileTheRunWaitsOnAClearing)
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
 }
 
+// A source that falls silent in the middle of a table: the window goes on
+// answering, and closing it stops the run within a second, as the
+// operator's stop, however long the driver would wait for the server.
+TEST_F(Janela, ASilentSourceLeavesTheWindowAnsweringAndClosingStopsTheRunAtOnce)
+{
+    InsereCidades(10);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    o.paraAposLinhas = 3;
+    o.silencia = true;
+    tdsserver::TdsServer servidor(o);
+    JanelaFreeTds(servidor.port, o.senha);
+    w->btnConectar->click();
+    ASSERT_EQ(EstadoDe(*w), kConectada) << d.mensagens.join(u'\n').toStdString();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    w->chkCopiaSeguranca->setChecked(false);
+    d.resposta = true;  // "stop the run?" yes
+
+    QElapsedTimer desde, total, fechada;
+    qint64 maiorIntervalo = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        maiorIntervalo = std::max(maiorIntervalo, desde.restart());
+        // The rows stopped coming; a while later the operator closes the window.
+        if (!fechada.isValid() && total.elapsed() > 2000) {
+            fechada.start();
+            w->close();
+        }
+    });
+    d.mensagens.clear();
+    desde.start();
+    total.start();
+    relogio.start(20);
+    w->btnConverter->click();
+    relogio.stop();
+
+    ASSERT_TRUE(fechada.isValid()) << "the run ended before the window was closed: "
+                                   << d.mensagens.join(u'\n').toStdString();
+    EXPECT_LT(fechada.elapsed(), 1000) << "the stop took " << fechada.elapsed() << " ms";
+    EXPECT_LE(maiorIntervalo, 100) << "the window's timer went unserved for longer than a tenth of a second";
+    EXPECT_EQ(d.mensagens,
+              QStringList{"E: Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo operador."});
+    EXPECT_FALSE(w->isVisible()) << "closed once the run stopped";
+}
+
 // Each table of the run has its box in the window, and ticking it alone runs
 // that table alone.
 TEST_F(Janela, EachTableOfTheRunHasItsBoxAndRunsAlone)
