@@ -528,4 +528,76 @@ TEST(LinhaDeComando, BadOptionsAndConnectionsExitTwo)
     EXPECT_TRUE(ajuda.out.contains(QRegularExpression(QStringLiteral("CLIENTES +um registro recusado desfaz"))));
 }
 
+// An argument the options do not take is named as it was typed, before
+// anything is opened, with the help after it (exit 2); of several wrong
+// things on a line, the first. A repeated option is read each time: its last
+// value wins, and every --tables counts.
+TEST(LinhaDeComando, ArgumentsItDoesNotTakeAreNamedAsTypedFirstOneFirst)
+{
+    const QStringList base{"--source", "x", "--target", "y"};
+    const struct {
+        QStringList argumentos;
+        const char* recusa;  // empty: taken, and the run then fails at the connection
+        const char* diz;     // what the error says then
+    } casos[] = {
+        {{"--bogus"}, "opção desconhecida: --bogus", ""},
+        {{"-x"}, "opção desconhecida: -x", ""},
+        {base + QStringList{"cidades"}, "opção desconhecida: cidades", ""},
+        {{"--source=x"}, "opção desconhecida: --source=x", ""},
+        {base + QStringList{"--tables", "cidades", "--"}, "opção desconhecida: --", ""},
+        {{"--estoque=1"}, "opção desconhecida: --estoque=1", ""},
+        {{"--help", "--bogus"}, "opção desconhecida: --bogus", ""},
+        {{"--source"}, "--source precisa de um valor", ""},
+        {base + QStringList{"--tables"}, "--tables precisa de um valor", ""},
+        {{"--login-timeout", "0", "--bogus"}, "--login-timeout precisa de um número de segundos, de 1 a 86400", ""},
+        {{"--bogus", "--login-timeout", "0"}, "opção desconhecida: --bogus", ""},
+        {{"--login-timeout", "0", "--tables"}, "--login-timeout precisa de um número de segundos, de 1 a 86400", ""},
+        {base + QStringList{"--tables", "cidades", "--tables", "casas"}, "tabela desconhecida em --tables: CASAS", ""},
+        {base + QStringList{"--tables", "cidades", "--server", "a:b", "--server", "ok"},
+         "--server precisa de um servidor (host, ou host/porta)", ""},
+        {{"--target", "y", "--tables", "cidades"}, "falta --source", ""},
+        {{"--source", "x", "--tables", "cidades"}, "falta --target", ""},
+        {base, "falta --tables", ""},
+        {base + QStringList{"--tables", "cidades", "--password-file", "a", "--ask-password"},
+         "use --password-file ou --ask-password, não os dois", ""},
+        // What follows an option that takes a value is its value, whatever it looks like.
+        {{"--source", "--tables", "--target", "/nonexistent/Q.FB", "--tables", "cidades"}, "", "Não foi possível conectar"},
+        {{"--source", "x", "--source", "Driver=NoSuchDriver;", "--target", "/nonexistent/Q.FB", "--tables", "cidades"},
+         "",
+         "NoSuchDriver"},
+    };
+    const QString ajuda = QStringLiteral("\n\nUso: telmora-converter --source");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        const Saida s = Cli(c.argumentos);
+        EXPECT_EQ(s.codigo, 2);
+        if (*c.recusa) {
+            EXPECT_TRUE(s.err.startsWith(QStringLiteral("telmora-converter: ") + QString::fromUtf8(c.recusa) + ajuda))
+                << s.err.toStdString();
+        } else {
+            EXPECT_FALSE(s.err.startsWith(QStringLiteral("telmora-converter: "))) << s.err.toStdString();
+            EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.diz))) << s.err.toStdString();
+        }
+    }
+}
+
+// Every option the help lists is one the program takes, with a value where
+// the help shows one and without one where it shows none.
+TEST(LinhaDeComando, EveryOptionTheHelpListsIsTakenAsTheHelpWritesIt)
+{
+    const QString ajuda = Cli({"--help"}).out;
+    QStringList listadas;
+    const QRegularExpression linha(QStringLiteral("^  (--[a-z-]+)( <[^>]+>)?  "), QRegularExpression::MultilineOption);
+    for (auto it = linha.globalMatch(ajuda); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        listadas << m.captured(1);
+        SCOPED_TRACE(m.captured(0).toStdString());
+        const Saida s = Cli(m.hasCaptured(2) ? QStringList{m.captured(1), "1"} : QStringList{m.captured(1)});
+        EXPECT_FALSE(s.err.contains(QStringLiteral("opção desconhecida"))) << s.err.toStdString();
+        EXPECT_FALSE(s.err.contains(QStringLiteral("precisa de um valor"))) << s.err.toStdString();
+    }
+    for (const char* opcao : {"--source", "--tables", "--estoque", "--keep-simulation", "--connect-timeout", "--help"})
+        EXPECT_TRUE(listadas.contains(QString::fromUtf8(opcao))) << opcao << " in\n" << ajuda.toStdString();
+}
+
 }  // namespace
