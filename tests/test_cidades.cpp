@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -475,6 +476,56 @@ TEST(LinhaDeComando, ATelmoraServerSilentMidTableEndsTheRunAfterTheReadTimeout)
     EXPECT_TRUE(s.err.contains(QStringLiteral("[Erro] Ocorreu um erro durante a conversão! Motivo: "))) << s.err.toStdString();
     EXPECT_TRUE(s.err.contains(QStringLiteral("Tabela de origem TBL_CIDADE, registro 4 de 10."))) << s.err.toStdString();
     EXPECT_TRUE(q.Committed(kCidades).empty()) << "emptied and committed, the three cities read undone";
+}
+
+// The same silent server, and the operator stops the run (a request to
+// terminate, Ctrl+C): the statement waiting on the server is cancelled, and
+// the run ends within a second as the operator's stop, not minutes later as a
+// read timeout; the three cities read are undone.
+TEST(LinhaDeComando, AStopEndsARunWaitingOnASilentTelmoraServerAtOnce)
+{
+    TelmoraDb t;
+    std::vector<QVariantList> cidades;
+    for (int i = 1; i <= 10; ++i)
+        cidades.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, cidades);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    o.paraAposLinhas = 3;
+    o.silencia = true;
+    tdsserver::TdsServer servidor(o);
+    for (int sinal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sinal);
+        QuavinoDb q;
+        q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"));
+        q.db.Disconnect();
+        QProcess p;
+        // The read timeout as it comes by default (minutes): only the stop can end the wait.
+        p.start(QStringLiteral(TELMORA_CLI), {"--source", tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.1"),
+                                              "--target", q.path, "--tables", "CIDADES", "--no-copy"});
+        ASSERT_TRUE(p.waitForStarted());
+        const QString saida = LeSaidaAte(p, QStringLiteral("Convertendo Cidades - Registro 3 de 10"));
+        ASSERT_TRUE(saida.contains(QStringLiteral("Convertendo Cidades - Registro 3 de 10"))) << saida.toStdString();
+        ::kill(static_cast<pid_t>(p.processId()), sinal);
+        QElapsedTimer tempo;
+        tempo.start();
+        const bool terminou = p.waitForFinished(30000);
+        const qint64 demorou = tempo.elapsed();
+        if (!terminou) {
+            p.kill();
+            p.waitForFinished();
+        }
+        ASSERT_TRUE(terminou) << "the process hangs";
+        EXPECT_LT(demorou, 2000) << "ended " << demorou << " ms after the signal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString erros = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(erros.contains(QStringLiteral("[Erro] Ocorreu um erro durante a conversão! Motivo: Conversão "
+                                                  "interrompida pelo operador.")))
+            << erros.toStdString();
+        EXPECT_FALSE(erros.contains(QStringLiteral("Tabela de origem"))) << "a stop, not a failed row: " << erros.toStdString();
+        EXPECT_TRUE(q.Committed(kCidades).empty()) << "emptied and committed, the three cities read undone";
+    }
 }
 
 // Before the run starts, Ctrl+C (here SIGTERM) still ends the program: a

@@ -295,6 +295,20 @@ void MostraDesfecho(bool convertido, int codigo, const TRelatorioConversao& rela
     }
 }
 
+// A stop left a Telmora reader in the driver, waiting on a server that does
+// not answer: the program leaves now, the Quavino file detached, instead of
+// waiting for the driver to let go (closing the connection would).
+[[noreturn]] void SaiSemEsperarAOrigem(platform::FbDatabase& destino, int codigo)
+{
+    try {
+        destino.Disconnect();
+    } catch (const std::exception&) {
+        // The engine drops the attachment of a process that has gone.
+    }
+    std::fflush(nullptr);
+    std::_Exit(codigo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -341,5 +355,7 @@ int main(int argc, char** argv)
         std::printf("\n%s", relatorio.ComoTexto().toUtf8().constData());
     codigo = CodigoDeSaida(convertido, relatorio, opcoes);
     MostraDesfecho(convertido, codigo, relatorio, opcoes);
+    if (origem.ReaderLeftInDriver())
+        SaiSemEsperarAOrigem(destino, codigo);
     return codigo;
 }
