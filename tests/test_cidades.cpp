@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -477,6 +478,56 @@ TEST(LinhaDeComando, ATelmoraServerSilentMidTableEndsTheRunAfterTheReadTimeout)
     EXPECT_TRUE(q.Committed(kCidades).empty()) << "emptied and committed, the three cities read undone";
 }
 
+// The same silent server, and the operator stops the run (a request to
+// terminate, Ctrl+C): the statement waiting on the server is cancelled, and
+// the run ends within a second as the operator's stop, not minutes later as a
+// read timeout; the three cities read are undone.
+TEST(LinhaDeComando, AStopEndsARunWaitingOnASilentTelmoraServerAtOnce)
+{
+    TelmoraDb t;
+    std::vector<QVariantList> cidades;
+    for (int i = 1; i <= 10; ++i)
+        cidades.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, cidades);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    o.paraAposLinhas = 3;
+    o.silencia = true;
+    tdsserver::TdsServer servidor(o);
+    for (int sinal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sinal);
+        QuavinoDb q;
+        q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00009', 'OLD');"));
+        q.db.Disconnect();
+        QProcess p;
+        // The read timeout as it comes by default (minutes): only the stop can end the wait.
+        p.start(QStringLiteral(TELMORA_CLI), {"--source", tdsserver::StringConexao(servidor.port, o.usuario, o.senha, "7.1"),
+                                              "--target", q.path, "--tables", "CIDADES", "--no-copy"});
+        ASSERT_TRUE(p.waitForStarted());
+        const QString saida = LeSaidaAte(p, QStringLiteral("Convertendo Cidades - Registro 3 de 10"));
+        ASSERT_TRUE(saida.contains(QStringLiteral("Convertendo Cidades - Registro 3 de 10"))) << saida.toStdString();
+        ::kill(static_cast<pid_t>(p.processId()), sinal);
+        QElapsedTimer tempo;
+        tempo.start();
+        const bool terminou = p.waitForFinished(30000);
+        const qint64 demorou = tempo.elapsed();
+        if (!terminou) {
+            p.kill();
+            p.waitForFinished();
+        }
+        ASSERT_TRUE(terminou) << "the process hangs";
+        EXPECT_LT(demorou, 2000) << "ended " << demorou << " ms after the signal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString erros = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(erros.contains(QStringLiteral("[Erro] Ocorreu um erro durante a conversão! Motivo: Conversão "
+                                                  "interrompida pelo operador.")))
+            << erros.toStdString();
+        EXPECT_FALSE(erros.contains(QStringLiteral("Tabela de origem"))) << "a stop, not a failed row: " << erros.toStdString();
+        EXPECT_TRUE(q.Committed(kCidades).empty()) << "emptied and committed, the three cities read undone";
+    }
+}
+
 // Before the run starts, Ctrl+C (here SIGTERM) still ends the program: a
 // connection to a server that hangs can be abandoned.
 TEST(LinhaDeComando, InterruptDuringAHangingConnectEndsTheProgram)
@@ -526,6 +577,78 @@ TEST(LinhaDeComando, BadOptionsAndConnectionsExitTwo)
     }
     EXPECT_TRUE(ajuda.out.contains(QRegularExpression(QStringLiteral("FABRICANTES +um registro recusado é mostrado"))));
     EXPECT_TRUE(ajuda.out.contains(QRegularExpression(QStringLiteral("CLIENTES +um registro recusado desfaz"))));
+}
+
+// An argument the options do not take is named as it was typed, before
+// anything is opened, with the help after it (exit 2); of several wrong
+// things on a line, the first. A repeated option is read each time: its last
+// value wins, and every --tables counts.
+TEST(LinhaDeComando, ArgumentsItDoesNotTakeAreNamedAsTypedFirstOneFirst)
+{
+    const QStringList base{"--source", "x", "--target", "y"};
+    const struct {
+        QStringList argumentos;
+        const char* recusa;  // empty: taken, and the run then fails at the connection
+        const char* diz;     // what the error says then
+    } casos[] = {
+        {{"--bogus"}, "opção desconhecida: --bogus", ""},
+        {{"-x"}, "opção desconhecida: -x", ""},
+        {base + QStringList{"cidades"}, "opção desconhecida: cidades", ""},
+        {{"--source=x"}, "opção desconhecida: --source=x", ""},
+        {base + QStringList{"--tables", "cidades", "--"}, "opção desconhecida: --", ""},
+        {{"--estoque=1"}, "opção desconhecida: --estoque=1", ""},
+        {{"--help", "--bogus"}, "opção desconhecida: --bogus", ""},
+        {{"--source"}, "--source precisa de um valor", ""},
+        {base + QStringList{"--tables"}, "--tables precisa de um valor", ""},
+        {{"--login-timeout", "0", "--bogus"}, "--login-timeout precisa de um número de segundos, de 1 a 86400", ""},
+        {{"--bogus", "--login-timeout", "0"}, "opção desconhecida: --bogus", ""},
+        {{"--login-timeout", "0", "--tables"}, "--login-timeout precisa de um número de segundos, de 1 a 86400", ""},
+        {base + QStringList{"--tables", "cidades", "--tables", "casas"}, "tabela desconhecida em --tables: CASAS", ""},
+        {base + QStringList{"--tables", "cidades", "--server", "a:b", "--server", "ok"},
+         "--server precisa de um servidor (host, ou host/porta)", ""},
+        {{"--target", "y", "--tables", "cidades"}, "falta --source", ""},
+        {{"--source", "x", "--tables", "cidades"}, "falta --target", ""},
+        {base, "falta --tables", ""},
+        {base + QStringList{"--tables", "cidades", "--password-file", "a", "--ask-password"},
+         "use --password-file ou --ask-password, não os dois", ""},
+        // What follows an option that takes a value is its value, whatever it looks like.
+        {{"--source", "--tables", "--target", "/nonexistent/Q.FB", "--tables", "cidades"}, "", "Não foi possível conectar"},
+        {{"--source", "x", "--source", "Driver=NoSuchDriver;", "--target", "/nonexistent/Q.FB", "--tables", "cidades"},
+         "",
+         "NoSuchDriver"},
+    };
+    const QString ajuda = QStringLiteral("\n\nUso: telmora-converter --source");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        const Saida s = Cli(c.argumentos);
+        EXPECT_EQ(s.codigo, 2);
+        if (*c.recusa) {
+            EXPECT_TRUE(s.err.startsWith(QStringLiteral("telmora-converter: ") + QString::fromUtf8(c.recusa) + ajuda))
+                << s.err.toStdString();
+        } else {
+            EXPECT_FALSE(s.err.startsWith(QStringLiteral("telmora-converter: "))) << s.err.toStdString();
+            EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.diz))) << s.err.toStdString();
+        }
+    }
+}
+
+// Every option the help lists is one the program takes, with a value where
+// the help shows one and without one where it shows none.
+TEST(LinhaDeComando, EveryOptionTheHelpListsIsTakenAsTheHelpWritesIt)
+{
+    const QString ajuda = Cli({"--help"}).out;
+    QStringList listadas;
+    const QRegularExpression linha(QStringLiteral("^  (--[a-z-]+)( <[^>]+>)?  "), QRegularExpression::MultilineOption);
+    for (auto it = linha.globalMatch(ajuda); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        listadas << m.captured(1);
+        SCOPED_TRACE(m.captured(0).toStdString());
+        const Saida s = Cli(m.hasCaptured(2) ? QStringList{m.captured(1), "1"} : QStringList{m.captured(1)});
+        EXPECT_FALSE(s.err.contains(QStringLiteral("opção desconhecida"))) << s.err.toStdString();
+        EXPECT_FALSE(s.err.contains(QStringLiteral("precisa de um valor"))) << s.err.toStdString();
+    }
+    for (const char* opcao : {"--source", "--tables", "--estoque", "--keep-simulation", "--connect-timeout", "--help"})
+        EXPECT_TRUE(listadas.contains(QString::fromUtf8(opcao))) << opcao << " in\n" << ajuda.toStdString();
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include <QElapsedTimer>
 #include <sqlext.h>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <thread>
 
 #include "SampleData.h"
 #include "platform/FbError.h"
 #include "platform/SourceQuery.h"
 #include "platform/SourceText.h"
+#include "platform/Ui.h"
 #include "support/Fixtures.h"
 #include "tds-server/TdsServer.h"
 
@@ -420,6 +424,189 @@ TEST(SourceConnectionOdbc, AServerSilentMidTableEndsTheReadAfterTheReadTimeout)
     }
     EXPECT_EQ(lidas, (QStringList{"Cidade 1", "Cidade 2", "Cidade 3"}));
     EXPECT_LT(relogio.elapsed(), 30000);
+}
+
+// Waits up to `milissegundos` for `feito`; whether it came.
+template <class Condicao>
+bool Espera(Condicao feito, int milissegundos)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!feito()) {
+        if (relogio.elapsed() > milissegundos)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The same silent server, and a stop from another thread: the read waiting
+// for the fourth row ends at once as the operator's stop, with the driver's
+// minute of read timeout still to come. The reader is left in the driver
+// (the server never answers the cancel) and the query closes without
+// waiting for it; nothing else runs on the connection meanwhile. Once the
+// server goes, the reader comes out and frees its statement.
+TEST(SourceConnectionOdbc, AStopEndsAReadWaitingOnASilentServerAtOnce)
+{
+    testsupport::TelmoraDb t;
+    sample::AddCities(t.path, 10);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    o.paraAposLinhas = 3;
+    o.silencia = true;
+    std::optional<tdsserver::TdsServer> server(std::in_place, o);
+    SourceConnection c;
+    c.SetLoginTimeout(5);
+    c.SetReadTimeout(60);
+    c.SetConnectionString(tdsserver::StringConexao(server->port, o.usuario, o.senha, QStringLiteral("7.4")));
+    c.Open();
+    SourceQuery q(&c);
+    q.SetSQL(QStringLiteral("SELECT CIDADE, DESCRICAO FROM TBL_CIDADE ORDER BY CIDADE"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 10);
+    int lidas = 0;
+    QElapsedTimer relogio;
+    std::thread operador([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        relogio.start();
+        c.CancelStatements();
+    });
+    try {
+        for (; !q.Eof(); q.Next())
+            ++lidas;
+        ADD_FAILURE() << "the result ended";
+    } catch (const RunStopped&) {
+        EXPECT_LT(relogio.elapsed(), 1000);
+    }
+    operador.join();
+    EXPECT_EQ(lidas, 3);
+    relogio.restart();
+    q.Close();
+    EXPECT_LT(relogio.elapsed(), 1000) << "the query closed without waiting for the driver";
+    EXPECT_TRUE(c.ReaderLeftInDriver());
+    SourceQuery outra(&c);
+    outra.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM TBL_CIDADE"));
+    EXPECT_THROW(outra.OpenUncounted(), RunStopped) << "nothing runs on a stopped connection";
+
+    server.reset();  // the connection to it ends, and the driver lets go
+    EXPECT_TRUE(Espera([&] { return !c.ReaderLeftInDriver(); }, 10000));
+}
+
+// A server slow in the middle of a result but there (a query waiting on a
+// lock): the stop cancels the statement the reader waits on, the server
+// answers the cancel, and the driver lets go of the reader within a second,
+// not at the read timeout; the same connection then runs the next statement.
+TEST(SourceConnectionOdbc, AStopCancelsTheStatementASlowServerIsStillWorkingOn)
+{
+    testsupport::TelmoraDb t;
+    sample::AddCities(t.path, 10);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    o.paraAposLinhas = 3;
+    o.silencia = true;
+    o.ouveCancelamento = true;
+    tdsserver::TdsServer server(o);
+    SourceConnection c;
+    c.SetLoginTimeout(5);
+    c.SetReadTimeout(60);
+    c.SetConnectionString(tdsserver::StringConexao(server.port, o.usuario, o.senha, QStringLiteral("7.4")));
+    c.Open();
+    SourceQuery q(&c);
+    q.SetSQL(QStringLiteral("SELECT CIDADE, DESCRICAO FROM TBL_CIDADE ORDER BY CIDADE"));
+    q.Open();
+    std::thread operador([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        c.CancelStatements();
+    });
+    int lidas = 0;
+    EXPECT_THROW(
+        for (; !q.Eof(); q.Next()) ++lidas, RunStopped);
+    operador.join();
+    EXPECT_EQ(lidas, 3);
+    q.Close();
+    EXPECT_TRUE(Espera([&] { return !c.ReaderLeftInDriver(); }, 1000)) << "the driver let go of the reader";
+
+    c.ResumeStatements();
+    SourceQuery contagem(&c);
+    contagem.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM TBL_CIDADE"));
+    contagem.OpenUncounted();
+    EXPECT_EQ(contagem.FieldText(QStringLiteral("N")), QStringLiteral("10"));
+}
+
+// A stop while rows of a long result still come, the server answering: the
+// read ends as the operator's stop, the server's answer to the cancel frees
+// the connection, and once the stop is over the same connection reads the
+// whole table again, every row in order.
+TEST(SourceConnectionOdbc, AStopTheServerAnswersLeavesTheConnectionToTheNextRun)
+{
+    testsupport::TelmoraDb t;
+    sample::AddCities(t.path, 5000);
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer server(o);
+    SourceConnection c;
+    c.SetStrict(true);
+    c.SetLoginTimeout(5);
+    c.SetReadTimeout(60);
+    c.SetConnectionString(tdsserver::StringConexao(server.port, o.usuario, o.senha, QStringLiteral("7.4")));
+    c.Open();
+    SourceQuery q(&c);
+    q.SetSQL(QStringLiteral("SELECT CIDADE, DESCRICAO FROM TBL_CIDADE ORDER BY CIDADE"));
+    q.Open();
+    int lidas = 0;
+    EXPECT_THROW(
+        for (; !q.Eof(); q.Next()) {
+            if (++lidas == 100)
+                std::thread([&] { c.CancelStatements(); }).join();
+        },
+        RunStopped);
+    EXPECT_GE(lidas, 100);
+    EXPECT_LT(lidas, 5000);
+    q.Close();
+    EXPECT_TRUE(Espera([&] { return !c.ReaderLeftInDriver(); }, 5000));
+
+    c.ResumeStatements();
+    QStringList cidades;
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        cidades << q.FieldText(QStringLiteral("CIDADE"));
+    ASSERT_EQ(cidades.size(), 5000);
+    SourceQuery direto(&t.connection);
+    direto.SetSQL(q.SQL());
+    direto.Open();
+    for (const QString& cidade : cidades) {
+        ASSERT_FALSE(direto.Eof());
+        EXPECT_EQ(cidade, direto.FieldText(QStringLiteral("CIDADE")));
+        direto.Next();
+    }
+}
+
+// The look-ups of a run go through a connection opened alongside its own:
+// a stop of the run's connection stops them too, and its end lets them run.
+TEST(SourceConnectionOdbc, AStopReachesTheConnectionOpenedAlongside)
+{
+    testsupport::TelmoraDb t;
+    sample::AddCities(t.path, 3);
+    SourceConnection consultas;
+    consultas.OpenAlongside(t.connection);
+    SourceQuery busca(&consultas);
+    busca.SetSQL(QStringLiteral("SELECT DESCRICAO FROM TBL_CIDADE"));
+    busca.OpenUncounted();
+    ASSERT_FALSE(busca.Eof());
+
+    t.connection.CancelStatements();
+    EXPECT_THROW(busca.Next(), RunStopped);
+    EXPECT_THROW(busca.OpenUncounted(), RunStopped);
+
+    t.connection.ResumeStatements();
+    busca.OpenUncounted();
+    EXPECT_FALSE(busca.Eof());
+    busca.Close();
+    // Closed, it is no longer reached.
+    consultas.Close();
+    t.connection.CancelStatements();
+    EXPECT_FALSE(consultas.StatementsCancelled());
+    t.connection.ResumeStatements();
 }
 
 // FreeTDS waits forever for a server that accepts and never answers unless

@@ -28,13 +28,43 @@
 
 namespace {
 
-constexpr int kSucesso = Saida::Sucesso;
-constexpr int kFalhaConversao = Saida::FalhaConversao;
-constexpr int kFalhaPreparo = Saida::FalhaPreparo;
-
 void Erro(const QString& texto) { std::fprintf(stderr, "[Erro] %s\n", texto.toUtf8().constData()); }
 
 const char* const kVariavelSenha = "TELMORA_SOURCE_PASSWORD";
+
+// The options, or the exit code when there is nothing to run: the help
+// asked for (0) or options refused, with the help after the refusal (2).
+std::optional<OpcoesLinhaComando> LeLinhaDeComando(int& codigo)
+{
+    OpcoesLinhaComando opcoes;
+    try {
+        opcoes = LeOpcoes(QCoreApplication::arguments(), LeConfiguracaoOrigem(), LeConfiguracaoDestino());
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "telmora-converter: %s\n\n%s", e.what(), TextoAjuda().toUtf8().constData());
+        codigo = Saida::FalhaPreparo;
+        return std::nullopt;
+    }
+    if (opcoes.Ajuda) {
+        std::printf("%s", TextoAjuda().toUtf8().constData());
+        codigo = Saida::Sucesso;
+        return std::nullopt;
+    }
+    return opcoes;
+}
+
+// A report named like one of the run's databases would be written over it
+// once the run ends: refused before anything is opened.
+bool RelatorioPermitido(const OpcoesLinhaComando& opcoes)
+{
+    if (opcoes.ArquivoRelatorio.isEmpty())
+        return true;
+    const QString proibido = TRelatorioConversao::ArquivoProibido(
+        opcoes.ArquivoRelatorio, opcoes.Destino, ArquivosDaConexao(opcoes.Origem), opcoes.ManterSimulacao);
+    if (proibido.isEmpty())
+        return true;
+    std::fprintf(stderr, "telmora-converter: %s\n", proibido.toUtf8().constData());
+    return false;
+}
 
 // Asks on the terminal with the echo off; nothing when the input is no terminal.
 std::optional<QString> PerguntaSenha()
@@ -74,64 +104,36 @@ std::optional<QString> SenhaOrigem(const OpcoesLinhaComando& opcoes)
     return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The Telmora connection string with the password put in it; nothing when
+// the password could not be had (said already). A password written in
+// --source itself is warned about.
+std::optional<QString> ConexaoComSenha(const OpcoesLinhaComando& opcoes, ConsoleUi& ui)
 {
-    platform::PrepareRuntime();
-    platform::RouteStopSignals();
-    platform::PinLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    // Progress that nobody reads any more (a closed pipe, "| head") is
-    // dropped: a write that fails must never end a run half-way.
-    platform::IgnoreBrokenPipe();
-    OpcoesLinhaComando opcoes;
-    try {
-        opcoes = LeOpcoes(QCoreApplication::arguments(), LeConfiguracaoOrigem(), LeConfiguracaoDestino());
-    } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "telmora-converter: %s\n\n%s", e.what(), TextoAjuda().toUtf8().constData());
-        return kFalhaPreparo;
-    }
-    if (opcoes.Ajuda) {
-        std::printf("%s", TextoAjuda().toUtf8().constData());
-        return kSucesso;
-    }
-
-    // A report named like one of the run's databases would be written over
-    // it once the run ends: refused before anything is opened.
-    if (!opcoes.ArquivoRelatorio.isEmpty()) {
-        const QString proibido = TRelatorioConversao::ArquivoProibido(opcoes.ArquivoRelatorio, opcoes.Destino,
-                                                                      ArquivosDaConexao(opcoes.Origem),
-                                                                      opcoes.ManterSimulacao);
-        if (!proibido.isEmpty()) {
-            std::fprintf(stderr, "telmora-converter: %s\n", proibido.toUtf8().constData());
-            return kFalhaPreparo;
-        }
-    }
-
-    ConsoleUi ui;
-
-    QString conexaoOrigem = opcoes.Origem;
     try {
         if (const auto senha = SenhaOrigem(opcoes))
-            conexaoOrigem = AcrescentaSenha(conexaoOrigem, *senha);
-        else if (StringConexaoTemSenha(conexaoOrigem))
+            return AcrescentaSenha(opcoes.Origem, *senha);
+        if (StringConexaoTemSenha(opcoes.Origem))
             ui.ShowMessage(platform::MessageKind::Warning,
                            QStringLiteral("A senha escrita em --source fica visível a todos os usuários desta máquina "
                                           "enquanto a conversão roda. Prefira --password-file, --ask-password ou a "
                                           "variável %1.")
                                .arg(QString::fromLatin1(kVariavelSenha)));
+        return opcoes.Origem;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "telmora-converter: %s\n", platform::ErrorText(e).toUtf8().constData());
-        return kFalhaPreparo;
+        return std::nullopt;
     }
+}
 
-    platform::SourceConnection origem;
-    origem.SetConnectionString(conexaoOrigem);
+// Logs in to Telmora; false when it could not (said already).
+bool ConectaOrigem(platform::SourceConnection& origem, const QString& conexao, const OpcoesLinhaComando& opcoes)
+{
+    origem.SetConnectionString(conexao);
     origem.SetLoginTimeout(opcoes.ConfiguracaoOrigem.TempoLimiteLogin);
     origem.SetReadTimeout(opcoes.ConfiguracaoOrigem.TempoLimiteLeitura);
     try {
         origem.OpenWithDeadline(false);
+        return true;
     } catch (const std::exception& e) {
         Erro(QStringLiteral("Não foi possível conectar na base de dados! Verifique os dados informados\nMotivo: ") +
              platform::ErrorText(e));
@@ -139,15 +141,18 @@ int main(int argc, char** argv)
             // A login is still blocked inside the driver: leave without
             // unloading the driver under it.
             std::fflush(nullptr);
-            std::_Exit(kFalhaPreparo);
+            std::_Exit(Saida::FalhaPreparo);
         }
-        return kFalhaPreparo;
+        return false;
     }
+}
 
-    platform::FbDatabase destino;
-    platform::FbTransaction transacao(&destino);
+// Attaches the Quavino file and starts the run's transaction; false when it
+// could not (said already).
+bool ConectaDestino(platform::FbDatabase& destino, platform::FbTransaction& transacao,
+                    const OpcoesLinhaComando& opcoes)
+{
     destino.SetDefaultTransaction(&transacao);
-    const TFrenteDaExecucao frente(destino, ui);  // the run's boxes go to the terminal
     destino.SetDatabaseName(opcoes.Destino);
     const TConfiguracaoDestino& configuracao = opcoes.ConfiguracaoDestino;
     destino.SetLocalServer(configuracao.Servidor);
@@ -162,76 +167,111 @@ int main(int argc, char** argv)
         if (destino.Route() != opcoes.Destino)
             std::printf("O Quavino está aberto por um servidor Firebird desta máquina; a conversão vai por ele (%s).\n",
                         destino.Route().toUtf8().constData());
+        return true;
     } catch (const std::exception& e) {
         Erro(QStringLiteral("Não foi possível se conectar ao Banco de Dados! Verifique sua conexão ou se o arquivo "
                             "selecionado é válido! \nMotivo: ") +
              platform::ErrorText(e));
-        return kFalhaPreparo;
+        return false;
     }
+}
 
-    TListaParametros MParams;
-    IniciaListaParametros(MParams);
-    CarregaParametros(MParams, opcoes.Selecao);
-
-    if (opcoes.SoVerifica) {
-        try {
-            const QStringList faltas = FaltasNaEstrutura(MParams, origem, destino);
-            transacao.Rollback();
-            if (!faltas.isEmpty()) {
-                Erro(TextoFaltas(faltas));
-                return kFalhaConversao;
-            }
-            std::printf("Os bancos TELMORA e Quavino têm tudo o que as tabelas escolhidas usam.\n");
-            return kSucesso;
-        } catch (const std::exception& e) {
-            Erro(QStringLiteral("A verificação não pôde ser feita: ") + platform::ErrorText(e));
-            return kFalhaConversao;
+// --check: whether both databases have what the chosen tables use; nothing
+// is written.
+int VerificaEstrutura(const TListaParametros& MParams, platform::SourceConnection& origem,
+                      platform::FbDatabase& destino, platform::FbTransaction& transacao)
+{
+    try {
+        const QStringList faltas = FaltasNaEstrutura(MParams, origem, destino);
+        transacao.Rollback();
+        if (!faltas.isEmpty()) {
+            Erro(TextoFaltas(faltas));
+            return Saida::FalhaConversao;
         }
+        std::printf("Os bancos TELMORA e Quavino têm tudo o que as tabelas escolhidas usam.\n");
+        return Saida::Sucesso;
+    } catch (const std::exception& e) {
+        Erro(QStringLiteral("A verificação não pôde ser feita: ") + platform::ErrorText(e));
+        return Saida::FalhaConversao;
     }
+}
 
-    bool convertido = false;
-    TClassesConversaoController controlador;
-    controlador.SetCopiaSeguranca(configuracao.CopiaSeguranca);
+// While it lives, a stop (Ctrl+C, a request to terminate) is watched for. The
+// run takes a stop at its next row; when no row comes within half a second,
+// a statement is waiting (on another program's lock, a long clearing): the
+// watcher cancels it, and the stop comes at once.
+class VigiaDeParada {
+public:
+    explicit VigiaDeParada(TClassesConversaoController& controlador)
+        : vigia_([this, &controlador] {
+              int pendente = 0;
+              while (!fim_) {
+                  pendente = ConsoleUi::InterrupcaoPendente() ? pendente + 1 : 0;
+                  if (pendente == 5) {
+                      // The file, and in a rehearsal its copy too.
+                      controlador.CancelaOperacao();
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          })
+    {
+    }
+    ~VigiaDeParada()
+    {
+        fim_ = true;
+        vigia_.join();
+    }
+    VigiaDeParada(const VigiaDeParada&) = delete;
+    VigiaDeParada& operator=(const VigiaDeParada&) = delete;
+
+private:
+    std::atomic<bool> fim_{false};
+    std::thread vigia_;
+};
+
+// The run (or the rehearsal), with Ctrl+C taken as a stop; whether it
+// converted everything.
+bool Converte(TClassesConversaoController& controlador, const TListaParametros& MParams,
+              platform::SourceConnection& origem, platform::FbDatabase& destino, platform::FbTransaction& transacao,
+              const OpcoesLinhaComando& opcoes, ConsoleUi& ui)
+{
+    controlador.SetCopiaSeguranca(opcoes.ConfiguracaoDestino.CopiaSeguranca);
     controlador.SetMesmoEmUso(opcoes.MesmoEmUso);
     controlador.SetSubstituiEstoqueInicial(opcoes.SubstituiEstoque);
     controlador.SetRegistro(true);
     ui.CapturaInterrupcao();
-    // A stop is taken at the next row. When no row comes within half a
-    // second, a statement is waiting (on another program's lock, or a long
-    // clearing): it is cancelled, and the stop comes at once.
-    std::atomic<bool> fimDaConversao{false};
-    std::thread vigia([&] {
-        int pendente = 0;
-        while (!fimDaConversao) {
-            pendente = ConsoleUi::InterrupcaoPendente() ? pendente + 1 : 0;
-            if (pendente == 5) {
-                // The file, and in a rehearsal its copy too.
-                controlador.CancelaOperacao();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
+    const VigiaDeParada vigia(controlador);
     try {
-        convertido = opcoes.Simula ? controlador.FEfetuaSimulacao(MParams, origem, destino, ui, ui, opcoes.ManterSimulacao)
-                                   : controlador.FEfetuaConversao(MParams, origem, destino, transacao, ui, ui);
+        return opcoes.Simula ? controlador.FEfetuaSimulacao(MParams, origem, destino, ui, ui, opcoes.ManterSimulacao)
+                             : controlador.FEfetuaConversao(MParams, origem, destino, transacao, ui, ui);
     } catch (const std::exception& e) {
         Erro(platform::ErrorText(e));
+        return false;
     }
-    fimDaConversao = true;
-    vigia.join();
+}
 
-    const TRelatorioConversao& relatorio = controlador.Relatorio();
-    if (!relatorio.Vazio())
-        std::printf("\n%s", relatorio.ComoTexto().toUtf8().constData());
-    int codigo = convertido ? (relatorio.Limpo() ? kSucesso : Saida::ComRessalvas) : kFalhaConversao;
+// 0 for a clean run, 3 for one with refused rows, passed-over failures or
+// differences found (or a report that could not be written), 1 for a run
+// that failed.
+int CodigoDeSaida(bool convertido, const TRelatorioConversao& relatorio, const OpcoesLinhaComando& opcoes)
+{
+    int codigo = convertido ? (relatorio.Limpo() ? Saida::Sucesso : Saida::ComRessalvas) : Saida::FalhaConversao;
     if (!opcoes.ArquivoRelatorio.isEmpty()) {
         if (const QString falha = relatorio.GravaCsv(opcoes.ArquivoRelatorio); !falha.isEmpty()) {
             Erro(falha);
-            if (codigo == kSucesso)
+            if (codigo == Saida::Sucesso)
                 codigo = Saida::ComRessalvas;
         }
     }
+    return codigo;
+}
+
+// The run's account after it: the report, where its log is, and what became
+// of the file (or of the rehearsal's copy).
+void MostraDesfecho(bool convertido, int codigo, const TRelatorioConversao& relatorio,
+                    const OpcoesLinhaComando& opcoes)
+{
     if (!relatorio.FalhaRegistro.isEmpty())
         std::fprintf(stderr, "O registro da conversão não pôde ser gravado: %s\n",
                      relatorio.FalhaRegistro.toUtf8().constData());
@@ -254,5 +294,68 @@ int main(int argc, char** argv)
             std::printf("Atenção: houve registros recusados, falhas ignoradas ou diferenças na conferência; veja o "
                         "relatório acima.\n");
     }
+}
+
+// A stop left a Telmora reader in the driver, waiting on a server that does
+// not answer: the program leaves now, the Quavino file detached, instead of
+// waiting for the driver to let go (closing the connection would).
+[[noreturn]] void SaiSemEsperarAOrigem(platform::FbDatabase& destino, int codigo)
+{
+    try {
+        destino.Disconnect();
+    } catch (const std::exception&) {
+        // The engine drops the attachment of a process that has gone.
+    }
+    std::fflush(nullptr);
+    std::_Exit(codigo);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::PrepareRuntime();
+    platform::RouteStopSignals();
+    platform::PinLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    // Progress that nobody reads any more (a closed pipe, "| head") is
+    // dropped: a write that fails must never end a run half-way.
+    platform::IgnoreBrokenPipe();
+    int codigo = Saida::Sucesso;
+    const std::optional<OpcoesLinhaComando> lidas = LeLinhaDeComando(codigo);
+    if (!lidas)
+        return codigo;
+    const OpcoesLinhaComando& opcoes = *lidas;
+    if (!RelatorioPermitido(opcoes))
+        return Saida::FalhaPreparo;
+
+    ConsoleUi ui;
+    const std::optional<QString> conexao = ConexaoComSenha(opcoes, ui);
+    if (!conexao)
+        return Saida::FalhaPreparo;
+    platform::SourceConnection origem;
+    if (!ConectaOrigem(origem, *conexao, opcoes))
+        return Saida::FalhaPreparo;
+    platform::FbDatabase destino;
+    platform::FbTransaction transacao(&destino);
+    const TFrenteDaExecucao frente(destino, ui);  // the run's boxes go to the terminal
+    if (!ConectaDestino(destino, transacao, opcoes))
+        return Saida::FalhaPreparo;
+
+    TListaParametros MParams;
+    IniciaListaParametros(MParams);
+    CarregaParametros(MParams, opcoes.Selecao);
+    if (opcoes.SoVerifica)
+        return VerificaEstrutura(MParams, origem, destino, transacao);
+
+    TClassesConversaoController controlador;
+    const bool convertido = Converte(controlador, MParams, origem, destino, transacao, opcoes, ui);
+    const TRelatorioConversao& relatorio = controlador.Relatorio();
+    if (!relatorio.Vazio())
+        std::printf("\n%s", relatorio.ComoTexto().toUtf8().constData());
+    codigo = CodigoDeSaida(convertido, relatorio, opcoes);
+    MostraDesfecho(convertido, codigo, relatorio, opcoes);
+    if (origem.ReaderLeftInDriver())
+        SaiSemEsperarAOrigem(destino, codigo);
     return codigo;
 }

@@ -36,8 +36,104 @@ SourceConnection::SourceConnection()
 SourceConnection::~SourceConnection()
 {
     Close();
+    {
+        const std::lock_guard<std::mutex> trava(cancel_);
+        for (SourceConnection* ao : alongside_)
+            ao->beside_ = nullptr;
+        alongside_.clear();
+    }
     if (QSqlDatabase::contains(name_))
         QSqlDatabase::removeDatabase(name_);
+}
+
+void SourceConnection::RegisterQuery(SourceQuery* query)
+{
+    const std::lock_guard<std::mutex> trava(cancel_);
+    queries_.insert(query);
+}
+
+void SourceConnection::UnregisterQuery(SourceQuery* query)
+{
+    const std::lock_guard<std::mutex> trava(cancel_);
+    queries_.erase(query);
+}
+
+void SourceConnection::Running(void* statement)
+{
+    const std::lock_guard<std::mutex> trava(runningMutex_);
+    running_.push_back(statement);
+}
+
+void SourceConnection::Done(void* statement)
+{
+    const std::lock_guard<std::mutex> trava(runningMutex_);
+    // The last one in is the one most likely to come out first.
+    const auto it = std::find(running_.rbegin(), running_.rend(), statement);
+    if (it != running_.rend())
+        running_.erase(std::next(it).base());
+}
+
+void SourceConnection::CancelStatements()
+{
+    cancelled_ = true;
+    const std::lock_guard<std::mutex> trava(cancel_);
+    // Whoever waits for a reader stops waiting first: the driver may take
+    // its time over the cancel below, or never answer it.
+    for (SourceQuery* query : queries_)
+        query->WakeWaiting();
+    {
+        const std::lock_guard<std::mutex> vez(runningMutex_);
+        // Called while another thread is in the driver on the statement: the
+        // driver asks the server to stop it, and the call there returns.
+        for (void* statement : running_)
+            SQLCancel(statement);
+    }
+    for (SourceConnection* ao : alongside_)
+        ao->CancelStatements();
+}
+
+void SourceConnection::ResumeStatements()
+{
+    cancelled_ = false;
+    const std::lock_guard<std::mutex> trava(cancel_);
+    for (SourceConnection* ao : alongside_)
+        ao->ResumeStatements();
+}
+
+bool SourceConnection::ReaderLeftInDriver() const
+{
+    const std::lock_guard<std::mutex> trava(cancel_);
+    for (const auto& [leitor, saiu] : leftReaders_)
+        if (!*saiu)
+            return true;
+    return std::any_of(alongside_.begin(), alongside_.end(),
+                       [](const SourceConnection* ao) { return ao->ReaderLeftInDriver(); });
+}
+
+void SourceConnection::KeepLeftReader(std::thread reader, std::shared_ptr<const std::atomic<bool>> gone)
+{
+    const std::lock_guard<std::mutex> trava(cancel_);
+    leftReaders_.emplace_back(std::move(reader), std::move(gone));
+}
+
+void SourceConnection::JoinLeftReaders()
+{
+    std::vector<std::pair<std::thread, std::shared_ptr<const std::atomic<bool>>>> deixados;
+    {
+        const std::lock_guard<std::mutex> trava(cancel_);
+        deixados.swap(leftReaders_);
+    }
+    for (auto& [leitor, saiu] : deixados)
+        leitor.join();
+}
+
+void SourceConnection::LeaveBeside()
+{
+    if (!beside_)
+        return;
+    const std::lock_guard<std::mutex> trava(beside_->cancel_);
+    beside_->alongside_.erase(std::find(beside_->alongside_.begin(), beside_->alongside_.end(), this));
+    beside_ = nullptr;
 }
 
 void SourceConnection::Open()
@@ -85,6 +181,12 @@ void SourceConnection::OpenAlongside(const SourceConnection& other)
     readTimeout_ = other.readTimeout_;
     strict_ = other.strict_;
     Open();
+    // A stop of the other reaches this one too: the look-ups made on it
+    // belong to the same run.
+    const std::lock_guard<std::mutex> trava(other.cancel_);
+    beside_ = &other;
+    other.alongside_.push_back(this);
+    cancelled_ = other.cancelled_.load();
 }
 
 void SourceConnection::OpenWithDeadline(bool pumpEvents)
@@ -95,8 +197,11 @@ void SourceConnection::OpenWithDeadline(bool pumpEvents)
 
 void SourceConnection::Close()
 {
+    LeaveBeside();
     for (SourceQuery* query : queries_)
         query->Close();
+    // No statement may be inside the driver when the connection goes.
+    JoinLeftReaders();
     handle_ = nullptr;
     if (!QSqlDatabase::contains(name_))
         return;

@@ -4,8 +4,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "platform/StatementTrace.h"
 
@@ -59,6 +63,25 @@ public:
     // statements on, on any thread; raises when the connection is not open.
     void* Handle() const;
 
+    // The operator's stop, from any thread while another works on the
+    // connection: the statements of this connection, and of those opened
+    // alongside it, that wait on the server now are cancelled (SQLCancel), a
+    // query waiting for the rows its reader reads ahead gives up at once, and
+    // until ResumeStatements every query of the connection fails at its next
+    // step; each of them by RunStopped. A reader the driver does not let go
+    // of (a server gone silent never answers the cancel) is left in the
+    // driver with its statement, which it frees once the driver lets go:
+    // the stop does not wait for it.
+    void CancelStatements();
+    // Statements run again: the stop is over (the next run).
+    void ResumeStatements();
+    bool StatementsCancelled() const { return cancelled_; }
+    // Whether a reader left in the driver by a stop is still there, on this
+    // connection or one opened alongside it. Closing the connection waits for
+    // it (the driver's read timeout bounds the wait, if there is one); a
+    // program that ends now leaves without closing.
+    bool ReaderLeftInDriver() const;
+
     // The names of the ODBC drivers this machine has registered, as a
     // connection string's "Driver=" names them.
     static QStringList InstalledDrivers();
@@ -77,13 +100,50 @@ public:
 
 private:
     friend class SourceQuery;
-    void RegisterQuery(SourceQuery* query) { queries_.insert(query); }
-    void UnregisterQuery(SourceQuery* query) { queries_.erase(query); }
+    void RegisterQuery(SourceQuery* query);
+    void UnregisterQuery(SourceQuery* query);
     static void CountStatement();
+    // A statement handle waits on the server from Running to Done: what a
+    // stop cancels.
+    void Running(void* statement);
+    void Done(void* statement);
+    struct WaitingOnServer {
+        WaitingOnServer(SourceConnection& connection, void* statement) : connection_(connection), statement_(statement)
+        {
+            connection_.Running(statement_);
+        }
+        ~WaitingOnServer() { connection_.Done(statement_); }
+        WaitingOnServer(const WaitingOnServer&) = delete;
+        WaitingOnServer& operator=(const WaitingOnServer&) = delete;
+        SourceConnection& connection_;
+        void* statement_;
+    };
+    // A query's reader thread, left in the driver by a stop: joined before
+    // the connection closes.
+    void KeepLeftReader(std::thread reader, std::shared_ptr<const std::atomic<bool>> gone);
+    void JoinLeftReaders();
+    // No longer reached by the stop of the connection it was opened alongside.
+    void LeaveBeside();
 
     // Open queries are closed before the connection: closing it frees their
-    // statement handles.
+    // statement handles. Changed under cancel_ (a stop reads it from another
+    // thread); the owner's thread reads it as it is.
     std::set<SourceQuery*> queries_;
+    // What a stop reaches from another thread, under cancel_: the queries'
+    // readers (through queries_), the connections opened alongside this one,
+    // the readers left in the driver (each with whether it has gone since).
+    // beside_, the connection this one was opened alongside, is set and
+    // cleared on the owners' thread, under that connection's cancel_.
+    mutable std::mutex cancel_;
+    mutable std::vector<SourceConnection*> alongside_;
+    const SourceConnection* beside_ = nullptr;
+    std::vector<std::pair<std::thread, std::shared_ptr<const std::atomic<bool>>>> leftReaders_;
+    // The statement handles waiting on the server now. A lock of their own:
+    // the driver may take its time over a cancel, and the readers' wake-up
+    // and a query's end do not wait for it.
+    std::mutex runningMutex_;
+    std::vector<void*> running_;
+    std::atomic<bool> cancelled_{false};
     // Held around every call of the driver on this connection: a query's
     // reader thread and the other statements of the connection take turns,
     // whatever the driver manager's own threading setting.

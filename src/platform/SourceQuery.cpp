@@ -20,6 +20,7 @@
 #include "platform/SourceText.h"
 #include "platform/StatementTrace.h"
 #include "platform/ThreadName.h"
+#include "platform/Ui.h"
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must speak UTF-16");
 
@@ -54,6 +55,15 @@ bool EhData(int tipo)
 
 bool EhHora(int tipo) { return tipo == SQL_TYPE_TIME || tipo == SQL_TIME; }
 
+// What the driver says of a statement after a stop is the stop: the
+// statement failed because it was cancelled.
+[[noreturn]] void FalhaDaOrigem(const SourceConnection& conexao, const QString& erro)
+{
+    if (conexao.StatementsCancelled())
+        throw RunStopped();
+    throw SourceError(erro);
+}
+
 }  // namespace
 
 // The reader runs ahead of the caller by at most this many rows: enough to
@@ -73,6 +83,12 @@ struct SourceQuery::Leitura {
     // Who sleeps: the caller on an empty queue, the reader on a full one,
     // until half of it is free (each wakes the other only then, not per row).
     bool leitorDorme = false, quemLeDorme = false;
+    // terminou: the reader has made its last call of the driver on the
+    // statement (the last row, an error, or a stop). Until then its query
+    // may leave it the statement (deixada), which it then frees itself once
+    // the driver lets go; saiu tells when it has gone.
+    bool terminou = false, deixada = false;
+    std::shared_ptr<std::atomic<bool>> saiu = std::make_shared<std::atomic<bool>>(false);
     std::thread leitor;
 };
 
@@ -166,6 +182,8 @@ const QString& SourceQuery::ValorDoParametro(const QString& nome, std::size_t po
 
 void* SourceQuery::Run(const QString& sql)
 {
+    if (connection_->StatementsCancelled())
+        throw RunStopped();
     CheckAlone(sql);
     SQLHANDLE conexao = connection_->Handle();
     const std::lock_guard<std::mutex> vez(connection_->driver_);
@@ -189,9 +207,13 @@ void* SourceQuery::Run(const QString& sql)
                                                 &tamanhos[i])))
                 throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
         }
-        const SQLRETURN r = SQLExecDirectW(stmt, const_cast<SQLWCHAR*>(Wide(analisado->text)), SQL_NTS);
+        SQLRETURN r;
+        {
+            const SourceConnection::WaitingOnServer espera(*connection_, stmt);
+            r = SQLExecDirectW(stmt, const_cast<SQLWCHAR*>(Wide(analisado->text)), SQL_NTS);
+        }
         if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
-            throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
+            FalhaDaOrigem(*connection_, Diagnostico(SQL_HANDLE_STMT, stmt));
     } catch (...) {
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         throw;
@@ -211,6 +233,8 @@ struct SourceQuery::Ligacao {
 
 void* SourceQuery::RunPrepared(const QString& sql)
 {
+    if (connection_->StatementsCancelled())
+        throw RunStopped();
     CheckAlone(sql);
     SQLHANDLE conexao = connection_->Handle();
     if (preparada_ && preparadaSql_ != sql)
@@ -253,9 +277,13 @@ void* SourceQuery::RunPrepared(const QString& sql)
             std::copy_n(valor.utf16(), valor.size(), l.texto.get());
             l.tamanho = static_cast<SQLLEN>(valor.size() * sizeof(SQLWCHAR));
         }
-        const SQLRETURN r = SQLExecute(stmt);
+        SQLRETURN r;
+        {
+            const SourceConnection::WaitingOnServer espera(*connection_, stmt);
+            r = SQLExecute(stmt);
+        }
         if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
-            throw SourceError(Diagnostico(SQL_HANDLE_STMT, stmt));
+            FalhaDaOrigem(*connection_, Diagnostico(SQL_HANDLE_STMT, stmt));
     } catch (...) {
         // A statement that failed is not trusted again: the next run prepares anew.
         ForgetPrepared();
@@ -292,17 +320,22 @@ void SourceQuery::Open()
     std::unique_lock<std::mutex> vez(connection_->driver_);
     SQLBIGINT total = 0;
     SQLLEN indicador = 0;
-    const bool ok = SQL_SUCCEEDED(SQLFetch(contagem)) &&
-                    SQL_SUCCEEDED(SQLGetData(contagem, 1, SQL_C_SBIGINT, &total, sizeof total, &indicador));
-    const QString erro = ok ? QString() : Diagnostico(SQL_HANDLE_STMT, contagem);
-    // Read to the end, so the server is not asked to cancel what is left.
-    if (ok)
-        while (SQL_SUCCEEDED(SQLFetch(contagem)) || SQL_SUCCEEDED(SQLMoreResults(contagem))) {
-        }
+    bool ok = false;
+    QString erro;
+    {
+        const SourceConnection::WaitingOnServer espera(*connection_, contagem);
+        ok = SQL_SUCCEEDED(SQLFetch(contagem)) &&
+             SQL_SUCCEEDED(SQLGetData(contagem, 1, SQL_C_SBIGINT, &total, sizeof total, &indicador));
+        erro = ok ? QString() : Diagnostico(SQL_HANDLE_STMT, contagem);
+        // Read to the end, so the server is not asked to cancel what is left.
+        if (ok)
+            while (SQL_SUCCEEDED(SQLFetch(contagem)) || SQL_SUCCEEDED(SQLMoreResults(contagem))) {
+            }
+    }
     SQLFreeHandle(SQL_HANDLE_STMT, contagem);
     vez.unlock();
     if (!ok)
-        throw SourceError(erro);
+        FalhaDaOrigem(*connection_, erro);
     if (total > std::numeric_limits<int>::max())
         throw SourceError(QStringLiteral("A consulta de origem tem %1 registros, mais do que uma conversão comporta.")
                               .arg(total));
@@ -359,53 +392,91 @@ void SourceQuery::Execute()
 
 void SourceQuery::IniciaLeitura()
 {
-    leitura_ = std::make_unique<Leitura>();
-    Leitura& l = *leitura_;
-    l.leitor = std::thread([&l, &driver = connection_->driver_, statement = statement_, colunas = colunas_] {
+    auto leitura = std::make_shared<Leitura>();
+    // The reader keeps what it shares with the query alive itself: a stop may
+    // leave it running after the query has gone (never after the connection,
+    // which waits for it before it closes).
+    leitura->leitor = std::thread([&l = *leitura, guarda = leitura, conexao = connection_, statement = statement_,
+                                   colunas = colunas_] {
         NameThisThread("telmora-leitor");
         for (;;) {
             Linha linha;
             bool lida = false;
             std::exception_ptr erro;
             try {
-                const std::lock_guard<std::mutex> vez(driver);
+                const std::lock_guard<std::mutex> vez(conexao->driver_);
+                const SourceConnection::WaitingOnServer espera(*conexao, statement);
                 lida = LeLinha(statement, colunas, linha);
             } catch (...) {
                 erro = std::current_exception();
             }
             std::unique_lock<std::mutex> trava(l.trava);
-            if (erro || !lida) {
+            if (!l.parar && !erro && lida) {
+                if (l.fila.size() >= kLinhasAdiante) {
+                    l.leitorDorme = true;
+                    l.temEspaco.wait(trava, [&] { return l.parar || !l.leitorDorme; });
+                }
+                if (!l.parar) {
+                    l.fila.push_back(std::move(linha));
+                    if (l.quemLeDorme)
+                        l.temLinha.notify_one();
+                    continue;
+                }
+            }
+            if (!l.parar) {
                 l.erro = erro;
                 l.fim = !erro;
                 l.temLinha.notify_one();
-                return;
             }
-            if (l.fila.size() >= kLinhasAdiante) {
-                l.leitorDorme = true;
-                l.temEspaco.wait(trava, [&] { return l.parar || !l.leitorDorme; });
+            l.terminou = true;
+            const bool libera = l.deixada;
+            trava.unlock();
+            if (libera) {
+                const std::lock_guard<std::mutex> vez(conexao->driver_);
+                SQLFreeHandle(SQL_HANDLE_STMT, statement);
             }
-            if (l.parar)
-                return;
-            l.fila.push_back(std::move(linha));
-            if (l.quemLeDorme)
-                l.temLinha.notify_one();
+            *l.saiu = true;
+            return;
         }
     });
+    const std::lock_guard<std::mutex> trava(connection_->cancel_);
+    leitura_ = std::move(leitura);
 }
 
-void SourceQuery::ParaLeitura()
+void SourceQuery::WakeWaiting()
 {
     if (!leitura_)
         return;
+    const std::lock_guard<std::mutex> trava(leitura_->trava);
+    leitura_->temLinha.notify_all();
+}
+
+bool SourceQuery::ParaLeitura()
+{
+    if (!leitura_)
+        return false;
+    std::shared_ptr<Leitura> leitura;
     {
-        const std::lock_guard<std::mutex> trava(leitura_->trava);
-        leitura_->parar = true;
+        const std::lock_guard<std::mutex> trava(connection_->cancel_);
+        leitura.swap(leitura_);
     }
-    leitura_->temEspaco.notify_one();
+    Leitura& l = *leitura;
+    {
+        const std::lock_guard<std::mutex> trava(l.trava);
+        l.parar = true;
+        // After a stop the reader may be waiting on a server that will never
+        // answer: it is not waited for, and frees the statement itself.
+        l.deixada = connection_->StatementsCancelled() && !l.terminou;
+    }
+    l.temEspaco.notify_one();
+    if (l.deixada) {
+        connection_->KeepLeftReader(std::move(l.leitor), l.saiu);
+        return true;
+    }
     // A row being read is finished first (the driver's read timeout bounds
     // it), so the statement is freed with no call of the driver still on it.
-    leitura_->leitor.join();
-    leitura_.reset();
+    l.leitor.join();
+    return false;
 }
 
 void SourceQuery::First()
@@ -462,13 +533,22 @@ bool SourceQuery::FetchRow(Linha& linha)
 {
     if (fimLido_)
         return false;
+    const auto parado = [&] { return connection_->StatementsCancelled(); };
+    if (parado()) {
+        eof_ = true;
+        throw RunStopped();
+    }
     if (leitura_) {
         Leitura& l = *leitura_;
         std::unique_lock<std::mutex> trava(l.trava);
         if (l.fila.empty() && !l.fim && !l.erro) {
             l.quemLeDorme = true;
-            l.temLinha.wait(trava, [&] { return !l.fila.empty() || l.fim || l.erro; });
+            l.temLinha.wait(trava, [&] { return !l.fila.empty() || l.fim || l.erro || parado(); });
             l.quemLeDorme = false;
+        }
+        if (parado()) {
+            eof_ = true;
+            throw RunStopped();
         }
         if (!l.fila.empty()) {
             linha = std::move(l.fila.front());
@@ -489,8 +569,12 @@ bool SourceQuery::FetchRow(Linha& linha)
     }
     try {
         const std::lock_guard<std::mutex> vez(connection_->driver_);
+        const SourceConnection::WaitingOnServer espera(*connection_, statement_);
         if (LeLinha(statement_, colunas_, linha))
             return true;
+    } catch (const SourceError& e) {
+        eof_ = true;
+        FalhaDaOrigem(*connection_, e.Message());
     } catch (...) {
         eof_ = true;
         throw;
@@ -572,14 +656,18 @@ bool SourceQuery::LeLinha(void* statement, const std::vector<Coluna>& colunas, L
 
 void SourceQuery::FreeStatement()
 {
-    ParaLeitura();
+    if (ParaLeitura())
+        statement_ = nullptr;  // its reader's to free now
     if (statement_) {
         const std::lock_guard<std::mutex> vez(connection_->driver_);
         if (statement_ == preparada_) {
             // Kept prepared: only its result goes, read to its end first
             // (the server's last words for the call come after the rows), so
             // that the connection is free and the server not asked to cancel.
-            while (SQL_SUCCEEDED(SQLMoreResults(statement_))) {
+            {
+                const SourceConnection::WaitingOnServer espera(*connection_, statement_);
+                while (SQL_SUCCEEDED(SQLMoreResults(statement_))) {
+                }
             }
             SQLFreeStmt(statement_, SQL_CLOSE);
         } else {

@@ -139,7 +139,12 @@ private:
     // Reads one row of `statement` from the driver; false at the end.
     static bool LeLinha(void* statement, const std::vector<Coluna>& colunas, Linha& linha);
     void IniciaLeitura();
-    void ParaLeitura();
+    // Stops the reader; true when a stop left it in the driver, with the
+    // statement, which it frees itself once the driver lets go.
+    bool ParaLeitura();
+    // A stop of the connection: whoever waits for the reader's rows stops
+    // waiting (under the connection's cancel_).
+    void WakeWaiting();
     int Column(const QString& name) const;
     int Column(const char* name) const;
     QString FieldTextAt(int column) const;
@@ -167,7 +172,7 @@ private:
     void* preparada_ = nullptr;   // SQLHSTMT kept prepared, for preparadaSql_
     QString preparadaSql_;
     std::vector<std::unique_ptr<Ligacao>> ligacoes_;
-    std::unique_ptr<Leitura> leitura_;
+    std::shared_ptr<Leitura> leitura_;  // set and reset under the connection's cancel_
     int recordCount_ = 0;
     int position_ = 0;
     bool eof_ = true;

@@ -217,6 +217,7 @@ struct Conexao {
     qint32 proximoManuseio = 1;
     int paraApos = -1;
     bool silencia = false;
+    bool ouveCancelamento = false;
     const std::atomic<bool>* parar = nullptr;
     Contagem* contagem = nullptr;
 };
@@ -634,8 +635,21 @@ bool Executa(Conexao& con, const QString& sql, const std::vector<Parametro>& par
         if (!b.empty())
             EnviaPacotes(con.socket, b, false);
         const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (con.silencia && !*con.parar && std::chrono::steady_clock::now() < fim)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (con.silencia && !*con.parar && std::chrono::steady_clock::now() < fim) {
+            pollfd p{con.socket, POLLIN, 0};
+            if (!con.ouveCancelamento || ::poll(&p, 1, 100) <= 0) {
+                if (!con.ouveCancelamento)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            }
+            // The result the client gave up ends with SQL Server's answer to
+            // a cancel, and the connection takes requests again.
+            unsigned char tipo = 0;
+            std::string pedido;
+            if (!Recebe(con.socket, *con.parar, tipo, pedido) || tipo != kAtencao)
+                return false;
+            return EnviaPacotes(con.socket, Done(con, 0x20, 0));
+        }
         return false;
     }
     if (fimDoProcedimento)  // a statement inside a call: the call's own ending follows
@@ -852,6 +866,7 @@ void Atende(int cliente, const std::atomic<bool>& parar, const Opcoes& opcoes)
     con.socket = cliente;
     con.paraApos = opcoes.paraAposLinhas;
     con.silencia = opcoes.silencia;
+    con.ouveCancelamento = opcoes.ouveCancelamento;
     con.contagem = opcoes.contagem.get();
     con.parar = &parar;
     const auto fim = std::chrono::steady_clock::now() + std::chrono::minutes(2);

@@ -22,7 +22,8 @@
 //   result is always read to its end before the next statement: one pending
 //   result per connection, as on SQL Server.
 // - It can drop the connection, or fall silent, after a number of rows of a
-//   result, as a server that goes away in the middle of a table.
+//   result, as a server that goes away in the middle of a table; silent, it
+//   can still answer the client's cancel, as a server that is only slow.
 #include <QString>
 #include <atomic>
 #include <ctime>
@@ -67,6 +68,10 @@ struct Opcoes {
     // two minutes at most).
     int paraAposLinhas = -1;
     bool silencia = false;
+    // Silent, it still hears the client: a cancel (an attention) is answered
+    // and the connection goes on, as a server does that is slow (a query
+    // waiting on a lock) and not gone.
+    bool ouveCancelamento = false;
     // The processors the connections run on (none: wherever the system puts
     // them). A benchmark keeps the server off the processors it measures the
     // converter on, as a shop's SQL Server runs on a machine of its own.

@@ -191,11 +191,41 @@ platform::Application& TClassesConversaoController::App() const
     return FExecucao ? FExecucao->App() : platform::StandardErrorApp();
 }
 
+// The Telmora connection of the run, reachable by CancelaOperacao while this
+// lives; a stop of an earlier run is over for it.
+class TClassesConversaoController::OrigemEmUso {
+public:
+    OrigemEmUso(TClassesConversaoController& c, SourceConnection& Origem) : c_(c), Origem_(Origem)
+    {
+        Origem_.ResumeStatements();
+        std::lock_guard Trava(c_.FBancosMutex);
+        c_.FOrigem = &Origem_;
+    }
+    ~OrigemEmUso()
+    {
+        {
+            std::lock_guard Trava(c_.FBancosMutex);
+            c_.FOrigem = nullptr;
+        }
+        // The connection outlives the run (the window keeps it): its
+        // statements run again.
+        Origem_.ResumeStatements();
+    }
+    OrigemEmUso(const OrigemEmUso&) = delete;
+    OrigemEmUso& operator=(const OrigemEmUso&) = delete;
+
+private:
+    TClassesConversaoController& c_;
+    SourceConnection& Origem_;
+};
+
 void TClassesConversaoController::CancelaOperacao()
 {
     std::lock_guard Trava(FBancosMutex);
     for (FbDatabase* Banco : FBancos)
         Banco->CancelOperation();
+    if (FOrigem)
+        FOrigem->CancelStatements();
 }
 
 QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDateTime& Quando)
@@ -409,6 +439,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
     } Fecha{*this, Registro};
     Barra.SetProgress(0);
     const BancoEmUso EmUso(*this, BDDestino);
+    const OrigemEmUso OrigemNaConversao(*this, BDOrigem);
     Conversao.PIniciaTransacao(Transacao);
     AvisaEspera Espera(BDDestino, lblInfo);
     // Notes what the run writes, for the check once it ends.

@@ -45,7 +45,8 @@ public:
     static QString NomeSimulacao(const QString& Arquivo, const QDateTime& Quando);
 
     // Makes the statement running now on every database the run works on
-    // (the Quavino file and, in a rehearsal, its copy) fail at once, as an
+    // (the Quavino file and, in a rehearsal, its copy; the Telmora
+    // connection, and the one its look-ups go through) fail at once, as an
     // operator's stop. Safe to call from another thread while a run goes.
     void CancelaOperacao();
 
@@ -142,8 +143,10 @@ private:
     // The databases CancelaOperacao reaches, while the run works on them.
     class BancoEmUso;
     class NaExecucao;
+    class OrigemEmUso;
     std::mutex FBancosMutex;
     std::vector<platform::FbDatabase*> FBancos;
+    platform::SourceConnection* FOrigem = nullptr;  // under FBancosMutex too
     TRegistroConversao* FRegistro = nullptr;  // the run's log while it runs
     // The state of the run under way (of the first database it works on).
     TExecucao* FExecucao = nullptr;

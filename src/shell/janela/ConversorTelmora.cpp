@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
@@ -72,9 +74,8 @@ int main(int argc, char** argv)
     const QStringList Argumentos = QCoreApplication::arguments();
     const qsizetype Captura = Argumentos.indexOf(QStringLiteral("--captura"));
 
+    // Closing the window ends the event loop; the window is let go below.
     FPrincipal = new TFPrincipal();
-    FPrincipal->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(FPrincipal, &QObject::destroyed, [] { FPrincipal = nullptr; });
     try {
         AplicaEstiloTurquoiseGray(Aplicacao);
     } catch (const std::exception& e) {
@@ -90,8 +91,17 @@ int main(int argc, char** argv)
     platform::CatchInterrupt(AoSinal);
     const int Saida = Aplicacao.exec();
     platform::RestoreInterrupt();
-    // Ended by a signal the window may still be there: it lets go of the
-    // Quavino file (rolling back) before the program ends.
-    delete FPrincipal;
+    TFPrincipal* const Janela = FPrincipal;
+    FPrincipal = nullptr;
+    // The window lets go of the Quavino file (rolling back) before the
+    // program ends, whether it was closed or ended by a signal.
+    Janela->Encerra();
+    if (Janela->adcOrigem.ReaderLeftInDriver()) {
+        // A stop left a read inside the ODBC driver, waiting on a server that
+        // no longer answers: the program ends without waiting for the driver.
+        std::fflush(nullptr);
+        std::_Exit(Saida);
+    }
+    delete Janela;
     return Saida;
 }

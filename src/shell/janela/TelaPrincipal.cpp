@@ -646,5 +646,8 @@ void TFPrincipal::Encerra()
     if (ibtTransacaoQuavino.Active())
         ibtTransacaoQuavino.Rollback();
     ibdQuavino.Disconnect();
-    adcOrigem.Close();
+    // A read a stop left inside the driver, on a server that does not answer,
+    // would hold the window here until the driver's read timeout.
+    if (!adcOrigem.ReaderLeftInDriver())
+        adcOrigem.Close();
 }

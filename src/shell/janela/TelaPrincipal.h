@@ -105,6 +105,9 @@ public slots:
     // the operator confirms closing during a run, without the question. A run
     // stops at its next row and rolls back; open boxes give way at once.
     void EncerraPorSinal();
+    // Leaves no transaction open and no file attached behind the window (the
+    // source stays open while a stop left a read inside its driver).
+    void Encerra();
 
 protected:
     void closeEvent(QCloseEvent* Evento) override;
@@ -119,8 +122,7 @@ private:
     // Logs in once on a helper thread while the window keeps painting, then
     // opens adcOrigem; raises the driver's error.
     void AbreOrigemSemTravar(const QString& StringConexao);
-    // Leaves no transaction open and no file attached behind the window.
-    void Encerra();
+
     // The general error display: the error's text in an error box.
     void ExibeErro(const std::exception& Erro);
     void ConectaQuavino();
