@@ -21,6 +21,7 @@
 #include "platform/StatementTrace.h"
 #include "shell/execucao/ClassesConversaoController.h"
 #include "shell/execucao/EstruturaExigida.h"
+#include "shell/execucao/TabelasConversao.h"
 #include "support/Fixtures.h"
 #include "support/LojaAmostra.h"
 
@@ -104,20 +105,12 @@ TEST(EstruturaExigida, NamesEveryTableAndColumnTheRunsStatementsName)
     ASSERT_FALSE(telmora.empty());
     ASSERT_FALSE(quavino.empty());
 
-    const std::pair<const char*, bool TSelecaoTabelas::*> etapas[] = {
-        {"CIDADES", &TSelecaoTabelas::Cidades},
-        {"CLIENTES", &TSelecaoTabelas::Clientes},
-        {"FORNECEDORES", &TSelecaoTabelas::Fornecedores},
-        {"CLASSIFICACAOFISCAL", &TSelecaoTabelas::ClassificacaoFiscal},
-        {"FABRICANTES", &TSelecaoTabelas::Fabricantes},
-        {"FAMILIAS", &TSelecaoTabelas::Familias},
-        {"GRUPOS", &TSelecaoTabelas::GruposProdutos},
-        {"PRODUTOS", &TSelecaoTabelas::Produtos},
-    };
+    // Every step of the run, as the run's own list has them.
     std::size_t nomeados = 0;
-    for (const auto& [chave, tabela] : etapas) {
+    for (const TTabelaConversao& etapa : TabelasConversao()) {
+        const std::string chave = etapa.Chave->toStdString();
         TSelecaoTabelas selecao;
-        selecao.*tabela = true;
+        selecao.*etapa.Marcada = true;
         selecao.ConverteEstoque = true;
         std::set<std::pair<QString, QString>> origem, destino;
         const platform::StatementObserver anota = [&](platform::StatementSide lado, const QString& sql) {
