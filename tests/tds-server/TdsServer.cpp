@@ -753,7 +753,7 @@ std::optional<QString> ValorParametro(Leitor& l)
 // it. Anything else is refused with SQL Server's error.
 bool Rpc(Conexao& con, const std::string& pedido)
 {
-    enum : unsigned { kExecuteSql = 10, kExecute = 12, kPrepExec = 13, kUnprepare = 15 };
+    constexpr unsigned kExecuteSql = 10, kExecute = 12, kPrepExec = 13, kUnprepare = 15;
     Leitor l(pedido, InicioDoPedido(con, pedido));
     const unsigned tamanhoNome = l.U16();
     unsigned procedimento = 0;
