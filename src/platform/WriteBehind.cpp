@@ -58,11 +58,15 @@ WriteBehind::~WriteBehind()
     {
         std::lock_guard<std::mutex> lock(gate_.mutex);
         stopping_ = true;
-        queue_.clear();
     }
     gate_.toWriter.notify_one();
     thread_.join();
     database_.behind_ = nullptr;
+    {
+        // What was not run goes, its statements freed holding the attachment.
+        const AttachmentLease lease = database_.Quieted();
+        queue_.clear();
+    }
     query_.reset();
 }
 
@@ -124,7 +128,15 @@ void WriteBehind::Queue(BoundStatement statement, Ahead ahead)
     if (failed_) {
         // What went before has to stand before this row goes on.
         lock.unlock();
-        Drain();
+        try {
+            Drain();
+        } catch (...) {
+            // The row is not run; its statement, which the cache may have
+            // let go of meanwhile, is freed holding the attachment.
+            const AttachmentLease lease = Quieted();
+            ahead.prepared.reset();
+            throw;
+        }
         lock.lock();
     }
     queue_.push_back({std::move(statement), std::move(ahead), row_, key_});
@@ -163,13 +175,18 @@ AttachmentLease WriteBehind::Discarded()
 {
     if (tWriterOf == &database_)
         return AttachmentLease(database_, false);
+    std::deque<Item> dropped;
     std::unique_lock<std::mutex> lock(gate_.mutex);
     WaitStill(lock);
     ++gate_.callerLeases;
-    queue_.clear();
+    AttachmentLease lease(database_, true);
+    dropped.swap(queue_);
     failed_ = false;
     failedStatement_ = BoundStatement();
-    return AttachmentLease(database_, true);
+    lock.unlock();
+    // Their statements are freed here, the lease held.
+    dropped.clear();
+    return lease;
 }
 
 void WriteBehind::Drain()
@@ -193,6 +210,10 @@ void WriteBehind::Drain()
             key = failedKey_;
             rest.swap(queue_);
         }
+        // They run again from their texts: their statements, which the
+        // cache may let go of meanwhile, are freed now, the lease held.
+        for (Item& item : rest)
+            item.ahead.prepared.reset();
     }
     // The writer waits for work while the statement that failed, then those
     // after it, run again the usual way.
