@@ -1026,3 +1026,49 @@ TEST(WriteBehind, ARollbackDropsWhatWasNotYetRun)
     q.transaction.Commit();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")), (std::vector<QStringList>{{"05000"}}));
 }
+
+// A statement the caller runs itself, and a commit, come after the rows
+// handed over before them: the statement sees every one of those and none
+// handed over after it, and the commit takes them all, leaving nothing to
+// run in a transaction after it.
+TEST(WriteBehind, TheCallersOwnStatementAndCommitComeAfterTheRowsHandedOverBefore)
+{
+    QuavinoDb q;
+    {
+        WriteBehind atras(q.db);
+        FbQuery linhas(&q.db);
+        for (int i = 1; i <= 1000; ++i)
+            linhas.ExecRow(Cidade(i));
+        FbQuery marca(&q.db);
+        marca.SetSQL(QStringLiteral("UPDATE CIDADES SET CIDADE = 'ANTES'"));
+        marca.ExecSQL();
+        for (int i = 1001; i <= 1500; ++i)
+            linhas.ExecRow(Cidade(i));
+        q.transaction.Commit();
+        EXPECT_FALSE(q.transaction.Active());
+    }
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (std::vector<QStringList>{{"1500"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N, MAX(CODCIDADE) AS U FROM CIDADES "
+                                         "WHERE CIDADE = 'ANTES'")),
+              (std::vector<QStringList>{{"1000", "01000"}}));
+}
+
+// After a commit, rows whose statement is prepared already start the next
+// transaction on the writer's thread, and too few of them to wake it on
+// their own: the caller still finds the transaction active, with the rows in
+// it, and rolling it back undoes them.
+TEST(WriteBehind, ATransactionTheWriterStartsIsTheCallersToo)
+{
+    QuavinoDb q;
+    WriteBehind atras(q.db);
+    FbQuery linhas(&q.db);
+    linhas.ExecRow(Cidade(1));
+    q.transaction.Commit();
+    ASSERT_FALSE(q.transaction.Active());
+    for (int i = 2; i <= 5; ++i)
+        linhas.ExecRow(Cidade(i));
+    EXPECT_TRUE(q.transaction.Active());
+    EXPECT_EQ(Conta(q.db), QStringLiteral("5"));
+    q.transaction.Rollback();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")), (std::vector<QStringList>{{"00001"}}));
+}

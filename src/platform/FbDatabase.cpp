@@ -75,7 +75,7 @@ FbDatabase::~FbDatabase()
     try {
         Disconnect();
     } catch (...) {
-        DropAttachment();
+        DropAttachment(Quieted());
     }
     if (defaultTransaction_ && defaultTransaction_->DefaultDatabase() == this)
         defaultTransaction_->SetDefaultDatabase(nullptr);
@@ -87,7 +87,7 @@ QString FbDatabase::DefaultPassword()
     return fromEnvironment.isEmpty() ? QStringLiteral("masterkey") : QString::fromLocal8Bit(fromEnvironment);
 }
 
-void FbDatabase::Attach(const char* characterSet)
+void FbDatabase::Attach(const AttachmentLease&, const char* characterSet)
 {
     attachment_ = OpenWithDpb(user_, password_, route_, encoding_, [&](fbapi::Status& st, IXpbBuilder* dpb) {
         dpb->insertString(&st, isc_dpb_lc_ctype, characterSet);
@@ -151,9 +151,10 @@ bool FbDatabase::ConflictStillOpen(const std::exception& e)
     const unsigned char items[] = {isc_info_active_transactions, isc_info_end};
     std::vector<unsigned char> answer(65536);
     try {
+        const AttachmentLease lease = Quieted();
         fbapi::Status st;
         fbapi::Guard(encoding_, [&] {
-            attachment_->getInfo(&st, sizeof items, items, static_cast<unsigned>(answer.size()), answer.data());
+            lease.Attachment()->getInfo(&st, sizeof items, items, static_cast<unsigned>(answer.size()), answer.data());
         });
     } catch (const std::exception&) {
         return false;
@@ -213,11 +214,11 @@ bool FbDatabase::LoginRefused(const std::exception& e)
     return error && error->Has(isc_login);
 }
 
-void FbDatabase::AttachBy(const QString& route)
+void FbDatabase::AttachBy(const AttachmentLease& lease, const QString& route)
 {
     route_ = route;
     try {
-        Attach("UTF8");
+        Attach(lease, "UTF8");
     } catch (const FbError& e) {
         route_.clear();
         if (e.Code() == isc_wrong_ods || e.Code() == isc_badodsver)
@@ -235,23 +236,24 @@ void FbDatabase::Connect()
 {
     if (Connected())
         return;
+    const AttachmentLease lease = Quieted();
     encoding_ = TextEncoding::Utf8;
     const Location where = Locate(name_);
     const QString throughServer = LocalServer() + u':' + where.path;
     if (!where.server.isEmpty()) {
-        AttachBy(name_);
+        AttachBy(lease, name_);
     } else if (alwaysThroughServer_) {
-        AttachBy(throughServer);
+        AttachBy(lease, throughServer);
     } else {
         try {
-            AttachBy(name_);
+            AttachBy(lease, name_);
         } catch (const FbError& e) {
             if (!e.Has(isc_already_opened))
                 throw;
             // A server of this machine has the file open: it is the one that
             // may use it now, so everything goes through it.
             try {
-                AttachBy(throughServer);
+                AttachBy(lease, throughServer);
             } catch (const FbError& viaServer) {
                 if (viaServer.Has(isc_login))
                     throw;  // it answered: only the password is wrong
@@ -280,12 +282,12 @@ void FbDatabase::Connect()
         fbapi::Status st;
         QString name;
         fbapi::Guard(encoding_, [&] {
-            ITransaction* probe = attachment_->startTransaction(&st, 0, nullptr);
+            ITransaction* probe = lease.Attachment()->startTransaction(&st, 0, nullptr);
             try {
-                FbStatement query(attachment_, probe, QString::fromLatin1(kCharacterSetQuery), encoding_);
-                IResultSet* cursor = query.OpenCursor(probe);
-                if (query.Fetch(cursor))
-                    name = query.ColumnText(0, probe).trimmed().toUpper();
+                FbStatement query(lease, probe, QString::fromLatin1(kCharacterSetQuery), encoding_);
+                IResultSet* cursor = query.OpenCursor(lease, probe);
+                if (query.Fetch(lease, cursor))
+                    name = query.ColumnText(lease, 0, probe).trimmed().toUpper();
                 cursor->close(&st);
                 probe->commit(&st);
             } catch (...) {
@@ -295,19 +297,19 @@ void FbDatabase::Connect()
         });
         characterSet_ = name.isEmpty() ? QStringLiteral("NONE") : name;
         if (characterSet_ == u"NONE" || characterSet_ == u"WIN1252") {
-            DropAttachment();
+            DropAttachment(lease);
             encoding_ = TextEncoding::Win1252;
-            Attach("WIN1252");
+            Attach(lease, "WIN1252");
         }
     } catch (...) {
-        DropAttachment();
+        DropAttachment(lease);
         route_.clear();
         throw;
     }
     SetCancelTarget(attachment_);
 }
 
-void FbDatabase::DropAttachment()
+void FbDatabase::DropAttachment(const AttachmentLease&)
 {
     SetCancelTarget(nullptr);
     statements_.clear();
@@ -326,14 +328,14 @@ void FbDatabase::Disconnect()
 {
     if (!Connected())
         return;
-    DiscardBehind();
-    CloseCursors();
+    const AttachmentLease lease = Discarded();
+    CloseCursors(lease);
     statements_.clear();
-    if (defaultTransaction_ && defaultTransaction_->Active()) {
+    if (defaultTransaction_ && defaultTransaction_->Handle(lease)) {
         try {
-            defaultTransaction_->Rollback();
+            defaultTransaction_->Rollback(lease);
         } catch (...) {
-            defaultTransaction_->Abandon();
+            defaultTransaction_->Abandon(lease);
         }
     }
     SetCancelTarget(nullptr);
@@ -352,18 +354,18 @@ bool FbDatabase::TestConnected()
 {
     if (!Connected())
         return false;
-    Quiet();
+    const AttachmentLease lease = Quieted();
     try {
         fbapi::Status st;
         const unsigned char items[] = {isc_info_attachment_id, isc_info_end};
         unsigned char answer[32] = {};
-        fbapi::Guard(encoding_, [&] { attachment_->getInfo(&st, sizeof items, items, sizeof answer, answer); });
+        fbapi::Guard(encoding_, [&] { lease.Attachment()->getInfo(&st, sizeof items, items, sizeof answer, answer); });
         return true;
     } catch (const std::exception&) {
-        CloseCursors();
+        CloseCursors(lease);
         if (defaultTransaction_)
-            defaultTransaction_->Abandon();
-        DropAttachment();
+            defaultTransaction_->Abandon(lease);
+        DropAttachment(lease);
         return false;
     }
 }
@@ -381,16 +383,57 @@ void FbDatabase::CreateDatabase(const QString& path, const QString& characterSet
     fbapi::Guard(TextEncoding::Utf8, [&] { created->detach(&st); });
 }
 
-ITransaction* FbDatabase::EnsureTransaction()
+IAttachment* AttachmentLease::Attachment() const { return held_->attachment_; }
+
+ITransaction* AttachmentLease::EnsureTransaction() const
 {
-    if (!Connected())
+    FbDatabase& database = *held_;
+    if (!database.Connected())
         throw FbError(QStringLiteral("O banco de dados não está conectado."));
-    if (!defaultTransaction_)
+    FbTransaction* transaction = database.defaultTransaction_;
+    if (!transaction)
         throw FbError(QStringLiteral("O banco de dados não tem transação padrão."));
-    if (!defaultTransaction_->Active())
-        defaultTransaction_->StartTransaction();
-    return defaultTransaction_->Handle();
+    if (!transaction->Handle(*this))
+        transaction->StartTransaction(*this);
+    return transaction->Handle(*this);
 }
+
+ITransaction* AttachmentLease::Transaction() const
+{
+    const FbTransaction* transaction = held_->defaultTransaction_;
+    return transaction ? transaction->Handle(*this) : nullptr;
+}
+
+void AttachmentLease::Return::operator()(FbDatabase* database) const
+{
+    if (counted)
+        database->ReturnLease();
+}
+
+AttachmentLease FbDatabase::Lease()
+{
+    std::lock_guard<std::mutex> lock(gate_.mutex);
+    ++gate_.callerLeases;
+    return AttachmentLease(*this, true);
+}
+
+void FbDatabase::ReturnLease()
+{
+    std::lock_guard<std::mutex> lock(gate_.mutex);
+    if (--gate_.callerLeases == 0 && gate_.writerWants)
+        gate_.toWriter.notify_one();
+}
+
+AttachmentLease FbDatabase::Settled()
+{
+    if (behind_)
+        behind_->Drain();
+    return Quieted();
+}
+
+AttachmentLease FbDatabase::Quieted() { return behind_ ? behind_->Quieted() : Lease(); }
+
+AttachmentLease FbDatabase::Discarded() { return behind_ ? behind_->Discarded() : Lease(); }
 
 std::shared_ptr<FbStatement> FbDatabase::CachedStatement(const QString& sql)
 {
@@ -412,18 +455,19 @@ std::shared_ptr<FbStatement> FbDatabase::CachedStatement(const QString& sql)
     return known;
 }
 
-FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<FbStatement>& owned)
+FbStatement* FbDatabase::AcquireStatement(const AttachmentLease& lease, const QString& sql,
+                                          std::unique_ptr<FbStatement>& owned)
 {
-    ITransaction* transaction = EnsureTransaction();
+    ITransaction* transaction = lease.EnsureTransaction();
     if (const auto known = CachedStatement(sql))
         return known.get();
     const auto it = statements_.find(sql);
-    auto statement = std::make_unique<FbStatement>(attachment_, transaction, sql, encoding_);
+    auto statement = std::make_unique<FbStatement>(lease, transaction, sql, encoding_);
     ++preparedCounter;
     if (statement->IsDdl()) {
         // Metadata is about to change: statements prepared against the old
         // metadata must not be reused (nor hold the objects in use).
-        FlushStatements();
+        FlushStatements(lease);
         owned = std::move(statement);
         return owned.get();
     }
@@ -450,9 +494,8 @@ FbStatement* FbDatabase::AcquireStatement(const QString& sql, std::unique_ptr<Fb
     return cached.get();
 }
 
-void FbDatabase::FlushStatements()
+void FbDatabase::FlushStatements(const AttachmentLease&)
 {
-    Quiet();
     recent_.Clear();
     for (auto it = statements_.begin(); it != statements_.end();) {
         if (it.value()->busy)
@@ -462,33 +505,14 @@ void FbDatabase::FlushStatements()
     }
 }
 
-void FbDatabase::CloseCursors()
+void FbDatabase::CloseCursors(const AttachmentLease& lease)
 {
     for (FbQuery* query : std::as_const(queries_))
-        query->CloseCursor();
-}
-
-void FbDatabase::Settle()
-{
-    if (behind_)
-        behind_->Drain();
-}
-
-void FbDatabase::Quiet() const
-{
-    if (behind_)
-        behind_->Quiet();
-}
-
-void FbDatabase::DiscardBehind()
-{
-    if (behind_ && !WriteBehind::OnWriterThread())
-        behind_->Discard();
+        query->CloseCursor(lease);
 }
 
 QStringList FbDatabase::OtherAttachments()
 {
-    Settle();
     // An attachment without a protocol is one of this process's embedded
     // engine (which no other process can share); through a server, this
     // process's own are known by its id.

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/AttachmentLease.h"
 #include "platform/RecentTexts.h"
 #include "platform/StatementTrace.h"
 #include "platform/TextCodec.h"
@@ -209,40 +210,46 @@ public:
     void NoteTransactionEnded() { ++transactionsEnded_; }
 
     // --- used by the queries and transactions of this layer ---
-    Firebird::IAttachment* Attachment() const { return attachment_; }
-    // Rule 1: the default transaction is started when it is not active.
-    Firebird::ITransaction* EnsureTransaction();
+    // The attachment, for the calling thread alone while the lease lives
+    // (see AttachmentLease). Settled: once every statement handed to the
+    // writer behind has run, a failure of theirs run again here and raised
+    // (DeferredRowFailure). Quieted: once the writer stands still; raises
+    // nothing of its own. Discarded: what the writer has not run is dropped
+    // (a rollback would undo it). Without a writer nothing is waited for,
+    // and on the writer's own thread neither: it holds the attachment.
+    AttachmentLease Settled();
+    AttachmentLease Quieted();
+    AttachmentLease Discarded();
     // A prepared statement for the text: shared from the cache when it is free,
     // otherwise prepared for the caller alone (returned in `owned`).
-    FbStatement* AcquireStatement(const QString& sql, std::unique_ptr<FbStatement>& owned);
+    FbStatement* AcquireStatement(const AttachmentLease& lease, const QString& sql,
+                                  std::unique_ptr<FbStatement>& owned);
     // The cached statement for the text when there is one and no query is
     // reading from it; nothing otherwise. Prepares nothing and reaches
-    // neither the attachment nor the transaction.
+    // neither the attachment nor the transaction: binding a row into it
+    // needs no lease, running it does.
     std::shared_ptr<FbStatement> CachedStatement(const QString& sql);
     // Drops every cached statement that no query is reading from.
-    void FlushStatements();
+    void FlushStatements(const AttachmentLease& lease);
     void RegisterQuery(FbQuery* query) { queries_.insert(query); }
     void UnregisterQuery(FbQuery* query) { queries_.remove(query); }
     // Closes every open result; called before a transaction ends.
-    void CloseCursors();
+    void CloseCursors(const AttachmentLease& lease);
     // The writer behind this database's rows, while one is alive.
     WriteBehind* Behind() const { return behind_; }
-    // What comes from the caller's thread first lets the statements handed
-    // to the writer run (raising a failure of theirs), or only waits until
-    // the writer stands still, or drops what it has not run (a rollback).
-    // Nothing while no writer is alive, and nothing on the writer's thread.
-    void Settle();
-    void Quiet() const;
-    void DiscardBehind();
 
 private:
     friend class WriteBehind;
-    void Attach(const char* characterSet);
+    friend class AttachmentLease;
+    // A lease of the run's thread, waiting for nothing.
+    AttachmentLease Lease();
+    void ReturnLease();
+    void Attach(const AttachmentLease& lease, const char* characterSet);
     // Attaches by `route`, turning the errors an operator has to act on into
     // plain words: a file of another Firebird version, a login the server
     // refuses.
-    void AttachBy(const QString& route);
-    void DropAttachment();
+    void AttachBy(const AttachmentLease& lease, const QString& route);
+    void DropAttachment(const AttachmentLease& lease);
 
     QString name_;
     QString user_ = QStringLiteral("SYSDBA");
@@ -262,7 +269,9 @@ private:
     std::mutex cancelMutex_;
     Firebird::IAttachment* cancelTarget_ = nullptr;
     void SetCancelTarget(Firebird::IAttachment* attachment);
+    // Reached only through a lease; set and cleared holding one.
     Firebird::IAttachment* attachment_ = nullptr;
+    AttachmentGate gate_;
     FbTransaction* defaultTransaction_ = nullptr;
     QString characterSet_;
     TextEncoding encoding_ = TextEncoding::Utf8;

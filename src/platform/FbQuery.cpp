@@ -8,6 +8,7 @@
 
 #include <firebird/Interface.h>
 
+#include "platform/AttachmentLease.h"
 #include "platform/FbApi.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbStatement.h"
@@ -94,7 +95,7 @@ void FbQuery::SetParamDate(const QString& name, const QDateTime& value)
 
 void FbQuery::SetParamNull(const QString& name) { Named()[name.toUpper()] = ParamValue(); }
 
-bool FbQuery::RunsAsTransactionControl(FbStatement* statement)
+bool FbQuery::RunsAsTransactionControl(const AttachmentLease& lease, FbStatement* statement)
 {
     // Executing COMMIT or ROLLBACK through the attachment would end (and free)
     // the transaction object under our feet; the transaction object does it
@@ -105,18 +106,16 @@ bool FbQuery::RunsAsTransactionControl(FbStatement* statement)
     ownStatement_.reset();
     FbTransaction* transaction = database_->DefaultTransaction();
     if (commit)
-        transaction->Commit();
+        transaction->Commit(lease);
     else
-        transaction->Rollback();
+        transaction->Rollback(lease);
     return true;
 }
 
-FbStatement* FbQuery::Prepare()
+FbStatement* FbQuery::Prepare(const AttachmentLease& lease)
 {
-    if (!database_)
-        throw FbError(QStringLiteral("A consulta não está ligada a um banco de dados."));
     database_->Trace().Notify(StatementSide::Target, sql_);
-    FbStatement* statement = database_->AcquireStatement(sql_, ownStatement_);
+    FbStatement* statement = database_->AcquireStatement(lease, sql_, ownStatement_);
     // A row's values come in the order of its statement's parameters.
     if (inOrder_.Count() > 0 && params_.isEmpty() && statement->BindInOrder(inOrder_.names, inOrder_.values))
         return statement;
@@ -257,16 +256,11 @@ FbError FbQuery::Explained(const FbError& raw) const
             .arg(e.Message()));
 }
 
-void FbQuery::Settle()
+AttachmentLease FbQuery::Settled() const
 {
-    if (database_)
-        database_->Settle();
-}
-
-void FbQuery::Quiet() const
-{
-    if (database_)
-        database_->Quiet();
+    if (!database_)
+        throw FbError(QStringLiteral("A consulta não está ligada a um banco de dados."));
+    return database_->Settled();
 }
 
 BoundStatement FbQuery::AsStatement() const
@@ -303,7 +297,6 @@ void FbQuery::ExecRow(BoundStatement statement)
 
 void FbQuery::ExecSQL()
 {
-    Settle();
     // A statement that met another transaction's uncommitted change waited up
     // to a second and was undone whole: it runs again until the lock timeout
     // has passed, the handler hearing of each wait. A change that was
@@ -333,13 +326,14 @@ void FbQuery::ExecSQL()
 
 void FbQuery::ExecuteStatement()
 {
-    CloseCursor();
-    FbStatement* statement = Prepare();
-    if (RunsAsTransactionControl(statement))
+    const AttachmentLease lease = Settled();
+    CloseCursor(lease);
+    FbStatement* statement = Prepare(lease);
+    if (RunsAsTransactionControl(lease, statement))
         return;
-    Firebird::ITransaction* transaction = database_->EnsureTransaction();
+    Firebird::ITransaction* transaction = lease.EnsureTransaction();
     try {
-        Run(statement, transaction);
+        Run(lease, statement, transaction);
     } catch (...) {
         ownStatement_.reset();
         throw;
@@ -347,27 +341,27 @@ void FbQuery::ExecuteStatement()
     ownStatement_.reset();
 }
 
-void FbQuery::Run(FbStatement* statement, Firebird::ITransaction* transaction)
+void FbQuery::Run(const AttachmentLease& lease, FbStatement* statement, Firebird::ITransaction* transaction)
 {
     if (statement->IsSelect()) {
-        Firebird::IResultSet* cursor = statement->OpenCursor(transaction);
+        Firebird::IResultSet* cursor = statement->OpenCursor(lease, transaction);
         fbapi::Status st;
         fbapi::Guard(database_->Encoding(), [&] { cursor->close(&st); });
     } else {
-        statement->Execute(transaction);
+        statement->Execute(lease, transaction);
     }
 }
 
 void FbQuery::Open()
 {
-    Settle();
-    CloseCursor();
-    FbStatement* statement = Prepare();
-    if (RunsAsTransactionControl(statement))
+    const AttachmentLease lease = Settled();
+    CloseCursor(lease);
+    FbStatement* statement = Prepare(lease);
+    if (RunsAsTransactionControl(lease, statement))
         return;
-    Firebird::ITransaction* transaction = database_->EnsureTransaction();
+    Firebird::ITransaction* transaction = lease.EnsureTransaction();
     try {
-        cursor_ = statement->OpenCursor(transaction);
+        cursor_ = statement->OpenCursor(lease, transaction);
     } catch (const FbError& e) {
         ownStatement_.reset();
         throw Explained(e);
@@ -377,21 +371,29 @@ void FbQuery::Open()
     }
     statement_ = statement;
     statement_->busy = true;
-    Next();
+    Next(lease);
 }
 
 void FbQuery::Next()
 {
-    Quiet();
     if (!cursor_) {
         eof_ = true;
         return;
     }
-    if (!statement_->Fetch(cursor_)) {
+    Next(database_->Quieted());
+}
+
+void FbQuery::Next(const AttachmentLease& lease)
+{
+    if (!cursor_) {
+        eof_ = true;
+        return;
+    }
+    if (!statement_->Fetch(lease, cursor_)) {
         // Past the last row: the result is finished, but the query stays open
         // until it is closed, as the caller expects of a dataset.
         eof_ = true;
-        CloseCursor();
+        CloseCursor(lease);
         eofAfterOpen_ = true;
         return;
     }
@@ -402,11 +404,18 @@ void FbQuery::Close() { CloseCursor(); }
 
 void FbQuery::CloseCursor()
 {
+    if (cursor_ || statement_ || ownStatement_)
+        CloseCursor(database_->Quieted());
+    eofAfterOpen_ = false;
+    eof_ = true;
+}
+
+void FbQuery::CloseCursor(const AttachmentLease&)
+{
     eofAfterOpen_ = false;
     eof_ = true;
     if (!cursor_ && !statement_ && !ownStatement_)
         return;
-    Quiet();
     if (cursor_) {
         try {
             fbapi::Status st;
@@ -425,7 +434,6 @@ void FbQuery::CloseCursor()
 
 int FbQuery::Column(const QString& name) const
 {
-    Quiet();
     if (!statement_ || eof_)
         throw FbError(QStringLiteral("Não há registro corrente para ler o campo %1.").arg(name));
     const int index = statement_->ColumnIndex(name);
@@ -437,19 +445,22 @@ int FbQuery::Column(const QString& name) const
 QString FbQuery::FieldText(const QString& name) const
 {
     const int i = Column(name);
-    return statement_->ColumnText(i, database_->DefaultTransaction()->Handle());
+    const AttachmentLease lease = database_->Quieted();
+    return statement_->ColumnText(lease, i, lease.Transaction());
 }
 
 qint64 FbQuery::FieldInteger(const QString& name) const
 {
     const int i = Column(name);
-    return statement_->ColumnInteger(i, database_->DefaultTransaction()->Handle());
+    const AttachmentLease lease = database_->Quieted();
+    return statement_->ColumnInteger(lease, i, lease.Transaction());
 }
 
 double FbQuery::FieldNumber(const QString& name) const
 {
     const int i = Column(name);
-    return statement_->ColumnNumber(i, database_->DefaultTransaction()->Handle());
+    const AttachmentLease lease = database_->Quieted();
+    return statement_->ColumnNumber(lease, i, lease.Transaction());
 }
 
 bool FbQuery::FieldIsNull(const QString& name) const { return statement_->ColumnIsNull(Column(name)); }

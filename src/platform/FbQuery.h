@@ -23,6 +23,7 @@ class ITransaction;
 
 namespace platform {
 
+class AttachmentLease;
 class FbDatabase;
 class FbStatement;
 
@@ -68,17 +69,19 @@ private:
     friend class FbDatabase;
     friend class WriteBehind;
     // The statements written behind must be seen (and must see) as if run
-    // at once: what reads or writes first lets them all run, what only
-    // touches the attachment waits until the writer stands still.
-    void Settle();
-    void Quiet() const;
+    // at once: what reads or writes a statement of its own first lets them
+    // all run (FbDatabase::Settled), what only goes on with one (a fetch, a
+    // blob, a cursor closed) waits until the writer stands still (Quieted).
+    AttachmentLease Settled() const;
     // The statement and values set, as one statement.
     BoundStatement AsStatement() const;
     void CloseCursor();
-    bool RunsAsTransactionControl(FbStatement* statement);
+    void CloseCursor(const AttachmentLease& lease);
+    void Next(const AttachmentLease& lease);
+    bool RunsAsTransactionControl(const AttachmentLease& lease, FbStatement* statement);
     // The prepared statement for the text, with the values bound.
-    FbStatement* Prepare();
-    void Run(FbStatement* statement, Firebird::ITransaction* transaction);
+    FbStatement* Prepare(const AttachmentLease& lease);
+    void Run(const AttachmentLease& lease, FbStatement* statement, Firebird::ITransaction* transaction);
     void ExecuteStatement();
     // The error in the operator's words where it needs them: a change of
     // another program that the statement waited for in vain names its table.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <ibase.h>
 
+#include "platform/AttachmentLease.h"
 #include "platform/Caracteres.h"
 #include "platform/FbApi.h"
 #include "platform/NumberText.h"
@@ -113,9 +114,9 @@ unsigned CharsetId(TextEncoding encoding) { return encoding == TextEncoding::Utf
 
 }  // namespace
 
-FbStatement::FbStatement(IAttachment* attachment, ITransaction* transaction, const QString& sql,
+FbStatement::FbStatement(const AttachmentLease& lease, ITransaction* transaction, const QString& sql,
                          TextEncoding encoding)
-    : attachment_(attachment), encoding_(encoding), parsed_(ParseNamedParameters(sql))
+    : encoding_(encoding), parsed_(ParseNamedParameters(sql))
 {
     repeatsAName_ = QSet<QString>(parsed_.params.begin(), parsed_.params.end()).size() !=
                     static_cast<qsizetype>(parsed_.params.size());
@@ -127,7 +128,7 @@ FbStatement::FbStatement(IAttachment* attachment, ITransaction* transaction, con
     fbapi::Guard(encoding_, [&] {
         // Quavino is a dialect 1 database: the dialect given here is the one
         // that decides how the text is read.
-        statement_ = attachment_->prepare(&st, transaction, bytes.size(), bytes.constData(), 1,
+        statement_ = lease.Attachment()->prepare(&st, transaction, bytes.size(), bytes.constData(), 1,
                                           IStatement::PREPARE_PREFETCH_METADATA);
         type_ = statement_->getType(&st);
         nativeInput_ = statement_->getInputMetadata(&st);
@@ -412,7 +413,7 @@ void FbStatement::Fill(const std::vector<const ParamValue*>& ordered, const Inpu
     }
 }
 
-void FbStatement::Execute(ITransaction* transaction)
+void FbStatement::Execute(const AttachmentLease&, ITransaction* transaction)
 {
     fbapi::Status st;
     fbapi::Guard(encoding_, [&] {
@@ -423,7 +424,7 @@ void FbStatement::Execute(ITransaction* transaction)
     });
 }
 
-void FbStatement::Execute(ITransaction* transaction, const RowMessage& message) const
+void FbStatement::Execute(const AttachmentLease&, ITransaction* transaction, const RowMessage& message) const
 {
     fbapi::Status st;
     fbapi::Guard(encoding_, [&] {
@@ -457,7 +458,7 @@ void RowMessage::Clear()
     metadata_ = nullptr;
 }
 
-IResultSet* FbStatement::OpenCursor(ITransaction* transaction)
+IResultSet* FbStatement::OpenCursor(const AttachmentLease&, ITransaction* transaction)
 {
     fbapi::Status st;
     return fbapi::Guard(encoding_, [&] {
@@ -466,7 +467,7 @@ IResultSet* FbStatement::OpenCursor(ITransaction* transaction)
     });
 }
 
-bool FbStatement::Fetch(IResultSet* cursor)
+bool FbStatement::Fetch(const AttachmentLease&, IResultSet* cursor)
 {
     fbapi::Status st;
     return fbapi::Guard(encoding_, [&] { return cursor->fetchNext(&st, outputBuffer_.data()) == IStatus::RESULT_OK; });
@@ -481,7 +482,7 @@ bool FbStatement::ColumnIsNull(int i) const
     return flag != 0;
 }
 
-QString FbStatement::ColumnText(int i, ITransaction* transaction) const
+QString FbStatement::ColumnText(const AttachmentLease& lease, int i, ITransaction* transaction) const
 {
     if (ColumnIsNull(i))
         return QString();
@@ -538,7 +539,7 @@ QString FbStatement::ColumnText(int i, ITransaction* transaction) const
         QByteArray bytes;
         fbapi::Status st;
         fbapi::Guard(encoding_, [&] {
-            IBlob* blob = attachment_->openBlob(&st, transaction, &id, 0, nullptr);
+            IBlob* blob = lease.Attachment()->openBlob(&st, transaction, &id, 0, nullptr);
             char chunk[8192];
             unsigned got = 0;
             for (;;) {
@@ -556,7 +557,7 @@ QString FbStatement::ColumnText(int i, ITransaction* transaction) const
     }
 }
 
-qint64 FbStatement::ColumnInteger(int i, ITransaction* transaction) const
+qint64 FbStatement::ColumnInteger(const AttachmentLease& lease, int i, ITransaction* transaction) const
 {
     if (ColumnIsNull(i))
         return 0;
@@ -564,7 +565,7 @@ qint64 FbStatement::ColumnInteger(int i, ITransaction* transaction) const
     const auto* p = reinterpret_cast<const unsigned char*>(outputBuffer_.constData()) + c.offset;
     if ((c.type == SQL_SHORT || c.type == SQL_LONG || c.type == SQL_INT64) && c.scale == 0)
         return ReadInteger(p, c.type);
-    const QString text = ColumnText(i, transaction).trimmed();
+    const QString text = ColumnText(lease, i, transaction).trimmed();
     bool ok = false;
     const qint64 whole = text.toLongLong(&ok);
     if (ok)
@@ -575,11 +576,11 @@ qint64 FbStatement::ColumnInteger(int i, ITransaction* transaction) const
     throw FbError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
 }
 
-double FbStatement::ColumnNumber(int i, ITransaction* transaction) const
+double FbStatement::ColumnNumber(const AttachmentLease& lease, int i, ITransaction* transaction) const
 {
     if (ColumnIsNull(i))
         return 0;
-    const QString text = ColumnText(i, transaction).trimmed();
+    const QString text = ColumnText(lease, i, transaction).trimmed();
     bool ok = false;
     const double value = TextToDouble(text, &ok);
     if (!ok)

@@ -2,7 +2,9 @@
 // Internal to the Firebird layer: one prepared statement with its input and
 // output messages. Statements are prepared once per text and kept by the
 // database (see FbDatabase), so executing the same text for every row costs
-// no new prepare.
+// no new prepare. What reaches the attachment takes a lease on it (see
+// AttachmentLease); binding values does not. Its owners let go of it holding
+// one: freeing it reaches the attachment too.
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -18,9 +20,11 @@
 
 namespace platform {
 
+class AttachmentLease;
+
 class FbStatement {
 public:
-    FbStatement(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, const QString& sql,
+    FbStatement(const AttachmentLease& lease, Firebird::ITransaction* transaction, const QString& sql,
                 TextEncoding encoding);
     ~FbStatement();
     FbStatement(const FbStatement&) = delete;
@@ -46,18 +50,19 @@ public:
     // no INSERT, UPDATE or DELETE).
     bool BindInOrderInto(const std::shared_ptr<const std::vector<QString>>& names,
                          const std::vector<ParamValue>& values, RowMessage& message);
-    void Execute(Firebird::ITransaction* transaction);
+    void Execute(const AttachmentLease& lease, Firebird::ITransaction* transaction);
     // Runs a row bound by BindInOrderInto. Reads nothing that binding the
     // next rows changes.
-    void Execute(Firebird::ITransaction* transaction, const RowMessage& message) const;
-    Firebird::IResultSet* OpenCursor(Firebird::ITransaction* transaction);
-    bool Fetch(Firebird::IResultSet* cursor);
+    void Execute(const AttachmentLease& lease, Firebird::ITransaction* transaction, const RowMessage& message) const;
+    Firebird::IResultSet* OpenCursor(const AttachmentLease& lease, Firebird::ITransaction* transaction);
+    bool Fetch(const AttachmentLease& lease, Firebird::IResultSet* cursor);
 
     int ColumnIndex(const QString& name) const;  // -1 when there is no such column
     bool ColumnIsNull(int i) const;
-    QString ColumnText(int i, Firebird::ITransaction* transaction) const;
-    qint64 ColumnInteger(int i, Firebird::ITransaction* transaction) const;
-    double ColumnNumber(int i, Firebird::ITransaction* transaction) const;
+    // A blob column is read from the attachment, in the transaction given.
+    QString ColumnText(const AttachmentLease& lease, int i, Firebird::ITransaction* transaction) const;
+    qint64 ColumnInteger(const AttachmentLease& lease, int i, Firebird::ITransaction* transaction) const;
+    double ColumnNumber(const AttachmentLease& lease, int i, Firebird::ITransaction* transaction) const;
 
     bool busy = false;           // a query holds an open cursor on it
     quint64 lastUse = 0;         // for the cache's eviction
@@ -85,7 +90,6 @@ private:
     void Fill(const std::vector<const ParamValue*>& ordered, const InputLayout& layout, unsigned char* buffer) const;
     bool NamesInOrder(const std::shared_ptr<const std::vector<QString>>& names, const std::vector<ParamValue>& values);
 
-    Firebird::IAttachment* attachment_;
     TextEncoding encoding_;
     ParsedSql parsed_;
     Firebird::IStatement* statement_ = nullptr;

@@ -3,6 +3,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include "platform/AttachmentLease.h"
 #include "platform/FbApi.h"
 #include "platform/FbDatabase.h"
 
@@ -16,7 +17,8 @@ FbTransaction::~FbTransaction()
         try {
             Rollback();
         } catch (...) {
-            Abandon();
+            if (database_)
+                Abandon(database_->Quieted());
         }
     }
     if (database_ && database_->DefaultTransaction() == this)
@@ -25,18 +27,23 @@ FbTransaction::~FbTransaction()
 
 bool FbTransaction::Active() const
 {
-    if (database_)
-        database_->Quiet();
-    return handle_ != nullptr;
+    if (!database_)
+        return handle_ != nullptr;
+    return Handle(database_->Quieted()) != nullptr;
 }
 
 void FbTransaction::StartTransaction()
 {
-    if (database_)
-        database_->Settle();
-    if (!database_ || !database_->Connected())
+    if (!database_)
         throw FbError(QStringLiteral("O banco de dados da transação não está conectado."));
-    if (Active())
+    StartTransaction(database_->Settled());
+}
+
+void FbTransaction::StartTransaction(const AttachmentLease& lease)
+{
+    if (!database_->Connected())
+        throw FbError(QStringLiteral("O banco de dados da transação não está conectado."));
+    if (handle_)
         throw FbError(QStringLiteral("A transação já está ativa."));
     fbapi::Status st;
     // Concurrency, read-write, as by default; a change another program holds
@@ -55,7 +62,7 @@ void FbTransaction::StartTransaction()
                 tpb->insertTag(&st, isc_tpb_nowait);
             }
             ITransaction* started =
-                database_->Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+                lease.Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
             tpb->dispose();
             return started;
         } catch (...) {
@@ -67,12 +74,17 @@ void FbTransaction::StartTransaction()
 
 void FbTransaction::Commit()
 {
-    // Every statement handed to a writer behind runs first, in this transaction.
-    if (database_)
-        database_->Settle();
-    if (!Active())
+    if (!database_)
         throw FbError(QStringLiteral("A transação não está ativa."));
-    database_->CloseCursors();
+    // Every statement handed to a writer behind runs first, in this transaction.
+    Commit(database_->Settled());
+}
+
+void FbTransaction::Commit(const AttachmentLease& lease)
+{
+    if (!handle_)
+        throw FbError(QStringLiteral("A transação não está ativa."));
+    database_->CloseCursors(lease);
     fbapi::Status st;
     fbapi::Guard(database_->Encoding(), [&] { handle_->commit(&st); });
     handle_ = nullptr;  // a successful commit releases the interface
@@ -81,17 +93,18 @@ void FbTransaction::Commit()
 
 void FbTransaction::Rollback()
 {
+    if (!database_)
+        throw FbError(QStringLiteral("A transação não está ativa."));
     // What a writer behind has not run yet is the default transaction's,
     // and would be undone with the rest.
-    if (database_) {
-        if (database_->DefaultTransaction() == this)
-            database_->DiscardBehind();
-        else
-            database_->Quiet();
-    }
-    if (!Active())
+    Rollback(database_->DefaultTransaction() == this ? database_->Discarded() : database_->Quieted());
+}
+
+void FbTransaction::Rollback(const AttachmentLease& lease)
+{
+    if (!handle_)
         throw FbError(QStringLiteral("A transação não está ativa."));
-    database_->CloseCursors();
+    database_->CloseCursors(lease);
     database_->NoteTransactionEnded();
     fbapi::Status st;
     try {
@@ -100,12 +113,12 @@ void FbTransaction::Rollback()
     } catch (...) {
         // A transaction that cannot be rolled back (a lost connection) is
         // undone by the server; the handle is of no further use.
-        Abandon();
+        Abandon(lease);
         throw;
     }
 }
 
-void FbTransaction::Abandon()
+void FbTransaction::Abandon(const AttachmentLease&)
 {
     if (handle_) {
         if (database_)

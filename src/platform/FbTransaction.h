@@ -7,6 +7,7 @@ class ITransaction;
 
 namespace platform {
 
+class AttachmentLease;
 class FbDatabase;
 
 class FbTransaction {
@@ -21,14 +22,23 @@ public:
     void SetDefaultDatabase(FbDatabase* database) { database_ = database; }
     FbDatabase* DefaultDatabase() const { return database_; }
 
+    // Each takes its database's attachment first (see FbDatabase::Settled):
+    // what was handed to a writer behind runs before a transaction starts
+    // or commits; a rollback of the default transaction drops what it has
+    // not run.
     void StartTransaction();
     void Commit();
     void Rollback();
     bool Active() const;
 
-    Firebird::ITransaction* Handle() const { return handle_; }
+    // The same, for one who holds the attachment already.
+    void StartTransaction(const AttachmentLease& lease);
+    void Commit(const AttachmentLease& lease);
+    void Rollback(const AttachmentLease& lease);
+    // nullptr when not active.
+    Firebird::ITransaction* Handle(const AttachmentLease&) const { return handle_; }
     // Forgets the handle of a transaction whose attachment is gone.
-    void Abandon();
+    void Abandon(const AttachmentLease& lease);
 
 private:
     FbDatabase* database_;

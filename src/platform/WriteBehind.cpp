@@ -22,7 +22,8 @@ constexpr std::size_t kCapacity = 256;
 // caller waits for it): not once per statement.
 constexpr std::size_t kWake = 16;
 
-thread_local bool tWriter = false;
+// The database whose writer the thread is, if any.
+thread_local const FbDatabase* tWriterOf = nullptr;
 std::atomic<long long> gWriterNanoseconds{0};
 std::atomic<long long> gCallerWaitNanoseconds{0};
 std::atomic<long long> gWriterWaitNanoseconds{0};
@@ -36,12 +37,13 @@ long long ThreadNanoseconds()
 
 }  // namespace
 
-bool WriteBehind::OnWriterThread() { return tWriter; }
+bool WriteBehind::OnWriterThread() { return tWriterOf != nullptr; }
 double WriteBehind::WriterSeconds() { return static_cast<double>(gWriterNanoseconds.load()) / 1e9; }
 double WriteBehind::CallerWaitSeconds() { return static_cast<double>(gCallerWaitNanoseconds.load()) / 1e9; }
 double WriteBehind::WriterWaitSeconds() { return static_cast<double>(gWriterWaitNanoseconds.load()) / 1e9; }
 
-WriteBehind::WriteBehind(FbDatabase& database) : database_(database), query_(std::make_unique<FbQuery>(&database))
+WriteBehind::WriteBehind(FbDatabase& database)
+    : database_(database), gate_(database.gate_), query_(std::make_unique<FbQuery>(&database))
 {
     // The write observer hears of the statements when they are handed over,
     // on the caller's thread, with the row they belong to: not again when
@@ -54,13 +56,17 @@ WriteBehind::WriteBehind(FbDatabase& database) : database_(database), query_(std
 WriteBehind::~WriteBehind()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(gate_.mutex);
         stopping_ = true;
-        queue_.clear();
     }
-    toWriter_.notify_one();
+    gate_.toWriter.notify_one();
     thread_.join();
     database_.behind_ = nullptr;
+    {
+        // What was not run goes, its statements freed holding the attachment.
+        const AttachmentLease lease = database_.Quieted();
+        queue_.clear();
+    }
     query_.reset();
 }
 
@@ -72,15 +78,18 @@ void WriteBehind::SetRow(int row, std::optional<QString> key)
 
 std::optional<WriteBehind::Ahead> WriteBehind::Ready(const BoundStatement& statement)
 {
+    // While this thread holds the attachment the writer runs nothing, and a
+    // wait for what it was handed would never end: the row runs at once.
+    if (gate_.callerLeases > 0)
+        return std::nullopt;
     std::shared_ptr<FbStatement> prepared = database_.CachedStatement(statement.sql);
     if (!prepared) {
-        // Preparing reaches the attachment, which the writer must not be
-        // using meanwhile. A text the engine refuses is explained when the
-        // caller runs it at once.
-        Quiet();
+        // Preparing reaches the attachment. A text the engine refuses is
+        // explained when the caller runs it at once.
         try {
+            const AttachmentLease lease = Quieted();
             std::unique_ptr<FbStatement> owned;
-            database_.AcquireStatement(statement.sql, owned);
+            database_.AcquireStatement(lease, statement.sql, owned);
             if (owned)
                 return std::nullopt;
         } catch (const std::exception&) {
@@ -107,24 +116,32 @@ std::optional<WriteBehind::Ahead> WriteBehind::Ready(const BoundStatement& state
 void WriteBehind::Queue(BoundStatement statement, Ahead ahead)
 {
     std::vector<Item> spent;  // freed last, outside the lock
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(gate_.mutex);
     spent.swap(spent_);
     if (!failed_ && queue_.size() >= kCapacity) {
         callerWaits_ = Waits::Room;
         const auto since = std::chrono::steady_clock::now();
-        toCaller_.wait(lock, [&] { return queue_.size() <= kCapacity / 2 || failed_; });
+        gate_.toCaller.wait(lock, [&] { return queue_.size() <= kCapacity / 2 || failed_; });
         gCallerWaitNanoseconds += std::chrono::nanoseconds(std::chrono::steady_clock::now() - since).count();
         callerWaits_ = Waits::Nothing;
     }
     if (failed_) {
         // What went before has to stand before this row goes on.
         lock.unlock();
-        Drain();
+        try {
+            Drain();
+        } catch (...) {
+            // The row is not run; its statement, which the cache may have
+            // let go of meanwhile, is freed holding the attachment.
+            const AttachmentLease lease = Quieted();
+            ahead.prepared.reset();
+            throw;
+        }
         lock.lock();
     }
     queue_.push_back({std::move(statement), std::move(ahead), row_, key_});
     if (writerWaits_ && queue_.size() >= kWake)
-        toWriter_.notify_one();
+        gate_.toWriter.notify_one();
     lock.unlock();
     for (Item& item : spent) {
         item.ahead.message.Clear();
@@ -133,39 +150,70 @@ void WriteBehind::Queue(BoundStatement statement, Ahead ahead)
     }
 }
 
-void WriteBehind::Quiet()
+void WriteBehind::WaitStill(std::unique_lock<std::mutex>& lock)
 {
-    if (tWriter || replaying_)
-        return;
-    std::unique_lock<std::mutex> lock(mutex_);
     if (Still())
         return;
     callerWaits_ = Waits::Stillness;
     if (writerWaits_)
-        toWriter_.notify_one();
-    toCaller_.wait(lock, [&] { return Still(); });
+        gate_.toWriter.notify_one();
+    gate_.toCaller.wait(lock, [&] { return Still(); });
     callerWaits_ = Waits::Nothing;
+}
+
+AttachmentLease WriteBehind::Quieted()
+{
+    if (tWriterOf == &database_)
+        return AttachmentLease(database_, false);
+    std::unique_lock<std::mutex> lock(gate_.mutex);
+    WaitStill(lock);
+    ++gate_.callerLeases;
+    return AttachmentLease(database_, true);
+}
+
+AttachmentLease WriteBehind::Discarded()
+{
+    if (tWriterOf == &database_)
+        return AttachmentLease(database_, false);
+    std::deque<Item> dropped;
+    std::unique_lock<std::mutex> lock(gate_.mutex);
+    WaitStill(lock);
+    ++gate_.callerLeases;
+    AttachmentLease lease(database_, true);
+    dropped.swap(queue_);
+    failed_ = false;
+    failedStatement_ = BoundStatement();
+    lock.unlock();
+    // Their statements are freed here, the lease held.
+    dropped.clear();
+    return lease;
 }
 
 void WriteBehind::Drain()
 {
-    if (tWriter || replaying_)
+    if (tWriterOf == &database_ || replaying_)
         return;
-    Quiet();
     std::deque<Item> rest;
     BoundStatement failed;
     int row = 0;
     std::optional<QString> key;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!failed_)
-            return;
-        failed_ = false;
-        failed = std::move(failedStatement_);
-        failedStatement_ = BoundStatement();
-        row = failedRow_;
-        key = failedKey_;
-        rest.swap(queue_);
+        const AttachmentLease lease = Quieted();
+        {
+            std::lock_guard<std::mutex> lock(gate_.mutex);
+            if (!failed_)
+                return;
+            failed_ = false;
+            failed = std::move(failedStatement_);
+            failedStatement_ = BoundStatement();
+            row = failedRow_;
+            key = failedKey_;
+            rest.swap(queue_);
+        }
+        // They run again from their texts: their statements, which the
+        // cache may let go of meanwhile, are freed now, the lease held.
+        for (Item& item : rest)
+            item.ahead.prepared.reset();
     }
     // The writer waits for work while the statement that failed, then those
     // after it, run again the usual way.
@@ -188,51 +236,49 @@ void WriteBehind::Drain()
     }
 }
 
-void WriteBehind::Discard()
-{
-    Quiet();
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.clear();
-    failed_ = false;
-    failedStatement_ = BoundStatement();
-}
-
 void WriteBehind::Run()
 {
-    tWriter = true;
+    tWriterOf = &database_;
     NameThisThread("quavino-grava");
     struct Counted {
         ~Counted() { gWriterNanoseconds += ThreadNanoseconds(); }
     } counted;
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(gate_.mutex);
     for (;;) {
-        const auto work = [&] { return stopping_ || (!queue_.empty() && !failed_); };
-        if (!work()) {
+        const auto work = [&] { return !queue_.empty() && !failed_; };
+        while (!stopping_ && !(work() && gate_.callerLeases == 0)) {
+            // Out of work, or (only while the caller's thread holds the
+            // attachment) waiting for it.
+            gate_.writerWants = work();
             writerWaits_ = true;
             const auto since = std::chrono::steady_clock::now();
-            toWriter_.wait(lock, work);
+            gate_.toWriter.wait(lock);
             gWriterWaitNanoseconds += std::chrono::nanoseconds(std::chrono::steady_clock::now() - since).count();
             writerWaits_ = false;
+            gate_.writerWants = false;
         }
         if (stopping_)
             return;
         Item item = std::move(queue_.front());
         queue_.pop_front();
-        running_ = true;
+        gate_.writerHolds = true;
         lock.unlock();
         bool ok = true;
-        try {
-            database_.Trace().Notify(StatementSide::Target, item.statement.sql);
-            item.ahead.prepared->Execute(database_.EnsureTransaction(), item.ahead.message);
-        } catch (...) {
-            // Run again on the caller's thread, which says why.
-            ok = false;
+        {
+            const AttachmentLease lease(database_, false);
+            try {
+                database_.Trace().Notify(StatementSide::Target, item.statement.sql);
+                item.ahead.prepared->Execute(lease, lease.EnsureTransaction(), item.ahead.message);
+            } catch (...) {
+                // Run again on the caller's thread, which says why.
+                ok = false;
+            }
+            // A statement the cache has let go of is freed here, holding the
+            // attachment.
+            item.ahead.prepared.reset();
         }
-        // A statement the cache has let go of is freed here, by the thread
-        // that may still be using the attachment.
-        item.ahead.prepared.reset();
         lock.lock();
-        running_ = false;
+        gate_.writerHolds = false;
         if (!ok) {
             failed_ = true;
             failedStatement_ = std::move(item.statement);
@@ -242,7 +288,7 @@ void WriteBehind::Run()
         spent_.push_back(std::move(item));
         if ((callerWaits_ == Waits::Stillness && Still()) ||
             (callerWaits_ == Waits::Room && (failed_ || queue_.size() <= kCapacity / 2)))
-            toCaller_.notify_one();
+            gate_.toCaller.notify_one();
     }
 }
 

@@ -8,7 +8,9 @@
 // The caller's view stays what it was when every statement ran at once:
 //  - anything else that reaches the database from the caller's thread (a
 //    look-up, a commit, another statement) first waits until every statement
-//    handed over has run, so it sees them, and they see nothing later;
+//    handed over has run, so it sees them, and they see nothing later: it
+//    takes the attachment from the writer (see AttachmentLease), which holds
+//    it for each statement it runs;
 //  - a statement the writer could not run is not passed over: the writer
 //    stops there, and at the caller's next such point that statement and all
 //    after it run again on the caller's thread, the usual way (the waits for
@@ -18,7 +20,7 @@
 //    what came after it is dropped, as the run ends there and is undone.
 //  - a rollback drops what was not yet run: it would undo it anyway.
 // One caller thread; every other use of the database from other threads is
-// unchanged (CancelOperation).
+// unchanged (CancelOperation needs no lease).
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -29,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/AttachmentLease.h"
 #include "platform/RowMessage.h"
 #include "platform/RowStatement.h"
 
@@ -78,11 +81,6 @@ public:
     // Waits until everything handed over has run; a failure is run again
     // here and raised as DeferredRowFailure.
     void Drain();
-    // Waits until the writer stands still (everything run, or stopped at a
-    // failure that waits for Drain). Never raises.
-    void Quiet();
-    // Drops what was handed over and not yet run, and a failure waiting.
-    void Discard();
 
     // Whether the calling thread is a writer's: it never waits for itself.
     static bool OnWriterThread();
@@ -103,10 +101,22 @@ private:
         int row = 0;
         std::optional<QString> key;
     };
+    friend class FbDatabase;
+    // The attachment for the caller's thread, once the writer stands still
+    // (everything run, or stopped at a failure that waits for Drain). Never
+    // raises. On the writer's own thread: at once, the writer holding it.
+    AttachmentLease Quieted();
+    // The same, what was handed over and not yet run, and a failure
+    // waiting, dropped.
+    AttachmentLease Discarded();
+    // Under the gate's lock.
+    void WaitStill(std::unique_lock<std::mutex>& lock);
     void Run();
-    bool Still() const { return !running_ && (queue_.empty() || failed_); }
+    bool Still() const { return !gate_.writerHolds && (queue_.empty() || failed_); }
 
     FbDatabase& database_;
+    // The database's: its lock guards the queue below too.
+    AttachmentGate& gate_;
     // The query that runs a failure again, and what followed it, on the
     // caller's thread.
     std::unique_ptr<FbQuery> query_;
@@ -117,14 +127,11 @@ private:
     std::optional<QString> key_;
     bool replaying_ = false;
 
-    std::mutex mutex_;
-    std::condition_variable toWriter_;
-    std::condition_variable toCaller_;
+    // Under the gate's lock.
     std::deque<Item> queue_;
     // What has run, handed back for the caller's thread to free: memory goes
     // back to the thread that took it, not to a lock between the two.
     std::vector<Item> spent_;
-    bool running_ = false;
     bool failed_ = false;  // the writer stopped at a statement it could not run
     BoundStatement failedStatement_;
     int failedRow_ = 0;
