@@ -154,6 +154,35 @@ void QuavinoComDados(QuavinoDb& q)
 
 }  // namespace
 
+// A stop that comes while the structure is being checked is the operator's
+// stop, not a table the source lacks.
+TEST(EstruturaExigida, AStopDuringTheCheckIsTheOperatorsStop)
+{
+    TelmoraDb t;
+    QuavinoDb q;
+    PreencheLojaAmostra(t);
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('99999', 'Antes', 'SP');"));
+    RecordingUi ui(q.db);
+    TClassesConversaoController controlador;
+    bool parado = false;
+    t.connection.Trace().Set([&](platform::StatementSide, const QString& sql) {
+        if (!parado && sql.contains(QStringLiteral("WHERE 1 = 0"))) {
+            parado = true;
+            controlador.CancelaOperacao();  // as the window's close or Ctrl+C does
+        }
+    });
+    q.transaction.StartTransaction();
+    const bool convertido =
+        controlador.FEfetuaConversao(Parametros(Tudo()), t.connection, q.db, q.transaction, ui, ui);
+    t.connection.Trace().Set({});
+
+    ASSERT_TRUE(parado);
+    EXPECT_FALSE(convertido);
+    EXPECT_EQ(ui.Messages(), QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE FROM CIDADES")), (std::vector<QStringList>{{"99999"}}))
+        << "nothing emptied";
+}
+
 TEST(EstruturaExigida, WhatEitherDatabaseLacksIsNamedAndNothingIsEmptied)
 {
     TelmoraDb t;

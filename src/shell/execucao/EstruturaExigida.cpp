@@ -93,6 +93,8 @@ QStringList FaltasNaEstrutura(const TListaParametros& MParams, SourceConnection&
             for (const QString& c : q.FieldNames())
                 Tem << c.toUpper();
             q.Close();
+        } catch (const platform::RunStopped&) {
+            throw;  // the operator's stop is no missing table
         } catch (const std::exception& erro) {
             Faltas << QStringLiteral("Telmora: a tabela %1 não pôde ser lida (%2)")
                           .arg(t.Tabela, ErrorText(erro).simplified());
