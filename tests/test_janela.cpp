@@ -874,6 +874,27 @@ TEST_F(Janela, ASilentSourceLeavesTheWindowAnsweringAndClosingStopsTheRunAtOnce)
     EXPECT_FALSE(w->isVisible()) << "closed once the run stopped";
 }
 
+// A file another program holds, with no server of this machine answering:
+// the window says which of its settings names that server.
+TEST_F(Janela, AFileAnotherProgramHoldsNamesTheWindowsServerSetting)
+{
+    fbserver::ServidorFirebird servidor;
+    q.db.Disconnect();
+    fbserver::ErpAberto erp(servidor, q.path);  // the shop's server holds the file
+    Conecta();
+    w->ibdQuavino.SetLocalServer(QStringLiteral("127.0.0.1/1"));  // not the one that answers
+    w->ibdQuavino.SetConnectTimeout(3);
+    d.mensagens.clear();
+    Abre(q.path);
+    ASSERT_EQ(d.mensagens.size(), 1) << d.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("está aberto por outro programa desta máquina")))
+        << d.mensagens[0].toStdString();
+    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("configuração Servidor da seção [Destino]")))
+        << d.mensagens[0].toStdString();
+    EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("--server"))) << "the window has no command line";
+    EXPECT_FALSE(w->ibdQuavino.Connected());
+}
+
 // Each table of the run has its box in the window, and ticking it alone runs
 // that table alone.
 TEST_F(Janela, EachTableOfTheRunHasItsBoxAndRunsAlone)

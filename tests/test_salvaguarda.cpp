@@ -882,6 +882,9 @@ TEST(LinhaDeComando, AFileAnotherConversionHoldsIsSaidToBeOpenInAnotherProgram)
                                               "conversão, o Quavino ou um servidor Firebird)")
                                    .arg(q.path)))
         << s.err.toStdString();
+    // The command line names its own way of choosing that server.
+    EXPECT_TRUE(s.err.contains(QStringLiteral("é o de --server"))) << s.err.toStdString();
+    EXPECT_FALSE(s.err.contains(QStringLiteral("na janela"))) << s.err.toStdString();
 }
 
 // The command line reads the window's settings file; its options win.

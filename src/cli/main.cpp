@@ -171,7 +171,11 @@ bool ConectaDestino(platform::FbDatabase& destino, platform::FbTransaction& tran
     } catch (const std::exception& e) {
         Erro(QStringLiteral("Não foi possível se conectar ao Banco de Dados! Verifique sua conexão ou se o arquivo "
                             "selecionado é válido! \nMotivo: ") +
-             platform::ErrorText(e));
+             platform::ErrorText(e) +
+             (platform::FbDatabase::HeldByAnotherProgram(e)
+                  ? QStringLiteral("\nO servidor Firebird desta máquina é o de --server (sem ela, o da configuração "
+                                   "Servidor da seção [Destino] do arquivo de configurações).")
+                  : QString()));
         return false;
     }
 }

@@ -208,6 +208,12 @@ void FbDatabase::CancelOperation()
     }
 }
 
+bool FbDatabase::HeldByAnotherProgram(const std::exception& e)
+{
+    const auto* fb = dynamic_cast<const FbError*>(&e);
+    return fb && fb->Has(isc_already_opened);
+}
+
 bool FbDatabase::LoginRefused(const std::exception& e)
 {
     const auto* error = dynamic_cast<const FbError*>(&e);
@@ -259,13 +265,15 @@ void FbDatabase::Connect()
                     throw;  // it answered: only the password is wrong
                 // Who holds it cannot be told from here: another conversion
                 // or the ERP's own engine hold it as a server does.
-                throw viaServer.WithMessage(
-                    QStringLiteral("O arquivo %1 está aberto por outro programa desta máquina (outra conversão, o "
-                                   "Quavino ou um servidor Firebird), e a conexão por meio de um servidor Firebird "
-                                   "(%2) falhou. Se for outra conversão ou o Quavino, feche-o e tente de novo; se for "
-                                   "um servidor Firebird, verifique se ele é o %3 (na janela, a configuração Servidor "
-                                   "da seção [Destino]; na linha de comando, --server).\n%4")
-                        .arg(name_, throughServer, LocalServer(), viaServer.Message()));
+                // Which setting names that server is the front end's to say.
+                throw viaServer
+                    .WithMessage(QStringLiteral("O arquivo %1 está aberto por outro programa desta máquina (outra "
+                                                "conversão, o Quavino ou um servidor Firebird), e a conexão por meio de "
+                                                "um servidor Firebird (%2) falhou. Se for outra conversão ou o Quavino, "
+                                                "feche-o e tente de novo; se for um servidor Firebird, verifique se ele "
+                                                "é o %3.\n%4")
+                                     .arg(name_, throughServer, LocalServer(), viaServer.Message()))
+                    .Adding(isc_already_opened);
             }
         }
     }

@@ -86,6 +86,9 @@ public:
     static bool ConnectionLost(const std::exception& e);
     // Whether the error is a server refusing the user name and password.
     static bool LoginRefused(const std::exception& e);
+    // Whether the error is a local file another program of this machine
+    // holds, which the server of this machine could not be reached for.
+    static bool HeldByAnotherProgram(const std::exception& e);
 
     // The SYSDBA password: the standard client variable ISC_PASSWORD when it is
     // set, otherwise Firebird's usual default. The tool stores none.

@@ -31,6 +31,8 @@ public:
     bool Has(long code) const { return code_ == code || codes_.contains(code); }
     // The same error told with another text (the row it happened at added).
     FbError WithMessage(const QString& message) const { return FbError(message, code_, codes_); }
+    // The same error, with `code` added to its status vector.
+    FbError Adding(long code) const { return FbError(Message(), code_, codes_ + QList<long>{code}); }
 
 private:
     long code_;

@@ -447,7 +447,14 @@ void TFPrincipal::btnAbrirClick()
         if (ibdQuavino.TestConnected())
             ibtTransacaoQuavino.StartTransaction();
     } catch (const std::exception& e) {
-        ExibeErro(e);
+        if (platform::FbDatabase::HeldByAnotherProgram(e))
+            FDialogos->Mensagem(this, MessageKind::Error,
+                                platform::ErrorText(e) +
+                                    QStringLiteral("\nO servidor Firebird desta máquina que a janela usa é o da "
+                                                   "configuração Servidor da seção [Destino] do arquivo de "
+                                                   "configurações."));
+        else
+            ExibeErro(e);
     }
 }
 
