@@ -33,6 +33,7 @@ if [ "$sanitizers" = 1 ]; then
     -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
     -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
   cmake --build build-tsan -j"$jobs" --target test_firebird_layer test_execucoes
-  (cd build-tsan && TSAN_OPTIONS="detect_deadlocks=0:halt_on_error=1:suppressions=$PWD/tests/tsan.supp" \
+  supp="$PWD/tests/tsan.supp"  # read from inside build-tsan below
+  (cd build-tsan && TSAN_OPTIONS="detect_deadlocks=0:halt_on_error=1:suppressions=$supp" \
      ctest -j"$jobs" --output-on-failure -R '^(WriteBehind|Execucoes)\.')
 fi
