@@ -18,14 +18,7 @@ int TFrenteRemota::MaxValue() const
     return FMaximo;
 }
 
-void TFrenteRemota::SetMaxValue(int Valor)
-{
-    {
-        std::lock_guard Trava(FTrava);
-        FMaximo = Valor;
-    }
-    Avisa();
-}
+void TFrenteRemota::SetMaxValue(int Valor) { Guarda(FMaximo, Valor); }
 
 int TFrenteRemota::Progress() const
 {
@@ -33,23 +26,9 @@ int TFrenteRemota::Progress() const
     return FProgresso;
 }
 
-void TFrenteRemota::SetProgress(int Valor)
-{
-    {
-        std::lock_guard Trava(FTrava);
-        FProgresso = Valor;
-    }
-    Avisa();
-}
+void TFrenteRemota::SetProgress(int Valor) { Guarda(FProgresso, Valor); }
 
-void TFrenteRemota::SetRateText(const QString& Texto)
-{
-    {
-        std::lock_guard Trava(FTrava);
-        FRitmo = Texto;
-    }
-    Avisa();
-}
+void TFrenteRemota::SetRateText(const QString& Texto) { Guarda(FRitmo, Texto); }
 
 QString TFrenteRemota::Caption() const
 {
@@ -57,19 +36,15 @@ QString TFrenteRemota::Caption() const
     return FTexto;
 }
 
-void TFrenteRemota::SetCaption(const QString& Texto)
-{
-    {
-        std::lock_guard Trava(FTrava);
-        FTexto = Texto;
-    }
-    Avisa();
-}
+void TFrenteRemota::SetCaption(const QString& Texto) { Guarda(FTexto, Texto); }
 
-void TFrenteRemota::Avisa()
+template <class T>
+void TFrenteRemota::Guarda(T& Campo, const T& Valor)
 {
     {
         std::lock_guard Trava(FTrava);
+        Campo = Valor;
+        // The widgets are brought up to date once for all that changed since.
         if (FPendente)
             return;
         FPendente = true;
@@ -99,27 +74,28 @@ void TFrenteRemota::Mostra()
         FRotulo.SetCaption(Texto);
 }
 
+void TFrenteRemota::NaJanela(const std::function<void()>& Faz)
+{
+    // Each box stands over the progress as the run left it.
+    QMetaObject::invokeMethod(
+        this, [&] { Mostra(); Faz(); },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+}
+
 void TFrenteRemota::ShowMessage(platform::MessageKind Tipo, const QString& Texto)
 {
-    // The box stands over the progress as the run left it.
-    QMetaObject::invokeMethod(
-        this, [&] { Mostra(); FJanela.ShowMessage(Tipo, Texto); },
-        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    NaJanela([&] { FJanela.ShowMessage(Tipo, Texto); });
 }
 
 void TFrenteRemota::ShowPassedOver(platform::MessageKind Tipo, const QString& Texto)
 {
-    QMetaObject::invokeMethod(
-        this, [&] { Mostra(); FJanela.ShowPassedOver(Tipo, Texto); },
-        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    NaJanela([&] { FJanela.ShowPassedOver(Tipo, Texto); });
 }
 
 bool TFrenteRemota::Confirm(const QString& Texto)
 {
     bool Sim = false;
-    QMetaObject::invokeMethod(
-        this, [&] { Mostra(); Sim = FJanela.Confirm(Texto); },
-        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    NaJanela([&] { Sim = FJanela.Confirm(Texto); });
     return Sim;
 }
 

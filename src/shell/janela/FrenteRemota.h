@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "platform/Ui.h"
@@ -47,9 +48,12 @@ public:
     void Mostra();
 
 private:
-    // The widgets are brought up to date on the window's thread, once for
-    // all that changed since the last time.
-    void Avisa();
+    // Keeps what the run set, and has the widgets brought up to date on the
+    // window's thread.
+    template <class T>
+    void Guarda(T& Campo, const T& Valor);
+    // Runs `Faz` on the window's thread and waits for it (a box, a question).
+    void NaJanela(const std::function<void()>& Faz);
 
     platform::Application& FJanela;
     TBarra& FBarra;
