@@ -31,7 +31,7 @@ int main(int argc, char** argv)
 
             bench::Bancos bancos(telmora, quavino);
             TSelecaoTabelas selection;
-            selection.Cidades = true;
+            selection.Marca(Parametro::Cidades);
             const double seconds = bench::Converte(bancos, selection, ui);
             std::printf("%10d %10.2f %12.0f %14.1f\n", rows, seconds, rows / seconds, bench::PeakKilobytes() / 1024.0);
             std::fflush(stdout);

@@ -52,16 +52,16 @@ int main(int argc, char** argv)
             // One run per table, in the run's order, so each gets its own time.
             const struct {
                 const char* nome;
-                bool TSelecaoTabelas::*tabela;
+                const QString*tabela;
                 const char* destino;
-            } tabelas[] = {{"cities", &TSelecaoTabelas::Cidades, "CIDADES"},
-                           {"customers", &TSelecaoTabelas::Clientes, "CLIENTE"},
-                           {"suppliers", &TSelecaoTabelas::Fornecedores, "FORNECE"}};
+            } tabelas[] = {{"cities", &Parametro::Cidades, "CIDADES"},
+                           {"customers", &Parametro::Clientes, "CLIENTE"},
+                           {"suppliers", &Parametro::Fornecedores, "FORNECE"}};
             double total = 0;
             int linhas = 0;
             for (const auto& t : tabelas) {
                 TSelecaoTabelas selecao;
-                selecao.*t.tabela = true;
+                selecao.Marca(*t.tabela);
                 const double seconds = bench::Converte(bancos, selecao, ui);
                 const int rows = bench::Conta(bancos.target, t.destino);
                 const int cidadesAgora = bench::Conta(bancos.target, "CIDADES");

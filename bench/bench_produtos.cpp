@@ -51,7 +51,7 @@ int main(int argc, char** argv)
             bench::Bancos bancos(telmora, quavino);
             for (const bool estoque : {false, true}) {
                 TSelecaoTabelas selecao;
-                selecao.Produtos = true;
+                selecao.Marca(Parametro::Produtos);
                 selecao.ConverteEstoque = estoque;
                 const long long antes = platform::SourceConnection::StatementsRun();
                 const double seconds = bench::Converte(bancos, selecao, ui);

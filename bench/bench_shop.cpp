@@ -133,7 +133,7 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
     ZeraPico();
     for (std::size_t e = 0; e < etapas.size(); ++e) {
         TSelecaoTabelas selecao;
-        selecao.*etapas[e].Marcada = true;
+        selecao.Marca(etapas[e].Chave);
         selecao.ConverteEstoque = true;
         const long long fonteAntes = platform::SourceConnection::StatementsRun();
         const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
@@ -149,7 +149,7 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
         medidas[e].esperaLimpeza = platform::WriteBehind::CallerWaitSeconds() - esperaLimpezaAntes;
         medidas[e].esperaEscritor = platform::WriteBehind::WriterWaitSeconds() - esperaEscritorAntes;
         medidas[e].pico = bench::PeakKilobytes() / 1024.0;
-        if (etapas[e].Marcada == &TSelecaoTabelas::Produtos) {
+        if (etapas[e].Chave == Parametro::Produtos) {
             fonte += platform::SourceConnection::StatementsRun() - fonteAntes;
             preparos += platform::FbDatabase::StatementsPrepared() - preparosAntes;
         }
@@ -266,7 +266,7 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
     std::vector<double> razoesClientes;
     for (std::size_t e = 0; e < etapas.size(); ++e) {
         const auto razoes = linha(etapas[e].Nome, [e](const std::vector<Medida>& m) { return m[e]; }, true);
-        if (etapas[e].Marcada == &TSelecaoTabelas::Clientes)
+        if (etapas[e].Chave == Parametro::Clientes)
             razoesClientes = razoes;
     }
     const auto lojaInteira = [](const std::vector<Medida>& medidas) {

@@ -19,7 +19,7 @@ namespace {
 TListaParametros SoClientes()
 {
     TSelecaoTabelas s;
-    s.Clientes = true;
+    s.Marca(Parametro::Clientes);
     return Parametros(s);
 }
 
@@ -161,7 +161,7 @@ TEST(Bloqueios, AStopWhileAShowAndGoOnClearingWaitsEndsTheRun)
     };
     tempo.start();
     TSelecaoTabelas s;
-    s.Fabricantes = true;
+    s.Marca(Parametro::Fabricantes);
 
     EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
 

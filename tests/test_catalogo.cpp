@@ -19,10 +19,10 @@ const QString kFamilias = QStringLiteral("SELECT CODIGO, DESCRICAO FROM FAMILIA 
 const QString kClassificacoes = QStringLiteral(
     "SELECT CODCLASFIS, CODNBM, CODIGONCM, PISCONFRETIDO, CODNATRECEITA, ALIQIPI FROM CLASFISC ORDER BY 1");
 
-TListaParametros So(bool TSelecaoTabelas::*tabela)
+TListaParametros So(const QString*tabela)
 {
     TSelecaoTabelas s;
-    s.*tabela = true;
+    s.Marca(*tabela);
     return Parametros(s);
 }
 
@@ -51,7 +51,7 @@ TEST(Grupos, CodesFromTheLastThreeCharactersDescriptionsTrimmedAndCut)
     q.Apply(QStringLiteral("INSERT INTO GRUPROD (CODGRUPO, DESCRICAO) VALUES ('999', 'OLD');"));
     RecordingUi ui(q.db);
 
-    EXPECT_TRUE(Converte(So(&TSelecaoTabelas::GruposProdutos), t, q, ui));
+    EXPECT_TRUE(Converte(So(&Parametro::Grupos), t, q, ui));
 
     EXPECT_EQ(q.Committed(kGrupos), (Linhas{{"000", "sem código", "0", "0"},
                                             {"007", "Bebidas", "0", "0"},
@@ -72,8 +72,8 @@ TEST(Grupos, ARepeatedCodeRollsTheTableBackAndReportsTheDatabase)
     q.Apply(QStringLiteral("INSERT INTO GRUPROD (CODGRUPO, DESCRICAO) VALUES ('999', 'OLD');"));
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Fabricantes = true;
-    s.GruposProdutos = true;
+    s.Marca(Parametro::Fabricantes);
+    s.Marca(Parametro::Grupos);
 
     EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
 
@@ -101,8 +101,8 @@ TEST(Grupos, ATableThatCannotBeClearedLeavesTheTableBeforeItConverted)
                            "SET TERM ; ^"));
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Cidades = true;
-    s.GruposProdutos = true;
+    s.Marca(Parametro::Cidades);
+    s.Marca(Parametro::Grupos);
 
     EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
 
@@ -116,7 +116,7 @@ TEST(Grupos, ATableThatCannotBeClearedLeavesTheTableBeforeItConverted)
 // pass over a row the database refuses; they differ in codes and words.
 struct CasoCadastro {
     const char* nome;
-    bool TSelecaoTabelas::*tabela;
+    const QString*tabela;
     const char* origem;
     const char* colunaCodigo;
     int largura;
@@ -130,11 +130,11 @@ struct CasoCadastro {
 };
 
 const CasoCadastro kCadastros[] = {
-    {"manufacturers", &TSelecaoTabelas::Fabricantes, "TBL_MARCA", "MARCA", 5, &kFabricantes, "Fabricantes", "CADFABR",
+    {"manufacturers", &Parametro::Fabricantes, "TBL_MARCA", "MARCA", 5, &kFabricantes, "Fabricantes", "CADFABR",
      "E: Ocorreu um erro durante a conversão de Fabricantes. Motivo: ",
      {{"12", "00012"}, {"00012", "00012"}, {"123456", "12345"}, {"", "00000"}},
      1},
-    {"families", &TSelecaoTabelas::Familias, "TBL_TIPO_PRODUTO", "TIPO_PRODUTO", 2, &kFamilias, "Familias", "FAMILIA",
+    {"families", &Parametro::Familias, "TBL_TIPO_PRODUTO", "TIPO_PRODUTO", 2, &kFamilias, "Familias", "FAMILIA",
      "E: Ocorreu um erro durante a conversão de Famílias. Motivo: ",
      {{"7", "07"}, {"12", "12"}, {"123", "12"}, {"1299", "12"}, {"", "00"}},
      2},
@@ -221,7 +221,7 @@ TEST(Classificacoes, NcmInFullAndCutToEightEmptyOnesSkippedButCounted)
     EXPECT_FALSE(controlador.ClassificacaoJaExiste(QStringLiteral("84713012"), q.db));
     q.transaction.Commit();  // the look-up started it; the window hands the run a fresh one
 
-    EXPECT_TRUE(Converte(So(&TSelecaoTabelas::ClassificacaoFiscal), t, q, ui));
+    EXPECT_TRUE(Converte(So(&Parametro::ClassificacaoFiscal), t, q, ui));
 
     EXPECT_EQ(q.Committed(kClassificacoes), (Linhas{{"0005", "84713012", "84713012", "", "", "0"},
                                                      {"0010", "   ", "   ", "", "", "0"},
@@ -245,7 +245,7 @@ TEST(Classificacoes, ARepeatedCodeEndsTheRun)
              {{"1", "1111.11.11"}, {"00012345", "2222.22.22"}, {"2", "3333.33.33"}});
     QuavinoDb q;
     RecordingUi ui(q.db);
-    EXPECT_FALSE(Converte(So(&TSelecaoTabelas::ClassificacaoFiscal), t, q, ui));
+    EXPECT_FALSE(Converte(So(&Parametro::ClassificacaoFiscal), t, q, ui));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].startsWith(kErro + QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
         << ui.Messages()[0].toStdString();
@@ -255,16 +255,16 @@ TEST(Classificacoes, ARepeatedCodeEndsTheRun)
 TEST(Catalogo, AnEmptySourceTableStillEmptiesItsTarget)
 {
     struct {
-        bool TSelecaoTabelas::*tabela;
+        const QString*tabela;
         const char* antigo;
         const QString* consulta;
         const char* destino;
     } casos[] = {
-        {&TSelecaoTabelas::GruposProdutos, "INSERT INTO GRUPROD (CODGRUPO) VALUES ('001');", &kGrupos, "GRUPROD"},
-        {&TSelecaoTabelas::Fabricantes, "INSERT INTO CADFABR (CODFABRIC) VALUES ('00001');", &kFabricantes,
+        {&Parametro::Grupos, "INSERT INTO GRUPROD (CODGRUPO) VALUES ('001');", &kGrupos, "GRUPROD"},
+        {&Parametro::Fabricantes, "INSERT INTO CADFABR (CODFABRIC) VALUES ('00001');", &kFabricantes,
          "CADFABR"},
-        {&TSelecaoTabelas::Familias, "INSERT INTO FAMILIA (CODIGO) VALUES ('01');", &kFamilias, "FAMILIA"},
-        {&TSelecaoTabelas::ClassificacaoFiscal, "INSERT INTO CLASFISC (CODCLASFIS) VALUES ('0001');",
+        {&Parametro::Familias, "INSERT INTO FAMILIA (CODIGO) VALUES ('01');", &kFamilias, "FAMILIA"},
+        {&Parametro::ClassificacaoFiscal, "INSERT INTO CLASFISC (CODCLASFIS) VALUES ('0001');",
          &kClassificacoes, "CLASFISC"},
     };
     for (const auto& c : casos) {

@@ -28,7 +28,7 @@ const QString kCidades = QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO, CODMU
 TListaParametros SoCidades()
 {
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     return Parametros(s);
 }
 
@@ -571,8 +571,8 @@ TEST(LinhaDeComando, BadOptionsAndConnectionsExitTwo)
     // The help lists the run's tables in the run's order, each with what a refused row does.
     qsizetype antes = -1;
     for (const TTabelaConversao& tabela : TabelasConversao()) {
-        const qsizetype onde = ajuda.out.indexOf(QRegularExpression(QStringLiteral("\\n +%1 +um registro recusado ").arg(*tabela.Chave)));
-        EXPECT_GT(onde, antes) << tabela.Chave->toStdString() << ":\n" << ajuda.out.toStdString();
+        const qsizetype onde = ajuda.out.indexOf(QRegularExpression(QStringLiteral("\\n +%1 +um registro recusado ").arg(tabela.Chave)));
+        EXPECT_GT(onde, antes) << tabela.Chave.toStdString() << ":\n" << ajuda.out.toStdString();
         antes = onde;
     }
     EXPECT_TRUE(ajuda.out.contains(QRegularExpression(QStringLiteral("FABRICANTES +um registro recusado é mostrado"))));

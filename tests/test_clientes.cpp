@@ -253,7 +253,7 @@ void InsereClientes(TelmoraDb& t, const std::vector<Linha>& linhas)
 TListaParametros SoClientes()
 {
     TSelecaoTabelas s;
-    s.Clientes = true;
+    s.Marca(Parametro::Clientes);
     return Parametros(s);
 }
 
@@ -342,8 +342,8 @@ TEST(Clientes, ARepeatedCodeRollsBackToTheClearingAndTheCitiesBeforeStay)
     q.Apply(QStringLiteral("INSERT INTO CLIENTE (CODCLIENTE) VALUES ('99999999');"));
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Cidades = true;
-    s.Clientes = true;
+    s.Marca(Parametro::Cidades);
+    s.Marca(Parametro::Clientes);
 
     EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
 

@@ -70,7 +70,7 @@ TEST(Conferencia, ALargeTableIsSampledAcrossItsWholeLength)
                            "  IF (NEW.CODCIDADE = '00961') THEN UPDATE CIDADES SET CIDADE = 'OUTRA' WHERE CODCIDADE = NEW.CODCIDADE;\n"
                            "END^\nSET TERM ; ^\n"));
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     const TRelatorioConversao r = Converte(t, q, s);
 
     const TTabelaRelatorio& cidades = Tabela(r, "Cidades");

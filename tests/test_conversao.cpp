@@ -159,8 +159,8 @@ TEST(ListaParametros, BuiltFromTheTickedTables)
     TListaParametros l;
     IniciaListaParametros(l);
     TSelecaoTabelas s;
-    s.Cidades = true;
-    s.Produtos = true;
+    s.Marca(Parametro::Cidades);
+    s.Marca(Parametro::Produtos);
     CarregaParametros(l, s);
     EXPECT_EQ(l.Linhas(),
               (QStringList{"CLIENTES", "CIDADES", "FORNECEDORES", "GRUPOS", "FABRICANTES", "FAMILIAS",

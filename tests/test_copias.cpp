@@ -59,7 +59,7 @@ void Cidades(TelmoraDb& t, int quantas)
 TSelecaoTabelas SoCidades()
 {
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     return s;
 }
 

@@ -84,9 +84,9 @@ const QStringList kColunasOrigem{"FORNECEDOR", "RAZAO_SOCIAL", "NOME_FANTASIA", 
 TListaParametros Selecao(bool clientes, bool fornecedores, bool cidades = false)
 {
     TSelecaoTabelas s;
-    s.Clientes = clientes;
-    s.Fornecedores = fornecedores;
-    s.Cidades = cidades;
+    s.Marca(Parametro::Clientes, clientes);
+    s.Marca(Parametro::Fornecedores, fornecedores);
+    s.Marca(Parametro::Cidades, cidades);
     return Parametros(s);
 }
 

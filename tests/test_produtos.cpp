@@ -676,7 +676,7 @@ void InsereProdutos(TelmoraDb& t, const std::vector<Linha>& linhas)
 TListaParametros SoProdutos(bool estoque)
 {
     TSelecaoTabelas s;
-    s.Produtos = true;
+    s.Marca(Parametro::Produtos);
     s.ConverteEstoque = estoque;
     return Parametros(s);
 }
@@ -837,8 +837,8 @@ TEST(Produtos, ARepeatedCodeRollsBackToTheClearingAndNamesTheRow)
     q.Apply(QStringLiteral("INSERT INTO PRODUTO (CODPROD) VALUES ('000099');"));
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Cidades = true;
-    s.Produtos = true;
+    s.Marca(Parametro::Cidades);
+    s.Marca(Parametro::Produtos);
     s.ConverteEstoque = true;
 
     EXPECT_FALSE(Converte(Parametros(s), t, q, ui));

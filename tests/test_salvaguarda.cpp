@@ -108,9 +108,9 @@ TEST(EstruturaExigida, NamesEveryTableAndColumnTheRunsStatementsName)
     // Every step of the run, as the run's own list has them.
     std::size_t nomeados = 0;
     for (const TTabelaConversao& etapa : TabelasConversao()) {
-        const std::string chave = etapa.Chave->toStdString();
+        const std::string chave = etapa.Chave.toStdString();
         TSelecaoTabelas selecao;
-        selecao.*etapa.Marcada = true;
+        selecao.Marca(etapa.Chave);
         selecao.ConverteEstoque = true;
         std::set<std::pair<QString, QString>> origem, destino;
         const platform::StatementObserver anota = [&](platform::StatementSide lado, const QString& sql) {
@@ -211,7 +211,7 @@ TEST(EstruturaExigida, WhatEitherDatabaseLacksIsNamedAndNothingIsEmptied)
 
     // Only what the selection needs counts: the same files convert the cities.
     TSelecaoTabelas cidades;
-    cidades.Cidades = true;
+    cidades.Marca(Parametro::Cidades);
     RecordingUi outra(q.db);
     EXPECT_TRUE(Converte(Parametros(cidades), t, q, outra)) << outra.Messages().join(u'\n').toStdString();
     EXPECT_EQ(q.Committed(kCidadesQuavino), (std::vector<QStringList>{{"00001", "Betim"}}));
@@ -247,7 +247,8 @@ TEST(CopiaSeguranca, HoldsTheFileAsItWasWhenTheRunFailsHalfWay)
     QuavinoComDados(q);
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Cidades = s.GruposProdutos = true;
+    s.Marca(Parametro::Cidades);
+    s.Marca(Parametro::Grupos);
     q.transaction.StartTransaction();
     TClassesConversaoController controlador;
     controlador.SetCopiaSeguranca(true);
@@ -315,7 +316,7 @@ TEST(CopiaSeguranca, ALargeFileShowsHowFarTheCopyHasGone)
     }
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     q.transaction.StartTransaction();
     TClassesConversaoController controlador;
     controlador.SetCopiaSeguranca(true);
@@ -353,7 +354,7 @@ TEST(Simulacao, RefusedOrStoppedLeavesNoCopyAndTheFileAsItWas)
     QuavinoDb q;
     QuavinoComDados(q);
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     const auto simulacoes = [&] {
         return QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-simulacao-*")}, QDir::Files);
     };
@@ -401,7 +402,7 @@ TEST(Registro, AStateFolderThatCannotBeMadeLeavesTheRunWithoutALog)
     qputenv("XDG_STATE_HOME", arquivo.toUtf8());  // a file where the folder would go
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     q.transaction.StartTransaction();
     TClassesConversaoController c;
     c.SetRegistro(true);
@@ -431,7 +432,7 @@ TEST(CopiaSeguranca, NoneUnlessAskedAndNoneForAnEmptySelection)
     };
     RecordingUi ui(q.db);
     TSelecaoTabelas cidades;
-    cidades.Cidades = true;
+    cidades.Marca(Parametro::Cidades);
     EXPECT_TRUE(Converte(Parametros(cidades), t, q, ui));
     EXPECT_TRUE(copias().isEmpty());
 
@@ -528,7 +529,8 @@ TEST(Relatorio, AClearingPassedOverIsAWarningAndAFailedRunSaysWhy)
                            "SET TERM ; ^"));
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Fabricantes = s.GruposProdutos = true;
+    s.Marca(Parametro::Fabricantes);
+    s.Marca(Parametro::Grupos);
     q.transaction.StartTransaction();
     TClassesConversaoController controlador;
     EXPECT_FALSE(controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui));
@@ -786,7 +788,7 @@ TEST(CopiaSeguranca, AFileACutOffCopyLeftInBackupModeIsPutBackByTheNextRun)
     }
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Fabricantes = true;
+    s.Marca(Parametro::Fabricantes);
 
     EXPECT_TRUE(Converte(Parametros(s), t, q, ui)) << ui.Messages().join(u'\n').toStdString();
 
@@ -813,7 +815,7 @@ TEST(CopiaSeguranca, AnotherProgramsBackupModeStopsTheRunAndSaysHowToEndIt)
                            "ALTER DATABASE BEGIN BACKUP;"));
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Fabricantes = true;
+    s.Marca(Parametro::Fabricantes);
 
     EXPECT_FALSE(Converte(Parametros(s), t, q, ui));
 

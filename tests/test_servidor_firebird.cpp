@@ -143,7 +143,7 @@ TEST(ServidorFirebird, TheShopsServerOnTheStandardPortIsTheWayTakenAndMakesTheCo
     TClassesConversaoController controlador;
     controlador.SetCopiaSeguranca(true);
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     EXPECT_TRUE(controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui))
         << ui.Messages().join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(controlador.Relatorio().Copia)) << controlador.Relatorio().Copia.toStdString();
@@ -240,13 +240,13 @@ TEST(ServidorFirebird, TheServerStoppingMidRunEndsTheRunAndLosesNoCommittedTable
 {
     struct Caso {
         const char* tabela;
-        bool TSelecaoTabelas::*marca;
+        const QString*marca;
         const char* insercao;
         int paraNa;
         const char* onde;
     } const casos[] = {
-        {"CLIENTE", &TSelecaoTabelas::Clientes, "Insert into Cliente", 50, "Tabela de origem TBL_CLIENTE, registro 50 de 200"},
-        {"CADFABR", &TSelecaoTabelas::Fabricantes, "Insert into cadfabr", 4, "Tabela de origem TBL_MARCA, registro 4 de 15"},
+        {"CLIENTE", &Parametro::Clientes, "Insert into Cliente", 50, "Tabela de origem TBL_CLIENTE, registro 50 de 200"},
+        {"CADFABR", &Parametro::Fabricantes, "Insert into cadfabr", 4, "Tabela de origem TBL_MARCA, registro 4 de 15"},
     };
     TelmoraDb t;
     sample::AddCities(t.path, 30);
@@ -269,8 +269,8 @@ TEST(ServidorFirebird, TheServerStoppingMidRunEndsTheRunAndLosesNoCommittedTable
         });
         RecordingUi ui(q.db);
         TSelecaoTabelas s;
-        s.Cidades = true;
-        s.*c.marca = true;
+        s.Marca(Parametro::Cidades);
+        s.Marca(*c.marca);
 
         const bool convertido = ConverteDe(t.connection, q, ui, s);
         q.db.Trace().Set({});
@@ -400,7 +400,7 @@ TEST(ServidorFirebird, ARehearsalLeavesTheBackupHistoryAsItWasAndTheSafetyCopyIs
     QTemporaryDir outra;
     const QString guardada = outra.filePath(QStringLiteral("ENSAIO.FB"));
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     {
         RecordingUi ui(q.db);
         TClassesConversaoController c;

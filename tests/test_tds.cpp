@@ -87,7 +87,7 @@ TEST(ServidorTds, TheBarCodeBatchIsPreparedOnceAndRunAgainByItsHandle)
     TelmoraDb t;
     sample::AddProducts(t.path, 760, 5, 5, 5);  // three full batches and a short one
     TSelecaoTabelas s;
-    s.Produtos = true;
+    s.Marca(Parametro::Produtos);
     s.ConverteEstoque = false;
     QuavinoDb direto;
     {
@@ -181,7 +181,7 @@ TEST(ServidorTds, AConnectionLostMidTableRollsBackAndSaysSo)
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00009', 'Antiga', 'MG');"));
     RecordingUi ui(q.db);
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     QElapsedTimer relogio;
     relogio.start();
 
@@ -213,7 +213,7 @@ TEST(ServidorTds, AStopMidTableWhileRowsAreReadAheadUndoesTheTableAndFreesTheCon
     Conecta(origem, servidor, o, "7.4");
     QuavinoDb q;
     TSelecaoTabelas s;
-    s.Cidades = true;
+    s.Marca(Parametro::Cidades);
     RecordingUi parado(q.db);
     QString ultima;
     parado.onPump = [&] {
@@ -254,7 +254,7 @@ TEST(ServidorTds, FixedWidthTextLosesThePaddingItsTypeAdded)
     QuavinoDb direto;
     RecordingUi ui(direto.db);
     TSelecaoTabelas grupos;
-    grupos.GruposProdutos = true;
+    grupos.Marca(Parametro::Grupos);
     ASSERT_TRUE(ConverteDe(t.connection, direto, ui, grupos)) << ui.Messages().join(u'\n').toStdString();
     const QString kGrupos = QStringLiteral("SELECT CODGRUPO, DESCRICAO FROM GRUPROD ORDER BY 1");
     ASSERT_EQ(direto.Committed(kGrupos), (Linhas{{"007", "Bebidas"}, {"012", "Limpeza"}}));
@@ -380,7 +380,7 @@ TEST(ServidorTds, ARefusedStatementAndAMissingColumnAreNamed)
     QuavinoDb quavino;
     RecordingUi ui(quavino.db);
     TSelecaoTabelas cidades;
-    cidades.Cidades = true;
+    cidades.Marca(Parametro::Cidades);
     EXPECT_FALSE(ConverteDe(origem, quavino, ui, cidades));
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Telmora: falta a coluna TBL_CIDADE.DESCRICAO")))

@@ -19,7 +19,7 @@ void MarcaTabelas(TSelecaoTabelas& s, const QString& lista)
 {
     if (lista.compare(QStringLiteral("all"), Qt::CaseInsensitive) == 0) {
         for (const TTabelaConversao& t : TabelasConversao())
-            s.*t.Marcada = true;
+            s.Marca(t.Chave);
         return;
     }
     const QStringList chaves = lista.split(u',', Qt::SkipEmptyParts);
@@ -29,10 +29,10 @@ void MarcaTabelas(TSelecaoTabelas& s, const QString& lista)
         chave = chave.trimmed().toUpper();
         const auto& Tabelas = TabelasConversao();
         const auto t = std::find_if(Tabelas.begin(), Tabelas.end(),
-                                    [&](const TTabelaConversao& t) { return *t.Chave == chave; });
+                                    [&](const TTabelaConversao& t) { return t.Chave == chave; });
         if (t == Tabelas.end())
             Falha(QStringLiteral("tabela desconhecida em --tables: %1").arg(chave));
-        s.*t->Marcada = true;
+        s.Marca(t->Chave);
     }
 }
 
@@ -55,7 +55,7 @@ QString TabelasDaAjuda()
     QString s;
     for (const TTabelaConversao& t : TabelasConversao())
         s += QStringLiteral("\n  %1 %2")
-                 .arg(*t.Chave, -20)
+                 .arg(t.Chave, -20)
                  .arg(t.Recusa == TRecusa::Para ? QStringLiteral("um registro recusado desfaz a conversão")
                                                 : QStringLiteral("um registro recusado é mostrado, anotado no "
                                                                  "relatório e pulado"));

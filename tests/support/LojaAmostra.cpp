@@ -77,7 +77,7 @@ TSelecaoTabelas Tudo(bool estoque)
 {
     TSelecaoTabelas s;
     for (const TTabelaConversao& t : TabelasConversao())
-        s.*t.Marcada = true;
+        s.Marca(t.Chave);
     s.ConverteEstoque = estoque;
     return s;
 }

@@ -96,8 +96,8 @@ QString TabelasMarcadas(const TListaParametros& MParams)
 {
     QStringList Marcadas;
     for (const TTabelaConversao& t : TabelasConversao())
-        if (MParams.Valor(*t.Chave) == u"S")
-            Marcadas << *t.Chave;
+        if (MParams.Valor(t.Chave) == u"S")
+            Marcadas << t.Chave;
     return Marcadas.isEmpty() ? QStringLiteral("nenhuma") : Marcadas.join(QStringLiteral(", "));
 }
 
@@ -357,7 +357,7 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
     if (const QStringList Faltas = FaltasNaEstrutura(MParams, BDOrigem, BDDestino); !Faltas.isEmpty())
         throw platform::Error(TextoFaltas(Faltas));
     const bool AlgumaTabela = std::any_of(TabelasConversao().begin(), TabelasConversao().end(),
-                                          [&](const TTabelaConversao& t) { return MParams.Valor(*t.Chave) == u"S"; });
+                                          [&](const TTabelaConversao& t) { return MParams.Valor(t.Chave) == u"S"; });
     if (!AlgumaTabela)
         return;
     if (FSimulacaoDe.isEmpty()) {
@@ -453,7 +453,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         // clearing that fails would otherwise take the rows of the table
         // converted just before it down with the run's rollback.
         for (const TTabelaConversao& tabela : TabelasConversao())
-            if (MParams.Valor(*tabela.Chave) == u"S") {
+            if (MParams.Valor(tabela.Chave) == u"S") {
                 TTabelaRelatorio& Conta = FRelatorio.Tabelas.emplace_back();
                 Conta.Nome = QString::fromUtf8(tabela.Nome);
                 Conta.TabelaDestino = QString::fromLatin1(tabela.Conta);

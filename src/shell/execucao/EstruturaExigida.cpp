@@ -61,7 +61,7 @@ TExigencias ExigenciasDaSelecao(const TListaParametros& MParams)
     TExigencias e;
     const bool Estoque = MParams.Valor(Parametro::ConverteEstoque) == u"S";
     for (const TTabelaConversao& t : TabelasConversao()) {
-        if (MParams.Valor(*t.Chave) != u"S")
+        if (MParams.Valor(t.Chave) != u"S")
             continue;
         for (const TNecessidades* n : {&t.Precisa, &t.PrecisaComEstoque}) {
             if (n == &t.PrecisaComEstoque && !Estoque)

@@ -1,5 +1,6 @@
 #pragma once
 // The run's parameter list: its keys, and how the window's ticks fill it.
+#include <QSet>
 #include <QString>
 
 #include "core/ListaParametros.h"
@@ -19,20 +20,24 @@ inline const QString CaminhoBDDestino = QStringLiteral("CAMINHO BD DESTINO");
 inline const QString CaminhoBDOrigem = QStringLiteral("CAMINHO BD ORIGEM");
 }  // namespace Parametro
 
-// The tables an operator ticked, as the window's check boxes hold them.
+// The tables an operator ticked, by their keys in the list of tables (see
+// TabelasConversao.h), and whether the opening stock goes too.
 struct TSelecaoTabelas {
-    bool Cidades = false;
-    bool Clientes = false;
-    bool Fornecedores = false;
-    bool GruposProdutos = false;
-    bool Fabricantes = false;
-    bool Familias = false;
-    bool ClassificacaoFiscal = false;
-    bool Produtos = false;
+    QSet<QString> Marcadas;
     bool ConverteEstoque = false;
+
+    void Marca(const QString& Chave, bool Marcada = true)
+    {
+        if (Marcada)
+            Marcadas.insert(Chave);
+        else
+            Marcadas.remove(Chave);
+    }
+    bool Marcada(const QString& Chave) const { return Marcadas.contains(Chave); }
 };
 
-// The eleven bare key lines every list starts with.
+// The bare key lines every list starts with: each table's key, in the order
+// of their lines (TTabelaConversao::Linha), then CONVERTEESTOQUE and the two paths.
 void IniciaListaParametros(TListaParametros& MParams);
 // Sets "S" for each ticked table (in the run's order), then CONVERTEESTOQUE
 // to "S" or "N".

@@ -4,7 +4,7 @@
 
 const std::vector<TTabelaConversao>& TabelasConversao()
 {
-    // Each entry: key, tick, check box with its text and place, name,
+    // Each entry: key and the place of its line in the parameter list, check box with its text and place, name,
     // counted table; the tables
     // emptied; the tables whose rows are the step's own (a city a customer
     // creates counts with the cities); a refused row; the reader; what it needs
@@ -13,7 +13,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
     // The opening stock is one movement per product, which Quavino's own
     // triggers turn into the stock per company and grid.
     static const std::vector<TTabelaConversao> Lista = {
-    {&Parametro::Cidades, &TSelecaoTabelas::Cidades, "chkCidades", "Cidades", 0, "Cidades", "CIDADES",
+    {Parametro::Cidades, 1, "chkCidades", "Cidades", 0, "Cidades", "CIDADES",
      {"CIDADES"},
      {"CIDADES"},
      TRecusa::Para, &TClassesConversaoController::PConverteCidades,
@@ -22,7 +22,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"CIDADES", "CODCIDADE CIDADE ESTADO CODMUNICIPIO"}},
          {{"CIDADES", "CODCIDADE", 5}}},
      {}},
-    {&Parametro::Clientes, &TSelecaoTabelas::Clientes, "chkClientes", "Clientes", 1, "Clientes", "CLIENTE",
+    {Parametro::Clientes, 0, "chkClientes", "Clientes", 1, "Clientes", "CLIENTE",
      {"CLIENTE"},
      {"CLIENTE"},
      TRecusa::Para, &TClassesConversaoController::PConverteClientes,
@@ -43,7 +43,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
           {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
          {{"CLIENTE", "CODCLIENTE", 8}, {"CLIENTE", "CODPAIS", 4}, {"CIDADES", "CODCIDADE", 5}}},
      {}},
-    {&Parametro::Fornecedores, &TSelecaoTabelas::Fornecedores, "chkFornecedores", "Fornecedores", 2, "Fornecedores", "FORNECE",
+    {Parametro::Fornecedores, 2, "chkFornecedores", "Fornecedores", 2, "Fornecedores", "FORNECE",
      {"FORNECE"},
      {"FORNECE"},
      TRecusa::Para, &TClassesConversaoController::PConverteFornecedores,
@@ -58,7 +58,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
           {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
          {{"FORNECE", "CODFORNEC", 6}, {"FORNECE", "CODCLIENTE", 8}, {"CIDADES", "CODCIDADE", 5}}},
      {}},
-    {&Parametro::ClassificacaoFiscal, &TSelecaoTabelas::ClassificacaoFiscal, "chkClassificacaoFiscal", "Classificação Fiscal", 3,
+    {Parametro::ClassificacaoFiscal, 6, "chkClassificacaoFiscal", "Classificação Fiscal", 3,
      "Classificação Fiscal", "CLASFISC",
      {"CLASFISC"},
      {"CLASFISC"},
@@ -68,7 +68,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"CLASFISC", "CODCLASFIS CODNBM PISCONFRETIDO CODIGONCM CODNATRECEITA ALIQIPI"}},
          {{"CLASFISC", "CODCLASFIS", 4}}},
      {}},
-    {&Parametro::Fabricantes, &TSelecaoTabelas::Fabricantes, "chkFabricantes", "Fabricantes", 5, "Fabricantes", "CADFABR",
+    {Parametro::Fabricantes, 4, "chkFabricantes", "Fabricantes", 5, "Fabricantes", "CADFABR",
      {"CADFABR"},
      {"CADFABR"},
      TRecusa::Passa, &TClassesConversaoController::PConverteFabricantes,
@@ -77,7 +77,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"CADFABR", "CODFABRIC DESCRICAO"}},
          {{"CADFABR", "CODFABRIC", 5}}},
      {}},
-    {&Parametro::Familias, &TSelecaoTabelas::Familias, "chkFamilias", "Famílias", 6, "Famílias", "FAMILIA",
+    {Parametro::Familias, 5, "chkFamilias", "Famílias", 6, "Famílias", "FAMILIA",
      {"FAMILIA"},
      {"FAMILIA"},
      TRecusa::Passa, &TClassesConversaoController::PConverteFamilias,
@@ -86,7 +86,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"FAMILIA", "CODIGO DESCRICAO"}},
          {{"FAMILIA", "CODIGO", 2}}},
      {}},
-    {&Parametro::Grupos, &TSelecaoTabelas::GruposProdutos, "chkGruposProdutos", "Grupos", 4, "Grupos", "GRUPROD",
+    {Parametro::Grupos, 3, "chkGruposProdutos", "Grupos", 4, "Grupos", "GRUPROD",
      {"GRUPROD"},
      {"GRUPROD"},
      TRecusa::Para, &TClassesConversaoController::PConverteGruposProdutos,
@@ -95,7 +95,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
          {{"GRUPROD", "CODGRUPO DESCRICAO DIASESTMAXIMO DIASESTMINIMO"}},
          {{"GRUPROD", "CODGRUPO", 3}}},
      {}},
-    {&Parametro::Produtos, &TSelecaoTabelas::Produtos, "chkProdutos", "Produtos", 7, "Produtos", "PRODUTO",
+    {Parametro::Produtos, 7, "chkProdutos", "Produtos", 7, "Produtos", "PRODUTO",
      {"PRODUTO", "COMPPROD", "PRODUTODETALHE"},
      {"PRODUTO", "PRODUTODETALHE", "MVGERAL", "COMPPROD", "UNIDADES"},
      TRecusa::Para, &TClassesConversaoController::PConverteProdutosDaLista,

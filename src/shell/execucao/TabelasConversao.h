@@ -48,8 +48,8 @@ struct TNecessidades {
 struct TTabelaConversao {
     using Leitor = void (TClassesConversaoController::*)(platform::SourceConnection&, platform::FbDatabase&,
                                                          platform::Gauge&, platform::Label&);
-    const QString* Chave;             // its key in the parameter list, and its name in --tables
-    bool TSelecaoTabelas::*Marcada;   // the operator's tick
+    QString Chave;                    // its key in the parameter list and the operator's ticks, its name in --tables
+    int Linha;                        // the place of its bare line in the parameter list
     const char* Caixa;                // the window's check box for it (its object name)
     const char* Rotulo;               // the box's text
     int Lugar;                        // its place in the window's grid of boxes, four to a row

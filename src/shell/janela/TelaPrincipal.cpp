@@ -503,7 +503,7 @@ void TFPrincipal::pCarregaParametros(TListaParametros& MParams)
 {
     TSelecaoTabelas s;
     for (std::size_t i = 0; i < FCaixasTabelas.size(); ++i)
-        s.*TabelasConversao()[i].Marcada = FCaixasTabelas[i]->isChecked();
+        s.Marca(TabelasConversao()[i].Chave, FCaixasTabelas[i]->isChecked());
     s.ConverteEstoque = chkConverteEstoque->isChecked();
     CarregaParametros(MParams, s);
 }
