@@ -1,10 +1,11 @@
 #include "catalogue/ClassificacaoFiscal.h"
 
+#include "catalogue/DescricoesCatalogo.h"
+#include "core/MotorLinhas.h"
+
 namespace {
 
-const QString kInsereClassificacao = QStringLiteral(
-    "INSERT INTO CLASFISC ( CODCLASFIS, CODNBM, PISCONFRETIDO, CODIGONCM, CODNATRECEITA, ALIQIPI ) "
-    "VALUES (:CODCLASFIS, :CODNBM, :PISCONFRETIDO, :CODIGONCM, :CODNATRECEITA, :ALIQIPI )");
+QString Limpa(const char* Coluna, const QString& Value) { return motor::Limpa(motor::Coluna(LinhasClassificacoes(), Coluna), Value); }
 
 }  // namespace
 
@@ -23,26 +24,21 @@ void TConverteClassificacaoFiscal::PLimpaDados()
     MAliqIpi = 0;
 }
 
-void TConverteClassificacaoFiscal::LimpaTabela()
-{
-    ExecutaEConfirma(QStringLiteral("DELETE FROM CLASFISC"), QStringLiteral("COMMIT"));
-}
+void TConverteClassificacaoFiscal::LimpaTabela() { motor::Esvazia(LinhasClassificacoes(), *cnBanco); }
 
 void TConverteClassificacaoFiscal::GravaClassificacaoFiscal(platform::FbDatabase* cBanco)
 {
+    const TDescricaoLinhas& d = LinhasClassificacoes();
     platform::FbQuery QGrava(cBanco);
-    QGrava.SetSQL(kInsereClassificacao);
-    QGrava.SetParamText(QStringLiteral("CODCLASFIS"), MCodClasFis);
-    QGrava.SetParamText(QStringLiteral("CODNBM"), MCodNBM);
-    QGrava.SetParamText(QStringLiteral("PISCONFRETIDO"), MPisConfRetido);
-    QGrava.SetParamText(QStringLiteral("CODIGONCM"), MCodigoNCM);
-    QGrava.SetParamText(QStringLiteral("CODNATRECEITA"), MCodNatReceita);
-    QGrava.SetParamInteger(QStringLiteral("ALIQIPI"), MAliqIpi);
+    QGrava.SetStatement(motor::Insere(d, {platform::TextValue(MCodClasFis), platform::TextValue(MCodNBM),
+                                          platform::TextValue(MPisConfRetido), platform::TextValue(MCodigoNCM),
+                                          platform::TextValue(MCodNatReceita),
+                                          motor::Valor(motor::Coluna(d, "ALIQIPI"), QString::number(MAliqIpi))}));
     QGrava.ExecSQL();
 }
 
-void TConverteClassificacaoFiscal::SetCodClasFis(const QString& Value) { MCodClasFis = StrZero(Primeiros(Value, 4), 4); }
-void TConverteClassificacaoFiscal::SetCodNBM(const QString& Value) { MCodNBM = FRemoveCaracter(Primeiros(Value, 20)); }
-void TConverteClassificacaoFiscal::SetPisConfRetido(const QString& Value) { MPisConfRetido = Primeiros(Value, 1); }
-void TConverteClassificacaoFiscal::SetCodigoNCM(const QString& Value) { MCodigoNCM = FRemoveCaracter(Primeiros(Value, 8)); }
-void TConverteClassificacaoFiscal::SetCodNatReceita(const QString& Value) { MCodNatReceita = Primeiros(Value, 3); }
+void TConverteClassificacaoFiscal::SetCodClasFis(const QString& Value) { MCodClasFis = Limpa("CODCLASFIS", Value); }
+void TConverteClassificacaoFiscal::SetCodNBM(const QString& Value) { MCodNBM = Limpa("CODNBM", Value); }
+void TConverteClassificacaoFiscal::SetPisConfRetido(const QString& Value) { MPisConfRetido = Limpa("PISCONFRETIDO", Value); }
+void TConverteClassificacaoFiscal::SetCodigoNCM(const QString& Value) { MCodigoNCM = Limpa("CODIGONCM", Value); }
+void TConverteClassificacaoFiscal::SetCodNatReceita(const QString& Value) { MCodNatReceita = Limpa("CODNATRECEITA", Value); }

@@ -1,5 +1,8 @@
 #include "catalogue/Fabricante.h"
 
+#include "catalogue/DescricoesCatalogo.h"
+#include "core/MotorLinhas.h"
+
 TFabricante::TFabricante(platform::FbDatabase* cnBanco) : TConversao(cnBanco) { limpaVariavel(); }
 
 void TFabricante::limpaVariavel()
@@ -10,17 +13,14 @@ void TFabricante::limpaVariavel()
 
 platform::BoundStatement TFabricante::montaSQL() const
 {
-    platform::RowValues linha(2);
-    linha.Add(QStringLiteral("cadfabr.codFabric"), platform::TextValue(FCodFabric));
-    linha.Add(QStringLiteral("cadfabr.Descricao"), platform::TextValue(FDescricao));
-    return linha.Insert(QStringLiteral("cadfabr"));
+    return motor::Insere(LinhasFabricantes(), {platform::TextValue(FCodFabric), platform::TextValue(FDescricao)});
 }
 
 bool TFabricante::GravaFabr()
 {
-    ExecutaOuAvisa(montaSQL(), QStringLiteral("Ocorreu um erro durante a conversão de Fabricantes. Motivo: "));
+    ExecutaOuAvisa(montaSQL(), motor::Aviso(LinhasFabricantes()));
     return true;
 }
 
-void TFabricante::setCodFabric(const QString& Value) { FCodFabric = StrZero(Primeiros(Value, 5), 5); }
-void TFabricante::setDescricao(const QString& Value) { FDescricao = Primeiros(Value, 30); }
+void TFabricante::setCodFabric(const QString& Value) { FCodFabric = motor::Limpa(motor::Coluna(LinhasFabricantes(), "CODFABRIC"), Value); }
+void TFabricante::setDescricao(const QString& Value) { FDescricao = motor::Limpa(motor::Coluna(LinhasFabricantes(), "DESCRICAO"), Value); }

@@ -1,5 +1,8 @@
 #include "catalogue/Familia.h"
 
+#include "catalogue/DescricoesCatalogo.h"
+#include "core/MotorLinhas.h"
+
 TFamilia::TFamilia(platform::FbDatabase* CnBanco) : TConversao(CnBanco) { LimpaVariavel(); }
 
 void TFamilia::LimpaVariavel()
@@ -10,17 +13,14 @@ void TFamilia::LimpaVariavel()
 
 platform::BoundStatement TFamilia::MontaSQL() const
 {
-    platform::RowValues linha(2);
-    linha.Add(QStringLiteral("FAMILIA.CODIGO"), platform::TextValue(FCodFamilia));
-    linha.Add(QStringLiteral("FAMILIA.DESCRICAO"), platform::TextValue(FDescricao));
-    return linha.Insert(QStringLiteral("FAMILIA"));
+    return motor::Insere(LinhasFamilias(), {platform::TextValue(FCodFamilia), platform::TextValue(FDescricao)});
 }
 
 bool TFamilia::GravaFamilia()
 {
-    ExecutaOuAvisa(MontaSQL(), QStringLiteral("Ocorreu um erro durante a conversão de Famílias. Motivo: "));
+    ExecutaOuAvisa(MontaSQL(), motor::Aviso(LinhasFamilias()));
     return true;
 }
 
-void TFamilia::SetCodFamilia(const QString& Value) { FCodFamilia = StrZero(Primeiros(Value, 2), 2); }
-void TFamilia::SetDescricao(const QString& Value) { FDescricao = Primeiros(Value, 30); }
+void TFamilia::SetCodFamilia(const QString& Value) { FCodFamilia = motor::Limpa(motor::Coluna(LinhasFamilias(), "CODIGO"), Value); }
+void TFamilia::SetDescricao(const QString& Value) { FDescricao = motor::Limpa(motor::Coluna(LinhasFamilias(), "DESCRICAO"), Value); }

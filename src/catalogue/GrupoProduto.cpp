@@ -1,12 +1,7 @@
 #include "catalogue/GrupoProduto.h"
 
-namespace {
-
-const QString kInsereGrupo = QStringLiteral(
-    "INSERT INTO GRUPROD ( CODGRUPO, DESCRICAO, DIASESTMAXIMO, DIASESTMINIMO) "
-    "VALUES (:pCODGRUPO, :pDESCRICAO, :pDIASESTMAXIMO, :pDIASESTMINIMO)");
-
-}  // namespace
+#include "catalogue/DescricoesCatalogo.h"
+#include "core/MotorLinhas.h"
 
 TConverteGruposProd::TConverteGruposProd(platform::FbDatabase* cBanco) : TConversao(cBanco) { LimpaVariavel(); }
 
@@ -18,22 +13,18 @@ void TConverteGruposProd::LimpaVariavel()
     FDiasEstoqueMinimo = 0;
 }
 
-void TConverteGruposProd::LimpaTabela()
-{
-    ExecutaEConfirma(QStringLiteral("Delete From GRUPROD"), QStringLiteral("Commit;"));
-}
+void TConverteGruposProd::LimpaTabela() { motor::Esvazia(LinhasGrupos(), *cnBanco); }
 
 bool TConverteGruposProd::ExecutaSql()
 {
-    QDestino->SetSQL(kInsereGrupo);
-    QDestino->SetParamText(QStringLiteral("pCODGRUPO"), FCodigo);
-    QDestino->SetParamText(QStringLiteral("pDESCRICAO"), FDescricao);
-    QDestino->SetParamInteger(QStringLiteral("pDIASESTMAXIMO"), FDiasEstoqueMaximo);
-    QDestino->SetParamInteger(QStringLiteral("pDIASESTMINIMO"), FDiasEstoqueMinimo);
+    const TDescricaoLinhas& d = LinhasGrupos();
+    QDestino->SetStatement(motor::Insere(d, {platform::TextValue(FCodigo), platform::TextValue(FDescricao),
+                                             motor::Valor(d.Colunas[2], QString::number(FDiasEstoqueMaximo)),
+                                             motor::Valor(d.Colunas[3], QString::number(FDiasEstoqueMinimo))}));
     QDestino->ExecSQL();
     LimpaVariavel();
     return true;
 }
 
-void TConverteGruposProd::SetCodigo(const QString& Value) { FCodigo = StrZero(Ultimos(Value, 3), 3); }
-void TConverteGruposProd::SetDescricao(const QString& Value) { FDescricao = Primeiros(Apara(Value), 30); }
+void TConverteGruposProd::SetCodigo(const QString& Value) { FCodigo = motor::Limpa(motor::Coluna(LinhasGrupos(), "CODGRUPO"), Value); }
+void TConverteGruposProd::SetDescricao(const QString& Value) { FDescricao = motor::Limpa(motor::Coluna(LinhasGrupos(), "DESCRICAO"), Value); }

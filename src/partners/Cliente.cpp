@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "partners/RegrasTexto.h"
+#include "core/RegrasTexto.h"
 
 using namespace regras;
 

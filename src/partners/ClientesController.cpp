@@ -2,7 +2,7 @@
 
 #include "core/PercorreOrigem.h"
 #include "partners/Cliente.h"
-#include "partners/RegrasTexto.h"
+#include "core/RegrasTexto.h"
 
 using namespace platform;
 using regras::TemCidade;

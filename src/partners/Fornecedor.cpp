@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "partners/RegrasTexto.h"
+#include "core/RegrasTexto.h"
 
 using namespace regras;
 

@@ -1,5 +1,7 @@
 #include "shell/execucao/ClassesConversaoController.h"
 
+#include "core/MotorLinhas.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -465,7 +467,10 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
                     // another program holds a change in them: the label says so.
                     lblInfo.SetCaption(QStringLiteral("Esvaziando %1 no Quavino...").arg(TabelasEsvaziadas(tabela)));
                     App().ProcessMessages();
-                    (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
+                    if (tabela.Converte)
+                        (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
+                    else
+                        motor::ConverteLinhas(*tabela.Linhas, BDOrigem, BDDestino, Barra, lblInfo);
                     Conversao.PConfirmaTransacao(Transacao);
                 }
                 Conta.Gravadas = ContaLinhas(BDDestino, tabela.Conta);

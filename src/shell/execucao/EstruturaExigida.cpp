@@ -15,13 +15,13 @@ namespace {
 
 void Acrescenta(std::vector<TTabelaExigida>& Tabelas, const TColunasUsadas& l)
 {
-    const QString Nome = QString::fromLatin1(l.Tabela);
+    const QString& Nome = l.Tabela;
     auto it = std::find_if(Tabelas.begin(), Tabelas.end(), [&](const TTabelaExigida& t) { return t.Tabela == Nome; });
     if (it == Tabelas.end()) {
         Tabelas.push_back({Nome, {}});
         it = Tabelas.end() - 1;
     }
-    for (const QString& c : QString::fromLatin1(l.Colunas).split(u' ', Qt::SkipEmptyParts))
+    for (const QString& c : l.Colunas.split(u' ', Qt::SkipEmptyParts))
         if (!it->Colunas.contains(c))
             it->Colunas << c;
 }

@@ -2,6 +2,45 @@
 
 #include "shell/execucao/ClassesConversaoController.h"
 
+#include "catalogue/DescricoesCatalogo.h"
+#include "core/MotorLinhas.h"
+
+namespace {
+
+// The entry of a table described as data: what the list says of it comes from
+// its description; `Converte` is the controller's own operation for it, when
+// it has one (without, the run hands the description to the engine).
+TTabelaConversao Descrita(const QString& Chave, int Linha, const char* Caixa, const char* Rotulo, int Lugar,
+                          const TDescricaoLinhas& Linhas, TTabelaConversao::Leitor Converte = nullptr)
+{
+    return {Chave, Linha, Caixa, Rotulo, Lugar, Linhas.Nome, Linhas.Destino, {Linhas.Destino}, {Linhas.Destino},
+            Linhas.Recusa, Converte, NecessidadesDe(Linhas), {}, &Linhas};
+}
+
+}  // namespace
+
+TNecessidades NecessidadesDe(const TDescricaoLinhas& Linhas)
+{
+    TNecessidades n;
+    const QString Destino = QString::fromLatin1(Linhas.Destino);
+    n.Origem.push_back({QString::fromLatin1(Linhas.Origem), motor::ColunasLidas(Linhas).join(u' ')});
+    QStringList Escritas;
+    bool Cidades = false;
+    for (const TColunaDescrita& c : Linhas.Colunas) {
+        Escritas << QString::fromLatin1(c.Quavino);
+        Cidades = Cidades || c.Fonte.Origem == TFonte::De::Cidade;
+        for (const regras::Passo& p : c.Regra)
+            if (p.op == regras::Op::StrZero)
+                n.Larguras.push_back({Destino, QString::fromLatin1(c.Quavino), p.n});
+    }
+    n.Destino.push_back({Destino, Escritas.join(u' ')});
+    if (Cidades) {
+        n.Destino.push_back({QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE CIDADE ESTADO")});
+        n.Larguras.push_back({QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"), 5});
+    }
+    return n;
+}
+
 const std::vector<TTabelaConversao>& TabelasConversao()
 {
     // Each entry: key and the place of its line in the parameter list, check box with its text and place, name,
@@ -58,43 +97,14 @@ const std::vector<TTabelaConversao>& TabelasConversao()
           {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
          {{"FORNECE", "CODFORNEC", 6}, {"FORNECE", "CODCLIENTE", 8}, {"CIDADES", "CODCIDADE", 5}}},
      {}},
-    {Parametro::ClassificacaoFiscal, 6, "chkClassificacaoFiscal", "Classificação Fiscal", 3,
-     "Classificação Fiscal", "CLASFISC",
-     {"CLASFISC"},
-     {"CLASFISC"},
-     TRecusa::Para, &TClassesConversaoController::PConverteClassificacaoFiscal,
-     {
-         {{"TBL_CLASSIFICACAO_FISCAL", "CLASSIFICACAO_FISCAL NCM"}},
-         {{"CLASFISC", "CODCLASFIS CODNBM PISCONFRETIDO CODIGONCM CODNATRECEITA ALIQIPI"}},
-         {{"CLASFISC", "CODCLASFIS", 4}}},
-     {}},
-    {Parametro::Fabricantes, 4, "chkFabricantes", "Fabricantes", 5, "Fabricantes", "CADFABR",
-     {"CADFABR"},
-     {"CADFABR"},
-     TRecusa::Passa, &TClassesConversaoController::PConverteFabricantes,
-     {
-         {{"TBL_MARCA", "MARCA DESCRICAO"}},
-         {{"CADFABR", "CODFABRIC DESCRICAO"}},
-         {{"CADFABR", "CODFABRIC", 5}}},
-     {}},
-    {Parametro::Familias, 5, "chkFamilias", "Famílias", 6, "Famílias", "FAMILIA",
-     {"FAMILIA"},
-     {"FAMILIA"},
-     TRecusa::Passa, &TClassesConversaoController::PConverteFamilias,
-     {
-         {{"TBL_TIPO_PRODUTO", "TIPO_PRODUTO DESCRICAO"}},
-         {{"FAMILIA", "CODIGO DESCRICAO"}},
-         {{"FAMILIA", "CODIGO", 2}}},
-     {}},
-    {Parametro::Grupos, 3, "chkGruposProdutos", "Grupos", 4, "Grupos", "GRUPROD",
-     {"GRUPROD"},
-     {"GRUPROD"},
-     TRecusa::Para, &TClassesConversaoController::PConverteGruposProdutos,
-     {
-         {{"TBL_SECAO", "SECAO DESCRICAO"}},
-         {{"GRUPROD", "CODGRUPO DESCRICAO DIASESTMAXIMO DIASESTMINIMO"}},
-         {{"GRUPROD", "CODGRUPO", 3}}},
-     {}},
+    Descrita(Parametro::ClassificacaoFiscal, 6, "chkClassificacaoFiscal", "Classificação Fiscal", 3, LinhasClassificacoes(),
+             &TClassesConversaoController::PConverteClassificacaoFiscal),
+    Descrita(Parametro::Fabricantes, 4, "chkFabricantes", "Fabricantes", 5, LinhasFabricantes(),
+             &TClassesConversaoController::PConverteFabricantes),
+    Descrita(Parametro::Familias, 5, "chkFamilias", "Famílias", 6, LinhasFamilias(),
+             &TClassesConversaoController::PConverteFamilias),
+    Descrita(Parametro::Grupos, 3, "chkGruposProdutos", "Grupos", 4, LinhasGrupos(),
+             &TClassesConversaoController::PConverteGruposProdutos),
     {Parametro::Produtos, 7, "chkProdutos", "Produtos", 7, "Produtos", "PRODUTO",
      {"PRODUTO", "COMPPROD", "PRODUTODETALHE"},
      {"PRODUTO", "PRODUTODETALHE", "MVGERAL", "COMPPROD", "UNIDADES"},

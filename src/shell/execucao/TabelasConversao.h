@@ -10,6 +10,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/DescricaoTabela.h"
 #include "shell/execucao/ListaParametros.h"
 
 class TClassesConversaoController;
@@ -20,16 +21,10 @@ class Label;
 class SourceConnection;
 }
 
-// What a step does with a row Quavino refuses.
-enum class TRecusa {
-    Para,   // the run stops and rolls back to the last commit
-    Passa,  // the row is shown, recorded in the report and passed over
-};
-
 // A table and the columns a step reads or writes in it ("" for the table alone).
 struct TColunasUsadas {
-    const char* Tabela;
-    const char* Colunas;  // separated by blanks
+    QString Tabela;
+    QString Colunas;  // separated by blanks
 };
 
 struct TLarguraExigida {
@@ -61,7 +56,17 @@ struct TTabelaConversao {
     Leitor Converte;                  // the controller's operation that runs the reader
     TNecessidades Precisa;
     TNecessidades PrecisaComEstoque;  // also needed when the opening stock is converted
+    // The rows as the engine moves them (core/MotorLinhas.h), for a table
+    // described as data: its name, tables, refusal and needs above are read
+    // from it, and with no operation of the controller the run hands it to
+    // the engine itself.
+    const TDescricaoLinhas* Linhas = nullptr;
 };
+
+// What a described table needs of both databases: the Telmora columns it
+// reads, the Quavino columns it writes and the cities its look-ups read, and
+// the widths of the codes it fills with zeros.
+TNecessidades NecessidadesDe(const TDescricaoLinhas& Linhas);
 
 const std::vector<TTabelaConversao>& TabelasConversao();
 

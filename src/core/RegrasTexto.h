@@ -1,17 +1,17 @@
 #pragma once
-// The small vocabulary the customer and supplier setters are written in: a
-// rule is a list of steps (trim, cut, upper case, zeros on the left, masks,
-// digits, accents) applied in order to one text.
+// The small vocabulary the cleaning rules are written in: a rule is a list of
+// steps (trim, cut, upper case, zeros on the left, masks, digits, accents)
+// applied in order to one text.
 #include <QString>
 #include <vector>
 
 namespace regras {
 
-enum class Op { Apara, Corta, Maiusculo, StrZero, TiraMascara, SoNumero, RemoveCaracter, RetiraAcento };
+enum class Op { Apara, Corta, Ultimos, Maiusculo, StrZero, TiraMascara, SoNumero, RemoveCaracter, RetiraAcento };
 
 struct Passo {
     Op op;
-    int n = 0;  // the width of Corta and StrZero
+    int n = 0;  // the width of Corta, Ultimos and StrZero
 };
 
 using Passos = std::vector<Passo>;
@@ -24,6 +24,8 @@ inline constexpr Passo RemoveCaracter{Op::RemoveCaracter};
 inline constexpr Passo RetiraAcento{Op::RetiraAcento};
 // Keeps the first n characters.
 constexpr Passo Corta(int n) { return {Op::Corta, n}; }
+// Keeps the last n characters.
+constexpr Passo Ultimos(int n) { return {Op::Ultimos, n}; }
 // Puts zeros on the left up to n characters; never cuts.
 constexpr Passo Zeros(int n) { return {Op::StrZero, n}; }
 

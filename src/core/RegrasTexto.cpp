@@ -1,4 +1,4 @@
-#include "partners/RegrasTexto.h"
+#include "core/RegrasTexto.h"
 
 #include <algorithm>
 
@@ -13,6 +13,7 @@ QString Aplica(const Passos& passos, QString texto)
         switch (p.op) {
         case Op::Apara: texto = TConversao::Apara(std::move(texto)); break;
         case Op::Corta: texto = TConversao::Primeiros(std::move(texto), p.n); break;
+        case Op::Ultimos: texto = TConversao::Ultimos(texto, p.n); break;
         case Op::Maiusculo: texto = TConversao::Maiusculo(std::move(texto)); break;
         case Op::StrZero: texto = TConversao::StrZero(std::move(texto), p.n); break;
         case Op::TiraMascara: texto = TConversao::TiraMascara(std::move(texto)); break;

@@ -1,0 +1,82 @@
+#pragma once
+// A table's rows as data: the Telmora table they are read from, the Quavino
+// table they go to and, for each of its columns, where the value comes from
+// (a Telmora column, a constant, or a look-up), how it is cleaned and how it
+// is bound; how the table is emptied first; and what a row Quavino refuses
+// does to the run. The engine (core/MotorLinhas.h) moves every described
+// table's rows one way, and what the check before the run needs of both
+// databases is read from the same description.
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+#include "core/RegrasTexto.h"
+
+// What a step does with a row Quavino refuses.
+enum class TRecusa {
+    Para,   // the run stops and rolls back to the last commit
+    Passa,  // the row is shown, recorded in the report and passed over
+};
+
+// How a column's value is bound: as text, or as a whole number.
+enum class TTipoColuna { Texto, Inteiro };
+
+// Where a Quavino column's value comes from.
+struct TFonte {
+    enum class De {
+        Telmora,    // the text of a Telmora column, cleaned by the column's rule
+        Constante,  // the same value for every row
+        Cidade,     // the code of a city found by name and state, or made (TConversao::FCidade)
+    };
+    De Origem;
+    const char* Coluna = nullptr;  // the Telmora column (a city's name)
+    const char* Estado = nullptr;  // a city's state
+    const char* Texto = "";        // a constant text
+    qint64 Inteiro = 0;            // a constant whole number
+};
+
+inline TFonte Lida(const char* Coluna) { return {TFonte::De::Telmora, Coluna}; }
+inline TFonte Constante(const char* Texto) { return {TFonte::De::Constante, nullptr, nullptr, Texto}; }
+inline TFonte ConstanteInteira(qint64 Valor) { return {TFonte::De::Constante, nullptr, nullptr, "", Valor}; }
+// A Telmora city with no name (blanks, or "00000") looks nothing up: the column is empty.
+inline TFonte CidadeDe(const char* Nome, const char* Estado) { return {TFonte::De::Cidade, Nome, Estado}; }
+
+struct TColunaDescrita {
+    const char* Quavino;  // the column written
+    TFonte Fonte;
+    regras::Passos Regra = {};  // how a value read from Telmora (or given to a record's setter) is cleaned
+    TTipoColuna Tipo = TTipoColuna::Texto;
+    const char* Parametro = nullptr;  // its parameter in the insert; the column's name when none
+};
+
+// How the step empties its table before the first row.
+struct TLimpeza {
+    // Para: a failure ends the run. Passa: it is shown and recorded as a
+    // warning ("Erro na Exclusão da tabela ..."), and the rows are written.
+    TRecusa SeFalha = TRecusa::Para;
+    const char* Apaga = nullptr;     // the statement; "DELETE FROM <table>" when none
+    const char* Confirma = nullptr;  // the commit after it; "COMMIT" when none
+};
+
+// A row is converted only when this Telmora column, cleaned, holds something;
+// a row passed over so still moves the gauge.
+struct TCondicao {
+    const char* Coluna;
+    regras::Passos Regra;
+};
+
+struct TDescricaoLinhas {
+    // The step as the report names it; a refused row that is passed over is
+    // shown as "Ocorreu um erro durante a conversão de <Nome>. Motivo: ...".
+    const char* Nome;
+    const char* Progresso;  // "Convertendo <Progresso> - Registro n de N"
+    const char* Origem;     // the Telmora table
+    const char* Destino;    // the Quavino table
+    std::vector<TColunaDescrita> Colunas;  // in the insert's order
+    TLimpeza Limpeza;
+    TRecusa Recusa;
+    std::optional<TCondicao> SoCom = std::nullopt;
+    // The insert as the table's own statement words it, its parameters in the
+    // columns' order; when none, the engine words it from the columns.
+    const char* Insercao = nullptr;
+};

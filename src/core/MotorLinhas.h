@@ -1,0 +1,52 @@
+#pragma once
+// The engine that moves a described table's rows (core/DescricaoTabela.h):
+// it empties the Quavino table, reads the Telmora table, and for each row
+// cleans every column by its rule, binds it as its kind, and writes the row;
+// a refused row stops the run or is shown and passed over, as the
+// description says. The cleaning is plain text work, testable without a
+// database; the records of the catalogue clean and write through the same
+// functions.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/DescricaoTabela.h"
+#include "platform/FbDatabase.h"
+#include "platform/ParamValue.h"
+#include "platform/RowStatement.h"
+#include "platform/SourceConnection.h"
+#include "platform/Ui.h"
+
+namespace motor {
+
+// The Telmora columns a description reads, each once, in the order its
+// columns first name them (then its condition's): the first names a row in
+// an error.
+QStringList ColunasLidas(const TDescricaoLinhas& Descricao);
+// "SELECT A, B FROM TBL_X".
+QString SelectDe(const TDescricaoLinhas& Descricao);
+
+// The description of the Quavino column `Quavino` (its name as written there).
+const TColunaDescrita& Coluna(const TDescricaoLinhas& Descricao, const char* Quavino);
+// A Telmora value cleaned by the column's rule.
+QString Limpa(const TColunaDescrita& Coluna, const QString& Valor);
+// A clean value bound as the column's kind: text as it stands, a whole
+// number from its digits (empty text is 0).
+platform::ParamValue Valor(const TColunaDescrita& Coluna, const QString& Limpo);
+// The constant a column holds for every row.
+platform::ParamValue Constante(const TColunaDescrita& Coluna);
+
+// The insert of one row: a value per column, in the description's order.
+platform::BoundStatement Insere(const TDescricaoLinhas& Descricao, std::vector<platform::ParamValue> Valores);
+// What a passed-over row's box starts with.
+QString Aviso(const TDescricaoLinhas& Descricao);
+
+// Empties the described table as its description says, in the run's
+// transaction, and commits.
+void Esvazia(const TDescricaoLinhas& Descricao, platform::FbDatabase& DbDestino);
+
+// The whole step: empties the table, reads every Telmora row and writes it.
+void ConverteLinhas(const TDescricaoLinhas& Descricao, platform::SourceConnection& DbOrigem,
+                    platform::FbDatabase& DbDestino, platform::Gauge& Barra, platform::Label& lblInfo);
+
+}  // namespace motor

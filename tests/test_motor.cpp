@@ -1,0 +1,142 @@
+// The engine that moves a described table: a table of its own (a shop's
+// branches, with a city each) described here, read from a Telmora file
+// through ODBC and written into a real Quavino file, with each kind of
+// source a column may have and each answer to a refused row.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "core/MotorLinhas.h"
+#include "platform/FbError.h"
+#include "shell/execucao/TabelasConversao.h"
+#include "support/Fixtures.h"
+
+using namespace testsupport;
+using namespace regras;
+using Linhas = std::vector<QStringList>;
+
+namespace {
+
+TDescricaoLinhas Lojas(TRecusa Recusa)
+{
+    return {"Lojas", "Lojas", "TBL_LOJA", "LOJA",
+            {
+                {"CODLOJA", Lida("LOJA"), {Corta(4), Zeros(4)}},
+                {"NOME", Lida("NOME"), {Apara, Corta(10), Maiusculo}},
+                {"CODCIDADE", CidadeDe("CIDADE", "UF")},
+                {"TIPO", Constante("L")},
+                {"NIVEL", ConstanteInteira(3), {}, TTipoColuna::Inteiro},
+            },
+            {TRecusa::Para},
+            Recusa,
+            TCondicao{"NOME", {Apara}}};
+}
+
+struct Lojas_ {
+    TelmoraDb t;
+    QuavinoDb q;
+    Lojas_()
+    {
+        t.Exec(QStringLiteral("CREATE TABLE TBL_LOJA (LOJA VARCHAR(10), NOME VARCHAR(40), CIDADE VARCHAR(40), UF VARCHAR(2))"));
+        t.Insert(QStringLiteral("TBL_LOJA"), {"LOJA", "NOME", "CIDADE", "UF"},
+                 {{"1", QStringLiteral("  Centro d'Água  "), QStringLiteral("Betim"), "MG"},
+                  {"2", QStringLiteral("Sem nome?"), QStringLiteral("00000"), "MG"},
+                  {"3", QStringLiteral("   "), QStringLiteral("Contagem"), "MG"},
+                  {"0001", QStringLiteral("Repetida"), QStringLiteral("Betim"), "MG"},
+                  {"12345", QStringLiteral("Nova"), QStringLiteral("Sabará"), "MG"}});
+        q.Apply(QStringLiteral(
+            "CREATE TABLE LOJA (CODLOJA CHAR(4) NOT NULL PRIMARY KEY, NOME VARCHAR(10), CODCIDADE CHAR(5), "
+            "TIPO CHAR(1), NIVEL INTEGER);"
+            "INSERT INTO LOJA (CODLOJA, NOME) VALUES ('9999', 'ANTIGA');"
+            "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00007', 'BETIM', 'MG');"));
+        q.transaction.StartTransaction();
+    }
+};
+
+const QString kLojas = QStringLiteral("SELECT CODLOJA, NOME, CODCIDADE, TIPO, NIVEL FROM LOJA ORDER BY 1");
+
+TEST(Motor, EachColumnComesFromItsSourceCleanedAndARefusedRowIsPassedOverWhenTheTableSaysSo)
+{
+    Lojas_ l;
+    RecordingUi ui(l.q.db);
+    const TDescricaoLinhas d = Lojas(TRecusa::Passa);
+
+    motor::ConverteLinhas(d, l.t.connection, l.q.db, ui, ui);
+    l.q.transaction.Commit();
+
+    EXPECT_EQ(l.q.Committed(kLojas), (Linhas{{"0001", QStringLiteral("CENTRO D'ÁGUA").left(10), "00007", "L", "3"},
+                                             {"0002", "SEM NOME?", "", "L", "3"},
+                                             {"1234", "NOVA", "00008", "L", "3"}}))
+        << "emptied first; a blank name passed over; a city found, none for 00000, one made";
+    EXPECT_EQ(l.q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES ORDER BY 1")),
+              (Linhas{{"00007", "BETIM"}, {"00008", QStringLiteral("SABARá")}}));
+    const QStringList mensagens = ui.Messages();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("E: Ocorreu um erro durante a conversão de Lojas. Motivo: ") +
+                                        QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+        << mensagens[0].toStdString();
+    EXPECT_EQ(ui.Captions().value(0), QStringLiteral("Convertendo Lojas - Registro 1 de 5"));
+    EXPECT_EQ(ui.caption, QString());
+}
+
+TEST(Motor, ARefusedRowStopsTheRunNamingItsTelmoraRowWhenTheTableSaysSo)
+{
+    Lojas_ l;
+    RecordingUi ui(l.q.db);
+    const TDescricaoLinhas d = Lojas(TRecusa::Para);
+
+    try {
+        motor::ConverteLinhas(d, l.t.connection, l.q.db, ui, ui);
+        FAIL() << "the repeated code went through";
+    } catch (const platform::FbError& e) {
+        const QString texto = platform::ErrorText(e);
+        EXPECT_TRUE(texto.contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Tabela de origem TBL_LOJA, registro 4 de 5, LOJA = '0001'.")))
+            << texto.toStdString();
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    EXPECT_EQ(ui.caption, QStringLiteral("Convertendo Lojas - Registro 4 de 5"));
+}
+
+// What the list of tables and the check before the run read of a
+// description; and a description whose own insert text names its
+// parameters in another order than its columns would bind each value to
+// the wrong column.
+TEST(Motor, EveryDescribedTableBindsItsColumnsInTheOrderItsStatementNamesThem)
+{
+    int descritas = 0;
+    for (const TTabelaConversao& t : TabelasConversao()) {
+        if (!t.Linhas)
+            continue;
+        ++descritas;
+        SCOPED_TRACE(t.Nome);
+        const platform::BoundStatement s = motor::Insere(*t.Linhas, {});
+        QStringList noTexto;
+        for (const auto& m : QRegularExpression(QStringLiteral(":(\\w+)")).globalMatch(s.sql))
+            noTexto << m.captured(1).toUpper();
+        EXPECT_EQ(noTexto, QStringList(s.names->begin(), s.names->end())) << s.sql.toStdString();
+        EXPECT_EQ(s.names->size(), t.Linhas->Colunas.size());
+        const QStringList lidas = motor::ColunasLidas(*t.Linhas);
+        EXPECT_EQ(motor::SelectDe(*t.Linhas),
+                  QStringLiteral("SELECT %1 FROM %2").arg(lidas.join(QStringLiteral(", ")), QString::fromLatin1(t.Linhas->Origem)));
+        EXPECT_EQ(t.Precisa.Origem.at(0).Colunas.split(u' '), lidas);
+    }
+    EXPECT_GE(descritas, 4);
+}
+
+TEST(Motor, TheNeedsOfADescribedTableAreItsColumnsItsLookUpsAndItsZeroFilledCodes)
+{
+    const TNecessidades n = NecessidadesDe(Lojas(TRecusa::Passa));
+    ASSERT_EQ(n.Origem.size(), 1u);
+    EXPECT_EQ(n.Origem[0].Tabela, QStringLiteral("TBL_LOJA"));
+    EXPECT_EQ(n.Origem[0].Colunas, QStringLiteral("LOJA NOME CIDADE UF"));
+    ASSERT_EQ(n.Destino.size(), 2u);
+    EXPECT_EQ(n.Destino[0].Colunas, QStringLiteral("CODLOJA NOME CODCIDADE TIPO NIVEL"));
+    EXPECT_EQ(n.Destino[1].Tabela, QStringLiteral("CIDADES"));
+    ASSERT_EQ(n.Larguras.size(), 2u);
+    EXPECT_EQ(n.Larguras[0].Coluna, QStringLiteral("CODLOJA"));
+    EXPECT_EQ(n.Larguras[0].Largura, 4);
+    EXPECT_EQ(n.Larguras[1].Coluna, QStringLiteral("CODCIDADE"));
+}
+
+}  // namespace
