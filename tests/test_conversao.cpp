@@ -4,6 +4,7 @@
 #include "core/classConversao.h"
 #include "platform/FbError.h"
 #include "shell/execucao/ListaParametros.h"
+#include "shell/execucao/TabelasConversao.h"
 #include "support/Fixtures.h"
 
 using namespace platform;
@@ -162,10 +163,16 @@ TEST(ListaParametros, BuiltFromTheTickedTables)
     s.Marca(Parametro::Cidades);
     s.Marca(Parametro::Produtos);
     CarregaParametros(l, s);
-    EXPECT_EQ(l.Linhas(),
-              (QStringList{"CLIENTES", "CIDADES", "FORNECEDORES", "GRUPOS", "FABRICANTES", "FAMILIAS",
-                           "CLASSIFICACAOFISCAL", "PRODUTOS", "CONVERTEESTOQUE", "CAMINHO BD DESTINO",
-                           "CAMINHO BD ORIGEM", "CIDADES=S", "PRODUTOS=S", "CONVERTEESTOQUE=N"}));
+    // The eight tables in their fixed order, then any table added to the
+    // list since, then the three other keys.
+    QStringList esperadas{"CLIENTES", "CIDADES", "FORNECEDORES", "GRUPOS", "FABRICANTES", "FAMILIAS",
+                          "CLASSIFICACAOFISCAL", "PRODUTOS"};
+    for (const TTabelaConversao& t : TabelasConversao())
+        if (!esperadas.contains(t.Chave))
+            esperadas << t.Chave;
+    esperadas << QStringList{"CONVERTEESTOQUE", "CAMINHO BD DESTINO", "CAMINHO BD ORIGEM", "CIDADES=S", "PRODUTOS=S",
+                             "CONVERTEESTOQUE=N"};
+    EXPECT_EQ(l.Linhas(), esperadas);
     EXPECT_EQ(l.Valor(QStringLiteral("CLIENTES")), QString());
     EXPECT_EQ(l.Valor(QStringLiteral("CAMINHO BD DESTINO")), QString());
 }

@@ -395,7 +395,18 @@ TEST_F(Janela, TheControlsTheirTextsAndTheirOrder)
     QWidget* tab[] = {w->edtHost, w->edtDB, w->EdtUser, w->EdtPass, w->btnConectar, w->RbtUserWindows};
     for (std::size_t i = 1; i < std::size(tab); ++i)
         EXPECT_EQ(proximo(tab[i - 1]), tab[i]) << tab[i]->objectName().toStdString();
-    EXPECT_EQ(proximo(w->chkProdutos), w->chkCopiaSeguranca);
+    // The table boxes row by row, as they stand in their grid, then the copy's.
+    std::vector<std::pair<int, QString>> caixas;
+    for (const TTabelaConversao& t : TabelasConversao())
+        caixas.emplace_back(t.Lugar, QString::fromLatin1(t.Caixa));
+    std::sort(caixas.begin(), caixas.end());
+    QWidget* caixa = w->btnAbrir;
+    for (const auto& [lugar, nome] : caixas) {
+        QWidget* seguinte = w->gbxTabelasConverter->findChild<QCheckBox*>(nome);
+        EXPECT_EQ(proximo(caixa), seguinte) << nome.toStdString();
+        caixa = seguinte;
+    }
+    EXPECT_EQ(proximo(caixa), w->chkCopiaSeguranca);
     EXPECT_EQ(proximo(w->chkConverteEstoque), w->btnSimular);
     EXPECT_EQ(proximo(w->btnSimular), w->btnConverter);
 }

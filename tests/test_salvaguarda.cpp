@@ -472,7 +472,7 @@ TEST(Relatorio, CountsMatchBothDatabasesWithSkippedAndRefusedRows)
     const auto alvo = [&](const QString& tabela) {
         return q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabela)[0][0].toInt();
     };
-    ASSERT_EQ(r.Tabelas.size(), 8u);
+    ASSERT_EQ(r.Tabelas.size(), TabelasConversao().size());
     EXPECT_TRUE(r.Sucesso);
     EXPECT_FALSE(r.Limpo());
     for (const TTabelaRelatorio& tab : r.Tabelas) {
