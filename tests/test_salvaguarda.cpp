@@ -480,16 +480,25 @@ TEST(Relatorio, CountsMatchBothDatabasesWithSkippedAndRefusedRows)
         EXPECT_GT(tab.Lidas, 0) << tab.Nome.toStdString();
         EXPECT_GE(tab.Segundos, 0.0);
     }
-    const TTabelaRelatorio& cidades = r.Tabelas[0];
+    // The report's tables by their names, wherever the list puts them.
+    const auto tabela = [&](const QString& nome) -> const TTabelaRelatorio& {
+        const auto t = std::find_if(r.Tabelas.begin(), r.Tabelas.end(),
+                                    [&](const TTabelaRelatorio& x) { return x.Nome == nome; });
+        if (t == r.Tabelas.end())
+            throw std::runtime_error("no table " + nome.toStdString() + " in the report");
+        return *t;
+    };
+    EXPECT_EQ(r.Tabelas[0].Nome, QStringLiteral("Cidades")) << "the cities come first";
+    const TTabelaRelatorio& cidades = tabela(QStringLiteral("Cidades"));
     EXPECT_EQ(cidades.Nome, QStringLiteral("Cidades"));
     EXPECT_EQ(cidades.Lidas, fonte(QStringLiteral("SELECT COUNT(*) FROM TBL_CIDADE")));
     EXPECT_EQ(cidades.Gravadas, cidades.Lidas) << "the customers' new cities come after";
 
-    const TTabelaRelatorio& clientes = r.Tabelas[1];
+    const TTabelaRelatorio& clientes = tabela(QStringLiteral("Clientes"));
     EXPECT_EQ(clientes.Lidas, fonte(QStringLiteral("SELECT COUNT(*) FROM TBL_CLIENTE")));
     EXPECT_EQ(clientes.Gravadas, alvo(QStringLiteral("CLIENTE")));
 
-    const TTabelaRelatorio& marcas = r.Tabelas[4];
+    const TTabelaRelatorio& marcas = tabela(QStringLiteral("Fabricantes"));
     EXPECT_EQ(marcas.Nome, QStringLiteral("Fabricantes"));
     EXPECT_EQ(marcas.Lidas, 3);
     EXPECT_EQ(marcas.Gravadas, 2);
@@ -499,7 +508,7 @@ TEST(Relatorio, CountsMatchBothDatabasesWithSkippedAndRefusedRows)
     EXPECT_TRUE(marcas.Recusadas[0].Motivo.contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
         << marcas.Recusadas[0].Motivo.toStdString();
 
-    const TTabelaRelatorio& produtos = r.Tabelas[7];
+    const TTabelaRelatorio& produtos = tabela(QStringLiteral("Produtos"));
     EXPECT_EQ(produtos.Lidas, fonte(QStringLiteral("SELECT COUNT(*) FROM TBL_PRODUTO_ESTOCADO")));
     EXPECT_EQ(produtos.Gravadas, alvo(QStringLiteral("PRODUTO")));
     const int foraDeUso =
