@@ -2,11 +2,11 @@
 // The steps of a run, one entry per table, in the fixed order a run takes
 // them: cities before the customers and suppliers that look them up, the
 // catalogue before the products. The run controller, the check before the
-// run, the parameter list, the command line's --tables, the window's check
-// boxes, the report and the benchmarks all read this one list. Adding a table
-// is its record, its reader, the controller's operation that starts the
-// reader, its tick in TSelecaoTabelas, and one entry here (the window makes
-// its check box from the entry).
+// run, the parameter list, the operator's ticks, the command line's --tables
+// and its help, the window's check boxes, the report and the benchmarks all
+// read this one list. A table described as data (core/DescricaoTabela.h) is
+// its description and one entry made by Descrita(); the others have their
+// record, their reader and the controller's operation that starts it.
 #include <QString>
 #include <vector>
 
