@@ -6,6 +6,11 @@
 
 #include <QRegularExpression>
 
+#include "catalogue/Cidade.h"
+#include "catalogue/ClassificacaoFiscal.h"
+#include "catalogue/Fabricante.h"
+#include "catalogue/Familia.h"
+#include "catalogue/GrupoProduto.h"
 #include "core/MotorLinhas.h"
 #include "platform/FbError.h"
 #include "shell/execucao/TabelasConversao.h"
@@ -117,11 +122,11 @@ TEST(Motor, EveryDescribedTableBindsItsColumnsInTheOrderItsStatementNamesThem)
         EXPECT_EQ(noTexto, QStringList(s.names->begin(), s.names->end())) << s.sql.toStdString();
         EXPECT_EQ(s.names->size(), t.Linhas->Colunas.size());
         const QStringList lidas = motor::ColunasLidas(*t.Linhas);
-        EXPECT_EQ(motor::SelectDe(*t.Linhas),
+        EXPECT_EQ(motor::SelectDe(*t.Linhas).trimmed(),
                   QStringLiteral("SELECT %1 FROM %2").arg(lidas.join(QStringLiteral(", ")), QString::fromLatin1(t.Linhas->Origem)));
         EXPECT_EQ(t.Precisa.Origem.at(0).Colunas.split(u' '), lidas);
     }
-    EXPECT_GE(descritas, 4);
+    EXPECT_GE(descritas, 5);
 }
 
 TEST(Motor, TheNeedsOfADescribedTableAreItsColumnsItsLookUpsAndItsZeroFilledCodes)
@@ -137,6 +142,64 @@ TEST(Motor, TheNeedsOfADescribedTableAreItsColumnsItsLookUpsAndItsZeroFilledCode
     EXPECT_EQ(n.Larguras[0].Coluna, QStringLiteral("CODLOJA"));
     EXPECT_EQ(n.Larguras[0].Largura, 4);
     EXPECT_EQ(n.Larguras[1].Coluna, QStringLiteral("CODCIDADE"));
+}
+
+// The catalogue's records keep their own setters and writers for the callers
+// they were made for; no run calls them now that the engine moves these
+// tables, and they clean and write by the same descriptions.
+TEST(RegistrosDoCatalogo, EachRecordCleansAndWritesAsItsTableIsDescribed)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO GRUPROD (CODGRUPO, DESCRICAO) VALUES ('999', 'ANTIGO');"));
+    RecordingUi ui(q.db);
+    q.transaction.StartTransaction();
+
+    TConverteGruposProd grupo(&q.db);
+    grupo.LimpaTabela();
+    grupo.SetCodigo(QStringLiteral("1234"));
+    grupo.SetDescricao(QStringLiteral("  Bebidas  "));
+    grupo.SetDiasEstoqueMaximo(30);
+    EXPECT_TRUE(grupo.ExecutaSql());
+    EXPECT_EQ(grupo.Codigo(), QString()) << "cleared for the next group";
+
+    TConverteCidades cidade(&q.db);
+    cidade.SetCodCidade(QStringLiteral("123456"));
+    cidade.SetCidade(QStringLiteral("Cidade com um nome de mais de trinta letras"));
+    cidade.SetEstado(QStringLiteral("MGX"));
+    cidade.ExecutaSql(&q.db);
+
+    TFabricante fabricante(&q.db);
+    fabricante.setCodFabric(QStringLiteral("7"));
+    fabricante.setDescricao(QStringLiteral(" Marca d'Água "));
+    EXPECT_TRUE(fabricante.GravaFabr());
+    EXPECT_TRUE(fabricante.GravaFabr()) << "the same code again is shown and passed over";
+
+    TFamilia familia(&q.db);
+    familia.SetCodFamilia(QStringLiteral("123"));
+    familia.SetDescricao(QStringLiteral("Tipo"));
+    EXPECT_TRUE(familia.GravaFamilia());
+
+    TConverteClassificacaoFiscal classificacao(&q.db);
+    classificacao.SetCodClasFis(QStringLiteral("5"));
+    classificacao.SetCodNBM(QStringLiteral("8471.30.12.99"));
+    classificacao.SetCodigoNCM(classificacao.CodNBM());
+    classificacao.SetAliqIpi(12);
+    classificacao.GravaClassificacaoFiscal(&q.db);
+    q.transaction.Commit();
+
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODGRUPO, DESCRICAO, DIASESTMAXIMO, DIASESTMINIMO FROM GRUPROD")),
+              (Linhas{{"234", "Bebidas", "30", "0"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO FROM CIDADES")),
+              (Linhas{{"12345", "Cidade com um nome de mais de ", "MG"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODFABRIC, DESCRICAO FROM CADFABR")),
+              (Linhas{{"00007", " Marca d'Água "}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODIGO, DESCRICAO FROM FAMILIA")), (Linhas{{"12", "Tipo"}}));
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCLASFIS, CODNBM, CODIGONCM, ALIQIPI FROM CLASFISC")),
+              (Linhas{{"0005", "8471301299", "84713012", "12"}}));
+    const QStringList m = ui.Messages();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("E: Ocorreu um erro durante a conversão de Fabricantes. Motivo: ")))
+        << m[0].toStdString();
 }
 
 }  // namespace

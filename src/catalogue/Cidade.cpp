@@ -1,13 +1,14 @@
 #include "catalogue/Cidade.h"
 
+#include "catalogue/DescricoesCatalogo.h"
+#include "core/MotorLinhas.h"
+
 using platform::FbDatabase;
 using platform::FbQuery;
 
 namespace {
 
-const QString kInsereCidade = QStringLiteral(
-    "INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO, CODMUNICIPIO) "
-    "VALUES (:CODCIDADE, :CIDADE, :ESTADO, :CODMUNICIPIO)");
+QString Limpa(const char* Coluna, const QString& Value) { return motor::Limpa(motor::Coluna(LinhasCidades(), Coluna), Value); }
 
 }  // namespace
 
@@ -21,25 +22,19 @@ void TConverteCidades::PLimpaDados()
     MCodMunicipio.clear();
 }
 
-void TConverteCidades::LimpaTabela()
-{
-    ExecutaEConfirma(QStringLiteral("DELETE FROM CIDADES"), QStringLiteral("COMMIT"));
-}
+void TConverteCidades::LimpaTabela() { motor::Esvazia(LinhasCidades(), *cnBanco); }
 
 void TConverteCidades::ExecutaSql(FbDatabase* cBanco)
 {
     // A query per city, as the record is written on its own; the statement
     // itself stays prepared in the database between rows.
     FbQuery QCidades(cBanco);
-    QCidades.SetSQL(kInsereCidade);
-    QCidades.SetParamText(QStringLiteral("CODCIDADE"), MCodCidade);
-    QCidades.SetParamText(QStringLiteral("CIDADE"), MCidade);
-    QCidades.SetParamText(QStringLiteral("ESTADO"), MEstado);
-    QCidades.SetParamText(QStringLiteral("CODMUNICIPIO"), MCodMunicipio);
+    QCidades.SetStatement(motor::Insere(LinhasCidades(), {platform::TextValue(MCodCidade), platform::TextValue(MCidade),
+                                                          platform::TextValue(MEstado), platform::TextValue(MCodMunicipio)}));
     QCidades.ExecSQL();
 }
 
-void TConverteCidades::SetCodCidade(const QString& Value) { MCodCidade = StrZero(Primeiros(Value, 5), 5); }
-void TConverteCidades::SetCidade(const QString& Value) { MCidade = Primeiros(Value, kLarguraNomeCidade); }
-void TConverteCidades::SetEstado(const QString& Value) { MEstado = Primeiros(Value, 2); }
-void TConverteCidades::SetCodMunicipio(const QString& Value) { MCodMunicipio = Primeiros(Value, 7); }
+void TConverteCidades::SetCodCidade(const QString& Value) { MCodCidade = Limpa("CODCIDADE", Value); }
+void TConverteCidades::SetCidade(const QString& Value) { MCidade = Limpa("CIDADE", Value); }
+void TConverteCidades::SetEstado(const QString& Value) { MEstado = Limpa("ESTADO", Value); }
+void TConverteCidades::SetCodMunicipio(const QString& Value) { MCodMunicipio = Limpa("CODMUNICIPIO", Value); }

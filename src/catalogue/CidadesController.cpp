@@ -1,33 +1,18 @@
 #include "catalogue/CidadesController.h"
 
-#include "catalogue/Cidade.h"
+#include "catalogue/DescricoesCatalogo.h"
+#include "core/MotorLinhas.h"
 #include "core/PercorreOrigem.h"
 
 using namespace platform;
 
-namespace {
-
-const QString kBuscaCidades = QStringLiteral(" SELECT CIDADE, DESCRICAO FROM TBL_CIDADE ");
-
-}  // namespace
-
 SourceQuery& TClassPreencheDadosCidades::BuscaCidadesBDOrigem(SourceQuery& qryBusca)
 {
-    return AbreOrigem(qryBusca, kBuscaCidades);
+    return AbreOrigem(qryBusca, motor::SelectDe(LinhasCidades()));
 }
 
 void TClassPreencheDadosCidades::PreencheDadosCidades(SourceConnection& DbOrigem, FbDatabase& DbDestino,
                                                       Gauge& Barra, Label& lblInfo)
 {
-    TConverteCidades ConverteCidades(&DbDestino);
-    SourceQuery qryBusca(&DbOrigem);
-
-    ConverteCidades.LimpaTabela();
-    BuscaCidadesBDOrigem(qryBusca);
-    PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QStringLiteral("Cidades"),
-                   {QStringLiteral("TBL_CIDADE"), QStringLiteral("CIDADE")}, [&] {
-        ConverteCidades.SetCodCidade(qryBusca.FieldText(QStringLiteral("CIDADE")));
-        ConverteCidades.SetCidade(qryBusca.FieldText(QStringLiteral("DESCRICAO")));
-        ConverteCidades.ExecutaSql(&DbDestino);
-    });
+    motor::ConverteLinhas(LinhasCidades(), DbOrigem, DbDestino, Barra, lblInfo);
 }

@@ -1,6 +1,27 @@
 #include "catalogue/DescricoesCatalogo.h"
 
+#include "core/classConversao.h"
+
 using namespace regras;
+
+const TDescricaoLinhas& LinhasCidades()
+{
+    static const TDescricaoLinhas d{
+        "Cidades", "Cidades", "TBL_CIDADE", "CIDADES",
+        {
+            {"CODCIDADE", Lida("CIDADE"), {Corta(5), Zeros(5)}},
+            {"CIDADE", Lida("DESCRICAO"), {Corta(kLarguraNomeCidade)}},  // case kept
+            {"ESTADO", Constante(""), {Corta(2)}},
+            {"CODMUNICIPIO", Constante(""), {Corta(7)}},
+        },
+        {TRecusa::Para},
+        TRecusa::Para,
+        std::nullopt,
+        nullptr,
+        " SELECT CIDADE, DESCRICAO FROM TBL_CIDADE ",
+    };
+    return d;
+}
 
 const TDescricaoLinhas& LinhasFabricantes()
 {

@@ -79,4 +79,7 @@ struct TDescricaoLinhas {
     // The insert as the table's own statement words it, its parameters in the
     // columns' order; when none, the engine words it from the columns.
     const char* Insercao = nullptr;
+    // The select as the table's own statement words it (the columns read, in
+    // their order); when none, the engine words it.
+    const char* Leitura = nullptr;
 };

@@ -56,6 +56,8 @@ QStringList ColunasLidas(const TDescricaoLinhas& d)
 
 QString SelectDe(const TDescricaoLinhas& d)
 {
+    if (d.Leitura)
+        return QString::fromLatin1(d.Leitura);
     return QStringLiteral("SELECT %1 FROM %2").arg(ColunasLidas(d).join(QStringLiteral(", ")), QLatin1StringView(d.Origem));
 }
 

@@ -23,7 +23,7 @@ namespace motor {
 // columns first name them (then its condition's): the first names a row in
 // an error.
 QStringList ColunasLidas(const TDescricaoLinhas& Descricao);
-// "SELECT A, B FROM TBL_X".
+// "SELECT A, B FROM TBL_X", or the description's own wording of it.
 QString SelectDe(const TDescricaoLinhas& Descricao);
 
 // The description of the Quavino column `Quavino` (its name as written there).

@@ -52,15 +52,7 @@ const std::vector<TTabelaConversao>& TabelasConversao()
     // The opening stock is one movement per product, which Quavino's own
     // triggers turn into the stock per company and grid.
     static const std::vector<TTabelaConversao> Lista = {
-    {Parametro::Cidades, 1, "chkCidades", "Cidades", 0, "Cidades", "CIDADES",
-     {"CIDADES"},
-     {"CIDADES"},
-     TRecusa::Para, &TClassesConversaoController::PConverteCidades,
-     {
-         {{"TBL_CIDADE", "CIDADE DESCRICAO"}},
-         {{"CIDADES", "CODCIDADE CIDADE ESTADO CODMUNICIPIO"}},
-         {{"CIDADES", "CODCIDADE", 5}}},
-     {}},
+    Descrita(Parametro::Cidades, 1, "chkCidades", "Cidades", 0, LinhasCidades(), &TClassesConversaoController::PConverteCidades),
     {Parametro::Clientes, 0, "chkClientes", "Clientes", 1, "Clientes", "CLIENTE",
      {"CLIENTE"},
      {"CLIENTE"},
