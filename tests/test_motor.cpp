@@ -121,12 +121,19 @@ TEST(Motor, EveryDescribedTableBindsItsColumnsInTheOrderItsStatementNamesThem)
             noTexto << m.captured(1).toUpper();
         EXPECT_EQ(noTexto, QStringList(s.names->begin(), s.names->end())) << s.sql.toStdString();
         EXPECT_EQ(s.names->size(), t.Linhas->Colunas.size());
+        // The select reads exactly the columns the description takes, from its table.
         const QStringList lidas = motor::ColunasLidas(*t.Linhas);
-        EXPECT_EQ(motor::SelectDe(*t.Linhas).trimmed(),
-                  QStringLiteral("SELECT %1 FROM %2").arg(lidas.join(QStringLiteral(", ")), QString::fromLatin1(t.Linhas->Origem)));
+        const auto partes = QRegularExpression(QStringLiteral("^\\s*SELECT (.*) FROM (\\w+)\\s*$"))
+                                .match(motor::SelectDe(*t.Linhas));
+        ASSERT_TRUE(partes.hasMatch()) << motor::SelectDe(*t.Linhas).toStdString();
+        QStringList selecionadas = partes.captured(1).split(QStringLiteral(", ")), esperadas = lidas;
+        selecionadas.sort();
+        esperadas.sort();
+        EXPECT_EQ(selecionadas, esperadas);
+        EXPECT_EQ(partes.captured(2), QString::fromLatin1(t.Linhas->Origem));
         EXPECT_EQ(t.Precisa.Origem.at(0).Colunas.split(u' '), lidas);
     }
-    EXPECT_GE(descritas, 5);
+    EXPECT_GE(descritas, 6);
 }
 
 TEST(Motor, TheNeedsOfADescribedTableAreItsColumnsItsLookUpsAndItsZeroFilledCodes)

@@ -25,19 +25,25 @@ enum class TTipoColuna { Texto, Inteiro };
 struct TFonte {
     enum class De {
         Telmora,    // the text of a Telmora column, cleaned by the column's rule
+        TelmoraOu,  // the same, or another column's when the first holds only blanks
         Constante,  // the same value for every row
         Cidade,     // the code of a city found by name and state, or made (TConversao::FCidade)
     };
     De Origem;
     const char* Coluna = nullptr;  // the Telmora column (a city's name)
     const char* Estado = nullptr;  // a city's state
+    const char* Senao = nullptr;   // TelmoraOu: the column read when the first is blank
     const char* Texto = "";        // a constant text
     qint64 Inteiro = 0;            // a constant whole number
 };
 
 inline TFonte Lida(const char* Coluna) { return {TFonte::De::Telmora, Coluna}; }
-inline TFonte Constante(const char* Texto) { return {TFonte::De::Constante, nullptr, nullptr, Texto}; }
-inline TFonte ConstanteInteira(qint64 Valor) { return {TFonte::De::Constante, nullptr, nullptr, "", Valor}; }
+inline TFonte LidaOuSenao(const char* Coluna, const char* Senao)
+{
+    return {TFonte::De::TelmoraOu, Coluna, nullptr, Senao};
+}
+inline TFonte Constante(const char* Texto) { return {TFonte::De::Constante, nullptr, nullptr, nullptr, Texto}; }
+inline TFonte ConstanteInteira(qint64 Valor) { return {TFonte::De::Constante, nullptr, nullptr, nullptr, "", Valor}; }
 // A Telmora city with no name (blanks, or "00000") looks nothing up: the column is empty.
 inline TFonte CidadeDe(const char* Nome, const char* Estado) { return {TFonte::De::Cidade, Nome, Estado}; }
 
@@ -82,4 +88,9 @@ struct TDescricaoLinhas {
     // The select as the table's own statement words it (the columns read, in
     // their order); when none, the engine words it.
     const char* Leitura = nullptr;
+    // The rows' statements are written behind while the next rows are
+    // cleaned (platform::WriteBehind), when the database does so; a refused
+    // row then stops the run as it would at once. Only for a table whose
+    // refused rows stop the run: one passed over is written at once.
+    bool Atras = false;
 };

@@ -29,8 +29,10 @@ public:
                          d.Limpeza.Confirma ? QString::fromLatin1(d.Limpeza.Confirma) : QStringLiteral("COMMIT"));
     }
 
-    void Grava(BoundStatement Linha)
+    void Grava(BoundStatement Linha, bool Atras)
     {
+        if (Atras)
+            return QDestino->ExecRow(std::move(Linha));
         QDestino->SetStatement(std::move(Linha));
         QDestino->ExecSQL();
     }
@@ -47,6 +49,7 @@ QStringList ColunasLidas(const TDescricaoLinhas& d)
     };
     for (const TColunaDescrita& c : d.Colunas) {
         Le(c.Fonte.Coluna);
+        Le(c.Fonte.Senao);
         Le(c.Fonte.Estado);
     }
     if (d.SoCom)
@@ -134,6 +137,7 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
     for (const TColunaDescrita& c : d.Colunas)
         Constantes.push_back(c.Fonte.Origem == TFonte::De::Constante ? Constante(c) : ParamValue{});
 
+    const bool Atras = d.Atras && d.Recusa == TRecusa::Para;
     const auto Linha = [&] {
         if (d.SoCom && regras::Aplica(d.SoCom->Regra, qryBusca.FieldText(d.SoCom->Coluna)).isEmpty())
             return;
@@ -145,6 +149,13 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
             case TFonte::De::Telmora:
                 Valores.push_back(Valor(c, Limpa(c, qryBusca.FieldText(c.Fonte.Coluna))));
                 break;
+            case TFonte::De::TelmoraOu: {
+                const QString Primeira = qryBusca.FieldText(c.Fonte.Coluna);
+                Valores.push_back(Valor(c, Limpa(c, TConversao::Apara(Primeira).isEmpty()
+                                                        ? qryBusca.FieldText(c.Fonte.Senao)
+                                                        : Primeira)));
+                break;
+            }
             case TFonte::De::Constante:
                 Valores.push_back(Constantes[i]);
                 break;
@@ -157,7 +168,7 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
             }
             }
         }
-        Motor.Grava({Forma.sql, Forma.names, std::move(Valores)});
+        Motor.Grava({Forma.sql, Forma.names, std::move(Valores)}, Atras);
     };
 
     const QString Chave = ColunasLidas(d).value(0);
@@ -172,7 +183,7 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
         } catch (const std::exception& e) {
             Motor.MostraEPassa(e, MessageKind::Error, AvisoDaTabela, TConversao::Registro::Recusa);
         }
-    });
+    }, Atras ? EscritaAtras::Sim : EscritaAtras::Nao);
 }
 
 }  // namespace motor

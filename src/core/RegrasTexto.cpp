@@ -20,6 +20,7 @@ QString Aplica(const Passos& passos, QString texto)
         case Op::SoNumero: texto = TConversao::FSoNumero(std::move(texto)); break;
         case Op::RemoveCaracter: texto = TConversao::FRemoveCaracter(std::move(texto)); break;
         case Op::RetiraAcento: texto = TConversao::FRetiraAcento(std::move(texto)); break;
+        case Op::TiraApostrofos: texto.remove(u'\''); break;
         }
     }
     return texto;

@@ -7,7 +7,7 @@
 
 namespace regras {
 
-enum class Op { Apara, Corta, Ultimos, Maiusculo, StrZero, TiraMascara, SoNumero, RemoveCaracter, RetiraAcento };
+enum class Op { Apara, Corta, Ultimos, Maiusculo, StrZero, TiraMascara, SoNumero, RemoveCaracter, RetiraAcento, TiraApostrofos };
 
 struct Passo {
     Op op;
@@ -22,6 +22,8 @@ inline constexpr Passo TiraMascara{Op::TiraMascara};
 inline constexpr Passo SoNumero{Op::SoNumero};
 inline constexpr Passo RemoveCaracter{Op::RemoveCaracter};
 inline constexpr Passo RetiraAcento{Op::RetiraAcento};
+// Every apostrophe taken out (as SemApostrofos).
+inline constexpr Passo TiraApostrofos{Op::TiraApostrofos};
 // Keeps the first n characters.
 constexpr Passo Corta(int n) { return {Op::Corta, n}; }
 // Keeps the last n characters.

@@ -2,74 +2,56 @@
 
 #include <QStringList>
 
+#include <stdexcept>
+
+#include "core/MotorLinhas.h"
 #include "core/RegrasTexto.h"
+#include "partners/DescricoesParceiros.h"
 
 using namespace regras;
 
 namespace {
 
-// Each setter's steps, once its apostrophes are gone. The order matters: a
-// cut before a cleaning step counts the characters that step removes.
-const Passos kCodFornec{Corta(6), Zeros(6)};
-const Passos kCodCliente{Corta(8), Zeros(8)};
-const Passos kNome{Apara, Corta(50), Maiusculo, RetiraAcento};
-const Passos kNomeFantasia{Apara, Corta(40), Maiusculo, RetiraAcento};
-const Passos kContato{Apara, Corta(30)};
-const Passos kEndereco{Corta(50)};
-const Passos kBairro{Apara, Corta(30)};
-const Passos kCep{TiraMascara, RemoveCaracter, Corta(8)};
-const Passos kNomeCidade{Apara, Corta(30)};
-const Passos kNumero{Corta(10)};
-const Passos kComplemento{Corta(60), Apara};
-const Passos kEstado{Corta(2)};
-const Passos kInscMunicipal{TiraMascara, Corta(15)};
-const Passos kPessoa_FJ{Corta(1)};
-const Passos kCgcCpf{TiraMascara, Corta(14), RemoveCaracter};
-const Passos kInscEst{TiraMascara, Corta(15), RemoveCaracter};
-const Passos kTelefone{Corta(16), SoNumero};
-const Passos kEmail{Apara};
-const Passos kHomePage{Corta(30)};
-const Passos kCampoLivre{Apara, Corta(20)};
-const Passos kObservacao{Corta(100)};
-const Passos kConta{Apara, Corta(7)};
+QString Limpa(const char* Coluna, const QString& Value) { return motor::Limpa(motor::Coluna(LinhasFornecedores(), Coluna), Value); }
 
-QString Limpa(const QString& Value, const Passos& passos) { return Aplica(passos, SemApostrofos(Value)); }
+// The city's name is no column of the insert.
+const Passos kNomeCidade{Apara, Corta(30)};
 
 struct Coluna {
     const char* Nome;
     QString (TConverteFornece::*Valor)() const;
 };
 
-// The insert's columns in order; NomeCidade is not one of them.
+// The record's value of each column, in the description's order.
 const Coluna kColunas[] = {
-    {"CodFornec", &TConverteFornece::CodFornec},
-    {"Nome", &TConverteFornece::Nome},
-    {"NomeFantasia", &TConverteFornece::NomeFantasia},
-    {"Contato", &TConverteFornece::Contato},
-    {"Endereco", &TConverteFornece::Endereco},
-    {"Bairro", &TConverteFornece::Bairro},
-    {"Cep", &TConverteFornece::Cep},
-    {"CodCidade", &TConverteFornece::CodCidade},
-    {"Numero", &TConverteFornece::Numero},
-    {"Complemento", &TConverteFornece::Complemento},
-    {"Estado", &TConverteFornece::Estado},
-    {"InscMunicipal", &TConverteFornece::InscMunicipal},
-    {"Pessoa_FJ", &TConverteFornece::Pessoa_FJ},
-    {"CgcCpf", &TConverteFornece::CgcCpf},
-    {"InscEst", &TConverteFornece::InscEst},
-    {"observacao", &TConverteFornece::Observacao},
-    {"Fone", &TConverteFornece::Fone},
-    {"Fax", &TConverteFornece::Fax},
-    {"Celular", &TConverteFornece::Celular},
-    {"Email", &TConverteFornece::Email},
-    {"HomePage", &TConverteFornece::HomePage},
-    {"CampoLivre1", &TConverteFornece::CampoLivre1},
-    {"CampoLivre2", &TConverteFornece::CampoLivre2},
-    {"codcliente", &TConverteFornece::CodCliente},
-    {"ativo", &TConverteFornece::Ativo},
-    {"TipoFornece", &TConverteFornece::TipoFornece},
-    {"contacx", &TConverteFornece::ContaCx},
-    {"ctctbred", &TConverteFornece::CTCTbred},
+    {"CODFORNEC", &TConverteFornece::CodFornec},
+    {"NOME", &TConverteFornece::Nome},
+    {"NOMEFANTASIA", &TConverteFornece::NomeFantasia},
+    {"CONTATO", &TConverteFornece::Contato},
+    {"ENDERECO", &TConverteFornece::Endereco},
+    {"BAIRRO", &TConverteFornece::Bairro},
+    {"CEP", &TConverteFornece::Cep},
+    {"CODCIDADE", &TConverteFornece::CodCidade},
+    {"NUMERO", &TConverteFornece::Numero},
+    {"COMPLEMENTO", &TConverteFornece::Complemento},
+    {"ESTADO", &TConverteFornece::Estado},
+    {"INSCMUNICIPAL", &TConverteFornece::InscMunicipal},
+    {"PESSOA_FJ", &TConverteFornece::Pessoa_FJ},
+    {"CGCCPF", &TConverteFornece::CgcCpf},
+    {"INSCEST", &TConverteFornece::InscEst},
+    {"OBSERVACAO", &TConverteFornece::Observacao},
+    {"FONE", &TConverteFornece::Fone},
+    {"FAX", &TConverteFornece::Fax},
+    {"CELULAR", &TConverteFornece::Celular},
+    {"EMAIL", &TConverteFornece::Email},
+    {"HOMEPAGE", &TConverteFornece::HomePage},
+    {"CAMPOLIVRE1", &TConverteFornece::CampoLivre1},
+    {"CAMPOLIVRE2", &TConverteFornece::CampoLivre2},
+    {"CODCLIENTE", &TConverteFornece::CodCliente},
+    {"ATIVO", &TConverteFornece::Ativo},
+    {"TIPOFORNECE", &TConverteFornece::TipoFornece},
+    {"CONTACX", &TConverteFornece::ContaCx},
+    {"CTCTBRED", &TConverteFornece::CTCTbred},
 };
 
 }  // namespace
@@ -108,12 +90,15 @@ void TConverteFornece::LimpaVariavel()
 
 platform::BoundStatement TConverteFornece::MontaSql() const
 {
-    static const std::vector<QString> kNomes = platform::QualifiedNames(QStringLiteral("fornece."), kColunas);
-    platform::RowValues linha(std::size(kColunas));
-    const QString* Nome = kNomes.data();
-    for (const Coluna& c : kColunas)
-        linha.Add(*Nome++, platform::TextValue((this->*c.Valor)()));
-    return linha.Insert(QStringLiteral("fornece"));
+    const TDescricaoLinhas& d = LinhasFornecedores();
+    std::vector<platform::ParamValue> Valores;
+    Valores.reserve(d.Colunas.size());
+    for (std::size_t i = 0; i < d.Colunas.size(); ++i) {
+        if (i >= std::size(kColunas) || qstrcmp(kColunas[i].Nome, d.Colunas[i].Quavino) != 0)
+            throw std::logic_error(std::string("the supplier record holds no column ") + d.Colunas[i].Quavino);
+        Valores.push_back(platform::TextValue((this->*kColunas[i].Valor)()));
+    }
+    return motor::Insere(d, std::move(Valores));
 }
 
 void TConverteFornece::GravaFornecedor()
@@ -122,38 +107,35 @@ void TConverteFornece::GravaFornecedor()
     LimpaVariavel();
 }
 
-void TConverteFornece::LimpaTabela()
-{
-    ExecutaEConfirma(QStringLiteral("Delete from FORNECE"), QStringLiteral("Commit;"));
-}
+void TConverteFornece::LimpaTabela() { motor::Esvazia(LinhasFornecedores(), *cnBanco); }
 
-void TConverteFornece::SetCodFornec(const QString& Value) { FCodFornec = Limpa(Value, kCodFornec); }
-void TConverteFornece::SetCodcliente(const QString& Value) { FCodCliente = Limpa(Value, kCodCliente); }
-void TConverteFornece::SetNome(const QString& Value) { FNome = Limpa(Value, kNome); }
-void TConverteFornece::SetNomeFantasia(const QString& Value) { FNomeFantasia = Limpa(Value, kNomeFantasia); }
-void TConverteFornece::SetContato(const QString& Value) { FContato = Limpa(Value, kContato); }
-void TConverteFornece::SetEndereco(const QString& Value) { FEndereco = Limpa(Value, kEndereco); }
-void TConverteFornece::SetBairro(const QString& Value) { FBairro = Limpa(Value, kBairro); }
-void TConverteFornece::SetCep(const QString& Value) { FCep = Limpa(Value, kCep); }
-void TConverteFornece::SetNomeCidade(const QString& Value) { FNomeCidade = Limpa(Value, kNomeCidade); }
-void TConverteFornece::SetNumero(const QString& Value) { FNumero = Limpa(Value, kNumero); }
-void TConverteFornece::SetComplemento(const QString& Value) { FComplemento = Limpa(Value, kComplemento); }
-void TConverteFornece::SetEstado(const QString& Value) { FEstado = Limpa(Value, kEstado); }
-void TConverteFornece::SetInscMunicipal(const QString& Value) { FInscMunicipal = Limpa(Value, kInscMunicipal); }
-void TConverteFornece::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = Limpa(Value, kPessoa_FJ); }
-void TConverteFornece::SetCgcCpf(const QString& Value) { FCgcCpf = Limpa(Value, kCgcCpf); }
-void TConverteFornece::SetInscEst(const QString& Value) { FInscEst = Limpa(Value, kInscEst); }
-void TConverteFornece::SetFone(const QString& Value) { FFone = Limpa(Value, kTelefone); }
-void TConverteFornece::SetFax(const QString& Value) { FFax = Limpa(Value, kTelefone); }
-void TConverteFornece::SetCelular(const QString& Value) { FCelular = Limpa(Value, kTelefone); }
-void TConverteFornece::SetEmail(const QString& Value) { FEmail = Limpa(Value, kEmail); }
-void TConverteFornece::SetHomePage(const QString& Value) { FHomePage = Limpa(Value, kHomePage); }
-void TConverteFornece::SetCampoLivre1(const QString& Value) { FCampoLivre1 = Limpa(Value, kCampoLivre); }
-void TConverteFornece::SetCampoLivre2(const QString& Value) { FCampoLivre2 = Limpa(Value, kCampoLivre); }
-void TConverteFornece::SetContaCx(const QString& Value) { FContaCx = Limpa(Value, kConta); }
-void TConverteFornece::SetCTCTbred(const QString& Value) { FCTCTbred = Limpa(Value, kConta); }
-void TConverteFornece::Setobservacao(const QString& Value) { FObservacao = Limpa(Value, kObservacao); }
-void TConverteFornece::SetTipoFornece(const QString& Value) { FTipoFornece = SemApostrofos(Value); }
-void TConverteFornece::SetAtivo(const QString& Value) { FAtivo = Maiusculo(Primeiros(Value, 1)); }
+void TConverteFornece::SetCodFornec(const QString& Value) { FCodFornec = Limpa("CODFORNEC", Value); }
+void TConverteFornece::SetCodcliente(const QString& Value) { FCodCliente = Limpa("CODCLIENTE", Value); }
+void TConverteFornece::SetNome(const QString& Value) { FNome = Limpa("NOME", Value); }
+void TConverteFornece::SetNomeFantasia(const QString& Value) { FNomeFantasia = Limpa("NOMEFANTASIA", Value); }
+void TConverteFornece::SetContato(const QString& Value) { FContato = Limpa("CONTATO", Value); }
+void TConverteFornece::SetEndereco(const QString& Value) { FEndereco = Limpa("ENDERECO", Value); }
+void TConverteFornece::SetBairro(const QString& Value) { FBairro = Limpa("BAIRRO", Value); }
+void TConverteFornece::SetCep(const QString& Value) { FCep = Limpa("CEP", Value); }
+void TConverteFornece::SetNomeCidade(const QString& Value) { FNomeCidade = Aplica(kNomeCidade, SemApostrofos(Value)); }
+void TConverteFornece::SetNumero(const QString& Value) { FNumero = Limpa("NUMERO", Value); }
+void TConverteFornece::SetComplemento(const QString& Value) { FComplemento = Limpa("COMPLEMENTO", Value); }
+void TConverteFornece::SetEstado(const QString& Value) { FEstado = Limpa("ESTADO", Value); }
+void TConverteFornece::SetInscMunicipal(const QString& Value) { FInscMunicipal = Limpa("INSCMUNICIPAL", Value); }
+void TConverteFornece::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = Limpa("PESSOA_FJ", Value); }
+void TConverteFornece::SetCgcCpf(const QString& Value) { FCgcCpf = Limpa("CGCCPF", Value); }
+void TConverteFornece::SetInscEst(const QString& Value) { FInscEst = Limpa("INSCEST", Value); }
+void TConverteFornece::SetFone(const QString& Value) { FFone = Limpa("FONE", Value); }
+void TConverteFornece::SetFax(const QString& Value) { FFax = Limpa("FAX", Value); }
+void TConverteFornece::SetCelular(const QString& Value) { FCelular = Limpa("CELULAR", Value); }
+void TConverteFornece::SetEmail(const QString& Value) { FEmail = Limpa("EMAIL", Value); }
+void TConverteFornece::SetHomePage(const QString& Value) { FHomePage = Limpa("HOMEPAGE", Value); }
+void TConverteFornece::SetCampoLivre1(const QString& Value) { FCampoLivre1 = Limpa("CAMPOLIVRE1", Value); }
+void TConverteFornece::SetCampoLivre2(const QString& Value) { FCampoLivre2 = Limpa("CAMPOLIVRE2", Value); }
+void TConverteFornece::SetContaCx(const QString& Value) { FContaCx = Limpa("CONTACX", Value); }
+void TConverteFornece::SetCTCTbred(const QString& Value) { FCTCTbred = Limpa("CTCTBRED", Value); }
+void TConverteFornece::Setobservacao(const QString& Value) { FObservacao = Limpa("OBSERVACAO", Value); }
+void TConverteFornece::SetTipoFornece(const QString& Value) { FTipoFornece = Limpa("TIPOFORNECE", Value); }
+void TConverteFornece::SetAtivo(const QString& Value) { FAtivo = Limpa("ATIVO", Value); }
 
 void TConverteFornece::SetCodCidade(const QString& Value) { FCodCidade = CodigoCidade(SemApostrofos(Value)); }

@@ -3,6 +3,7 @@
 #include "shell/execucao/ClassesConversaoController.h"
 
 #include "catalogue/DescricoesCatalogo.h"
+#include "partners/DescricoesParceiros.h"
 #include "core/MotorLinhas.h"
 
 namespace {
@@ -74,21 +75,8 @@ const std::vector<TTabelaConversao>& TabelasConversao()
           {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
          {{"CLIENTE", "CODCLIENTE", 8}, {"CLIENTE", "CODPAIS", 4}, {"CIDADES", "CODCIDADE", 5}}},
      {}},
-    {Parametro::Fornecedores, 2, "chkFornecedores", "Fornecedores", 2, "Fornecedores", "FORNECE",
-     {"FORNECE"},
-     {"FORNECE"},
-     TRecusa::Para, &TClassesConversaoController::PConverteFornecedores,
-     {
-         {{"TBL_FORNECEDOR",
-              "BAIRRO CEP CGC_CPF CIDADE ENDERECO FAX FONE FORNECEDOR INSCRICAO NOME_FANTASIA RAZAO_SOCIAL "
-              "TIPO_PESSOA UF"}},
-         {{"FORNECE",
-              "ATIVO BAIRRO CAMPOLIVRE1 CAMPOLIVRE2 CELULAR CEP CGCCPF CODCIDADE CODCLIENTE CODFORNEC "
-              "COMPLEMENTO CONTACX CONTATO CTCTBRED EMAIL ENDERECO ESTADO FAX FONE HOMEPAGE INSCEST "
-              "INSCMUNICIPAL NOME NOMEFANTASIA NUMERO OBSERVACAO PESSOA_FJ TIPOFORNECE"},
-          {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
-         {{"FORNECE", "CODFORNEC", 6}, {"FORNECE", "CODCLIENTE", 8}, {"CIDADES", "CODCIDADE", 5}}},
-     {}},
+    Descrita(Parametro::Fornecedores, 2, "chkFornecedores", "Fornecedores", 2, LinhasFornecedores(),
+             &TClassesConversaoController::PConverteFornecedores),
     Descrita(Parametro::ClassificacaoFiscal, 6, "chkClassificacaoFiscal", "Classificação Fiscal", 3, LinhasClassificacoes(),
              &TClassesConversaoController::PConverteClassificacaoFiscal),
     Descrita(Parametro::Fabricantes, 4, "chkFabricantes", "Fabricantes", 5, LinhasFabricantes(),
