@@ -53,9 +53,9 @@ int main(int argc, char** argv)
                 TSelecaoTabelas selecao;
                 selecao.Marca(Parametro::Produtos);
                 selecao.ConverteEstoque = estoque;
-                const long long antes = platform::SourceConnection::StatementsRun();
+                const long long antes = bancos.source.StatementsRun();
                 const double seconds = bench::Converte(bancos, selecao, ui);
-                const long long comandos = platform::SourceConnection::StatementsRun() - antes;
+                const long long comandos = bancos.source.StatementsRun() - antes;
                 const int escritos = bench::Conta(bancos.target, "PRODUTO");
                 const int movimentos = bench::Conta(bancos.target, "MVGERAL");
                 bancos.transaction.Commit();

@@ -135,23 +135,23 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
         TSelecaoTabelas selecao;
         selecao.Marca(etapas[e].Chave);
         selecao.ConverteEstoque = true;
-        const long long fonteAntes = platform::SourceConnection::StatementsRun();
-        const long long preparosAntes = platform::FbDatabase::StatementsPrepared();
+        const long long fonteAntes = bancos.source.StatementsRun();
+        const long long preparosAntes = bancos.target.StatementsPrepared();
         const std::clock_t cpuAntes = std::clock();
         const double servidorAntes = segundosServidor();
-        const double escritorAntes = platform::WriteBehind::WriterSeconds();
-        const double esperaLimpezaAntes = platform::WriteBehind::CallerWaitSeconds();
-        const double esperaEscritorAntes = platform::WriteBehind::WriterWaitSeconds();
+        const double escritorAntes = platform::WriteBehind::WriterSeconds(bancos.target);
+        const double esperaLimpezaAntes = platform::WriteBehind::CallerWaitSeconds(bancos.target);
+        const double esperaEscritorAntes = platform::WriteBehind::WriterWaitSeconds(bancos.target);
         medidas[e].segundos = bench::Converte(bancos, selecao, ui);
         medidas[e].servidor = segundosServidor() - servidorAntes;
         medidas[e].cpu = double(std::clock() - cpuAntes) / CLOCKS_PER_SEC - medidas[e].servidor;
-        medidas[e].escritor = platform::WriteBehind::WriterSeconds() - escritorAntes;
-        medidas[e].esperaLimpeza = platform::WriteBehind::CallerWaitSeconds() - esperaLimpezaAntes;
-        medidas[e].esperaEscritor = platform::WriteBehind::WriterWaitSeconds() - esperaEscritorAntes;
+        medidas[e].escritor = platform::WriteBehind::WriterSeconds(bancos.target) - escritorAntes;
+        medidas[e].esperaLimpeza = platform::WriteBehind::CallerWaitSeconds(bancos.target) - esperaLimpezaAntes;
+        medidas[e].esperaEscritor = platform::WriteBehind::WriterWaitSeconds(bancos.target) - esperaEscritorAntes;
         medidas[e].pico = bench::PeakKilobytes() / 1024.0;
         if (etapas[e].Chave == Parametro::Produtos) {
-            fonte += platform::SourceConnection::StatementsRun() - fonteAntes;
-            preparos += platform::FbDatabase::StatementsPrepared() - preparosAntes;
+            fonte += bancos.source.StatementsRun() - fonteAntes;
+            preparos += bancos.target.StatementsPrepared() - preparosAntes;
         }
     }
 

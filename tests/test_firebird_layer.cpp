@@ -398,11 +398,24 @@ TEST(BoundValues, StoreWhatTheirLiteralsStoreAndFailTheSameWay)
     EXPECT_NE(literais[11], QStringLiteral("ok")) << "too long for T: refused, not run as two statements";
 }
 
+// Each database counts what it prepares: a benchmark of one run reads its own.
+TEST(BoundValues, EachDatabaseCountsItsOwnPreparations)
+{
+    QuavinoDb q, outro;
+    const long long antes = q.db.StatementsPrepared(), doOutro = outro.db.StatementsPrepared();
+    FbQuery query(&q.db);
+    query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM CIDADES"));
+    query.Open();
+    query.Close();
+    EXPECT_EQ(q.db.StatementsPrepared() - antes, 1);
+    EXPECT_EQ(outro.db.StatementsPrepared(), doOutro);
+}
+
 TEST(BoundValues, RowsWithTheSameColumnsArePreparedOnce)
 {
     QuavinoDb q;
     FbQuery query(&q.db);
-    const long long antes = FbDatabase::StatementsPrepared();
+    const long long antes = q.db.StatementsPrepared();
     for (int i = 0; i < 50; ++i) {
         RowValues linha;
         linha.Add(QStringLiteral("CIDADES.CODCIDADE"), TextValue(QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'))));
@@ -412,7 +425,7 @@ TEST(BoundValues, RowsWithTheSameColumnsArePreparedOnce)
         query.SetStatement(comando);
         query.ExecSQL();
     }
-    EXPECT_EQ(FbDatabase::StatementsPrepared() - antes, 1);
+    EXPECT_EQ(q.db.StatementsPrepared() - antes, 1);
     q.transaction.Commit();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CIDADE FROM CIDADES WHERE CODCIDADE = '00042'")),
               (std::vector<QStringList>{{"C'42"}}));
@@ -432,7 +445,7 @@ TEST(BoundValues, RowsThatChangeTheirValuesKindsOnOneStatementStoreEachExactly)
         {"curto", "7", "a"},   {longo, "7.25", "bb"}, {"c", "-3", ""},     {"", "2147483648", "ccc"},
         {longo, "8", "d"},     {"e", "0.5", "eeee"},  {"f", "9", "ffffff"}, {QString(70, u'g'), "1E3", "g"},
         {"AÇÃO à vista €", "1", "é"}, {"h", "2", "hh"}};
-    const long long antes = FbDatabase::StatementsPrepared();
+    const long long antes = q.db.StatementsPrepared();
     for (std::size_t i = 0; i < linhas.size(); ++i) {
         const auto& [t, n, u] = linhas[i];
         RowValues linha;
@@ -443,7 +456,7 @@ TEST(BoundValues, RowsThatChangeTheirValuesKindsOnOneStatementStoreEachExactly)
         query.SetStatement(linha.Insert(QStringLiteral("VARIA")));
         query.ExecSQL();
     }
-    EXPECT_EQ(FbDatabase::StatementsPrepared() - antes, 1);
+    EXPECT_EQ(q.db.StatementsPrepared() - antes, 1);
     q.transaction.Commit();
     std::vector<QStringList> esperado;
     for (const auto& [t, n, u] : linhas)
@@ -460,7 +473,7 @@ TEST(BoundValues, RowsWithOtherColumnsGetTheirOwnStatement)
 {
     QuavinoDb q;
     FbQuery query(&q.db);
-    const long long antes = FbDatabase::StatementsPrepared();
+    const long long antes = q.db.StatementsPrepared();
     for (int i = 1; i <= 6; ++i) {
         RowValues linha;
         linha.Add(QStringLiteral("CODCIDADE"), TextValue(QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'))));
@@ -475,7 +488,7 @@ TEST(BoundValues, RowsWithOtherColumnsGetTheirOwnStatement)
     query.SetStatement(mudanca.Update(QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"),
                                       TextValue(QStringLiteral("00003"))));
     query.ExecSQL();
-    EXPECT_EQ(FbDatabase::StatementsPrepared() - antes, 3);
+    EXPECT_EQ(q.db.StatementsPrepared() - antes, 3);
     q.transaction.Commit();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE, ESTADO FROM CIDADES ORDER BY 1")),
               (std::vector<QStringList>{{"00001", "C1", "<null>"},

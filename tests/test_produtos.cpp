@@ -930,9 +930,9 @@ TEST(Produtos, LookUpsAskedInLotsGiveWhatEachRowWouldBeToldAlone)
     QuavinoDb q;
     RecordingUi ui(q.db);
 
-    const long long antes = platform::SourceConnection::StatementsRun();
+    const long long antes = t.connection.StatementsRun();
     EXPECT_TRUE(Converte(SoProdutos(false), t, q, ui));
-    const double porProduto = double(platform::SourceConnection::StatementsRun() - antes) / quantos;
+    const double porProduto = double(t.connection.StatementsRun() - antes) / quantos;
     EXPECT_LT(porProduto, 0.05) << "the look-ups are not asked once per row";
 
     TClassPreencheDadosProdutos leitor;

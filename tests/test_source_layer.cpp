@@ -581,6 +581,26 @@ TEST(SourceConnectionOdbc, AStopTheServerAnswersLeavesTheConnectionToTheNextRun)
     }
 }
 
+// A run's statements are counted on its own connection, with those of the
+// connection its look-ups open alongside it; another run's are not.
+TEST(SourceConnectionOdbc, StatementsAreCountedPerConnectionWithThoseOpenedAlongside)
+{
+    testsupport::TelmoraDb t, outra;
+    sample::AddCities(t.path, 3);
+    SourceConnection consultas;
+    consultas.OpenAlongside(t.connection);
+    const long long antes = t.connection.StatementsRun(), daOutra = outra.connection.StatementsRun();
+    for (SourceConnection* c : {&t.connection, &consultas, &outra.connection}) {
+        SourceQuery busca(c);
+        busca.SetSQL(QStringLiteral("SELECT DESCRICAO FROM TBL_CIDADE"));
+        busca.OpenUncounted();
+        busca.Close();
+    }
+    EXPECT_EQ(t.connection.StatementsRun() - antes, 2);
+    EXPECT_EQ(consultas.StatementsRun(), t.connection.StatementsRun());
+    EXPECT_EQ(outra.connection.StatementsRun() - daOutra, 1);
+}
+
 // The look-ups of a run go through a connection opened alongside its own:
 // a stop of the run's connection stops them too, and its end lets them run.
 TEST(SourceConnectionOdbc, AStopReachesTheConnectionOpenedAlongside)

@@ -59,7 +59,6 @@ IAttachment* OpenWithDpb(const QString& user, const QString& password, const QSt
     });
 }
 
-std::atomic<long long> preparedCounter{0};
 
 }  // namespace
 
@@ -68,7 +67,6 @@ FbDatabase::FbDatabase()
 {
 }
 
-long long FbDatabase::StatementsPrepared() { return preparedCounter.load(); }
 
 FbDatabase::~FbDatabase()
 {
@@ -471,7 +469,7 @@ FbStatement* FbDatabase::AcquireStatement(const AttachmentLease& lease, const QS
         return known.get();
     const auto it = statements_.find(sql);
     auto statement = std::make_unique<FbStatement>(lease, transaction, sql, encoding_);
-    ++preparedCounter;
+    ++prepared_;
     if (statement->IsDdl()) {
         // Metadata is about to change: statements prepared against the old
         // metadata must not be reused (nor hold the objects in use).

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <atomic>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -201,9 +202,19 @@ public:
     // character set. Used by the tools and tests that build Quavino files.
     static void CreateDatabase(const QString& path, const QString& characterSet);
 
-    // How many statements the databases of this process have prepared: what
-    // the benchmarks count per converted row.
-    static long long StatementsPrepared();
+    // How many statements this database has prepared: what the benchmarks
+    // count per converted row.
+    long long StatementsPrepared() const { return prepared_.load(); }
+
+    // What the writers behind on this database have spent, in nanoseconds
+    // (see WriteBehind): their processor time, the callers' waits for room in
+    // a writer's queue, and the writers' waits for rows.
+    struct WriteBehindTimes {
+        std::atomic<long long> writer{0};
+        std::atomic<long long> callerWait{0};
+        std::atomic<long long> writerWait{0};
+    };
+    WriteBehindTimes& BehindTimes() const { return behindTimes_; }
 
     // How many transactions on this database have ended (committed, rolled
     // back or abandoned). A transaction sees the database as it was when it
@@ -242,6 +253,8 @@ public:
     WriteBehind* Behind() const { return behind_; }
 
 private:
+    std::atomic<long long> prepared_{0};
+    mutable WriteBehindTimes behindTimes_;
     friend class WriteBehind;
     friend class AttachmentLease;
     // A lease of the run's thread, waiting for nothing.

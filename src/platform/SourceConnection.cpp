@@ -17,7 +17,6 @@ namespace platform {
 namespace {
 
 QAtomicInt connectionCounter;
-std::atomic<long long> statementCounter{0};
 
 // The driver's own words, without Qt's prefix when the driver said something.
 QString DriverMessage(const QSqlError& error)
@@ -170,9 +169,7 @@ void SourceConnection::Open()
     handle_ = *static_cast<void* const*>(handle.data());
 }
 
-long long SourceConnection::StatementsRun() { return statementCounter.load(); }
 
-void SourceConnection::CountStatement() { ++statementCounter; }
 
 void SourceConnection::OpenAlongside(const SourceConnection& other)
 {
@@ -180,6 +177,7 @@ void SourceConnection::OpenAlongside(const SourceConnection& other)
     loginTimeout_ = other.loginTimeout_;
     readTimeout_ = other.readTimeout_;
     strict_ = other.strict_;
+    statements_ = other.statements_;
     Open();
     // A stop of the other reaches this one too: the look-ups made on it
     // belong to the same run.

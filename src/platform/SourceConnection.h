@@ -86,10 +86,10 @@ public:
     // connection string's "Driver=" names them.
     static QStringList InstalledDrivers();
 
-    // How many statements the source queries of this process have sent, on
-    // every connection (row counts included): what the benchmarks count per
-    // converted row.
-    static long long StatementsRun();
+    // How many statements the source queries of this connection, and of the
+    // connections opened alongside it, have sent (row counts included): what
+    // the benchmarks count per converted row.
+    long long StatementsRun() const { return statements_->load(); }
 
     // Every statement text sent on this connection, as it is sent.
     StatementTrace& Trace() { return trace_; }
@@ -100,9 +100,11 @@ public:
 
 private:
     friend class SourceQuery;
+    // Shared with the connections opened alongside this one.
+    std::shared_ptr<std::atomic<long long>> statements_ = std::make_shared<std::atomic<long long>>(0);
     void RegisterQuery(SourceQuery* query);
     void UnregisterQuery(SourceQuery* query);
-    static void CountStatement();
+    void CountStatement() { ++*statements_; }
     // A statement handle waits on the server from Running to Done: what a
     // stop cancels.
     void Running(void* statement);

@@ -187,7 +187,7 @@ void* SourceQuery::Run(const QString& sql)
     CheckAlone(sql);
     SQLHANDLE conexao = connection_->Handle();
     const std::lock_guard<std::mutex> vez(connection_->driver_);
-    SourceConnection::CountStatement();
+    connection_->CountStatement();
     connection_->Trace().Notify(StatementSide::Source, sql);
     SQLHSTMT stmt = NovaInstrucao(conexao, connection_->ReadTimeout());
     const std::shared_ptr<const ParsedSql> analisado = Analisado(sql);
@@ -240,7 +240,7 @@ void* SourceQuery::RunPrepared(const QString& sql)
     if (preparada_ && preparadaSql_ != sql)
         DropPrepared();
     const std::lock_guard<std::mutex> vez(connection_->driver_);
-    SourceConnection::CountStatement();
+    connection_->CountStatement();
     connection_->Trace().Notify(StatementSide::Source, sql);
     const std::shared_ptr<const ParsedSql> analisado = Analisado(sql);
     const std::vector<QString>& nomes = analisado->params;

@@ -24,9 +24,6 @@ constexpr std::size_t kWake = 16;
 
 // The database whose writer the thread is, if any.
 thread_local const FbDatabase* tWriterOf = nullptr;
-std::atomic<long long> gWriterNanoseconds{0};
-std::atomic<long long> gCallerWaitNanoseconds{0};
-std::atomic<long long> gWriterWaitNanoseconds{0};
 
 long long ThreadNanoseconds()
 {
@@ -38,9 +35,15 @@ long long ThreadNanoseconds()
 }  // namespace
 
 bool WriteBehind::OnWriterThread() { return tWriterOf != nullptr; }
-double WriteBehind::WriterSeconds() { return static_cast<double>(gWriterNanoseconds.load()) / 1e9; }
-double WriteBehind::CallerWaitSeconds() { return static_cast<double>(gCallerWaitNanoseconds.load()) / 1e9; }
-double WriteBehind::WriterWaitSeconds() { return static_cast<double>(gWriterWaitNanoseconds.load()) / 1e9; }
+double WriteBehind::WriterSeconds(const FbDatabase& d) { return static_cast<double>(d.BehindTimes().writer.load()) / 1e9; }
+double WriteBehind::CallerWaitSeconds(const FbDatabase& d)
+{
+    return static_cast<double>(d.BehindTimes().callerWait.load()) / 1e9;
+}
+double WriteBehind::WriterWaitSeconds(const FbDatabase& d)
+{
+    return static_cast<double>(d.BehindTimes().writerWait.load()) / 1e9;
+}
 
 WriteBehind::WriteBehind(FbDatabase& database)
     : database_(database), gate_(database.gate_), query_(std::make_unique<FbQuery>(&database))
@@ -122,7 +125,7 @@ void WriteBehind::Queue(BoundStatement statement, Ahead ahead)
         callerWaits_ = Waits::Room;
         const auto since = std::chrono::steady_clock::now();
         gate_.toCaller.wait(lock, [&] { return queue_.size() <= kCapacity / 2 || failed_; });
-        gCallerWaitNanoseconds += std::chrono::nanoseconds(std::chrono::steady_clock::now() - since).count();
+        database_.BehindTimes().callerWait += std::chrono::nanoseconds(std::chrono::steady_clock::now() - since).count();
         callerWaits_ = Waits::Nothing;
     }
     if (failed_) {
@@ -241,8 +244,9 @@ void WriteBehind::Run()
     tWriterOf = &database_;
     NameThisThread("quavino-grava");
     struct Counted {
-        ~Counted() { gWriterNanoseconds += ThreadNanoseconds(); }
-    } counted;
+        FbDatabase& database;
+        ~Counted() { database.BehindTimes().writer += ThreadNanoseconds(); }
+    } counted{database_};
     std::unique_lock<std::mutex> lock(gate_.mutex);
     for (;;) {
         const auto work = [&] { return !queue_.empty() && !failed_; };
@@ -253,7 +257,7 @@ void WriteBehind::Run()
             writerWaits_ = true;
             const auto since = std::chrono::steady_clock::now();
             gate_.toWriter.wait(lock);
-            gWriterWaitNanoseconds += std::chrono::nanoseconds(std::chrono::steady_clock::now() - since).count();
+            database_.BehindTimes().writerWait += std::chrono::nanoseconds(std::chrono::steady_clock::now() - since).count();
             writerWaits_ = false;
             gate_.writerWants = false;
         }

@@ -84,15 +84,15 @@ public:
 
     // Whether the calling thread is a writer's: it never waits for itself.
     static bool OnWriterThread();
-    // The processor seconds every writer of the process has spent so far,
+    // The processor seconds the writers on `database` have spent so far,
     // counted when each one ends: the engine's own share of a run, which no
     // second core can take from it (a benchmark prints it).
-    static double WriterSeconds();
+    static double WriterSeconds(const FbDatabase& database);
     // The seconds, so far, that callers stood waiting for room in a writer's
-    // queue (the writer was behind), and that writers stood waiting for rows
-    // (the caller was behind): which side sets a run's pace.
-    static double CallerWaitSeconds();
-    static double WriterWaitSeconds();
+    // queue on `database` (the writer was behind), and that its writers stood
+    // waiting for rows (the caller was behind): which side sets a run's pace.
+    static double CallerWaitSeconds(const FbDatabase& database);
+    static double WriterWaitSeconds(const FbDatabase& database);
 
 private:
     struct Item {
