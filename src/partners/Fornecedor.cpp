@@ -96,7 +96,8 @@ platform::BoundStatement TConverteFornece::MontaSql() const
     for (std::size_t i = 0; i < d.Colunas.size(); ++i) {
         if (i >= std::size(kColunas) || qstrcmp(kColunas[i].Nome, d.Colunas[i].Quavino) != 0)
             throw std::logic_error(std::string("the supplier record holds no column ") + d.Colunas[i].Quavino);
-        Valores.push_back(platform::TextValue((this->*kColunas[i].Valor)()));
+        const Coluna& c = kColunas[i];
+        Valores.push_back(platform::TextValue((this->*c.Valor)()));
     }
     return motor::Insere(d, std::move(Valores));
 }
