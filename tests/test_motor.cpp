@@ -133,7 +133,7 @@ TEST(Motor, EveryDescribedTableBindsItsColumnsInTheOrderItsStatementNamesThem)
         EXPECT_EQ(partes.captured(2), QString::fromLatin1(t.Linhas->Origem));
         EXPECT_EQ(t.Precisa.Origem.at(0).Colunas.split(u' '), lidas);
     }
-    EXPECT_GE(descritas, 6);
+    EXPECT_GE(descritas, 7);
 }
 
 TEST(Motor, TheNeedsOfADescribedTableAreItsColumnsItsLookUpsAndItsZeroFilledCodes)

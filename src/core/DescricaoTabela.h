@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/RegrasTexto.h"
+#include "platform/RegionalSettings.h"
 
 // What a step does with a row Quavino refuses.
 enum class TRecusa {
@@ -18,8 +19,9 @@ enum class TRecusa {
     Passa,  // the row is shown, recorded in the report and passed over
 };
 
-// How a column's value is bound: as text, or as a whole number.
-enum class TTipoColuna { Texto, Inteiro };
+// How a column's value is bound: as text, as a whole number, or as a number
+// (a Telmora column read as a number, a blank one as 0).
+enum class TTipoColuna { Texto, Inteiro, Numero };
 
 // Where a Quavino column's value comes from.
 struct TFonte {
@@ -47,12 +49,25 @@ inline TFonte ConstanteInteira(qint64 Valor) { return {TFonte::De::Constante, nu
 // A Telmora city with no name (blanks, or "00000") looks nothing up: the column is empty.
 inline TFonte CidadeDe(const char* Nome, const char* Estado) { return {TFonte::De::Cidade, Nome, Estado}; }
 
+// A cleaning that is no list of steps: a date read by the run's regional settings.
+using TFuncaoLimpeza = QString (*)(const QString& Valor, const platform::RegionalSettings& Regionais);
+
 struct TColunaDescrita {
     const char* Quavino;  // the column written
     TFonte Fonte;
     regras::Passos Regra = {};  // how a value read from Telmora (or given to a record's setter) is cleaned
     TTipoColuna Tipo = TTipoColuna::Texto;
     const char* Parametro = nullptr;  // its parameter in the insert; the column's name when none
+    // Steps on the value as read, before anything else.
+    regras::Passos Antes = {};
+    // With these, the value's double quotes go one at a time, these steps
+    // after each removal, and Regra after the last (regras::SemAspasDuplas).
+    std::optional<regras::Passos> AspasDuplas = std::nullopt;
+    // Instead of the steps: a function of the value (empty for a constant
+    // source) and the run's settings, asked for every row.
+    TFuncaoLimpeza Funcao = nullptr;
+    // Named by the insert only when its clean value holds something.
+    bool Opcional = false;
 };
 
 // How the step empties its table before the first row.

@@ -1,6 +1,8 @@
 #include "core/MotorLinhas.h"
 
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "core/PercorreOrigem.h"
 #include "core/classConversao.h"
@@ -72,12 +74,20 @@ const TColunaDescrita& Coluna(const TDescricaoLinhas& d, const char* Quavino)
     throw Error(QStringLiteral("%1 não descreve a coluna %2").arg(QLatin1StringView(d.Destino), QLatin1StringView(Quavino)));
 }
 
-QString Limpa(const TColunaDescrita& c, const QString& Valor) { return regras::Aplica(c.Regra, Valor); }
+QString Limpa(const TColunaDescrita& c, const QString& Valor, const RegionalSettings& Regionais)
+{
+    if (c.Funcao)
+        return c.Funcao(Valor, Regionais);
+    const QString Lido = c.Antes.empty() ? Valor : regras::Aplica(c.Antes, Valor);
+    return c.AspasDuplas ? regras::SemAspasDuplas(Lido, *c.AspasDuplas, c.Regra) : regras::Aplica(c.Regra, Lido);
+}
 
 ParamValue Valor(const TColunaDescrita& c, const QString& Limpo)
 {
     if (c.Tipo == TTipoColuna::Texto)
         return TextValue(Limpo);
+    if (c.Tipo == TTipoColuna::Numero)
+        return NumberValue(TConversao::Apara(Limpo).isEmpty() ? 0 : ReadNumber(Limpo, u'.').value_or(0));
     ParamValue v;
     v.kind = ParamKind::Integer;
     v.integer = Limpo.toLongLong();
@@ -94,11 +104,16 @@ ParamValue Constante(const TColunaDescrita& c)
     return v;
 }
 
-BoundStatement Insere(const TDescricaoLinhas& d, std::vector<ParamValue> Valores)
+BoundStatement Insere(const TDescricaoLinhas& d, std::vector<ParamValue> Valores) { return Insere(d, std::move(Valores), 0); }
+
+BoundStatement Insere(const TDescricaoLinhas& d, std::vector<ParamValue> Valores, quint64 Fora)
 {
     QStringList Colunas, Marcas;
     auto Nomes = std::make_shared<std::vector<QString>>();
-    for (const TColunaDescrita& c : d.Colunas) {
+    for (std::size_t i = 0; i < d.Colunas.size(); ++i) {
+        if (i < 64 && (Fora >> i & 1))
+            continue;
+        const TColunaDescrita& c = d.Colunas[i];
         const QString Parametro = QString::fromLatin1(c.Parametro ? c.Parametro : c.Quavino);
         Colunas << QString::fromLatin1(c.Quavino);
         Marcas << u':' + Parametro;
@@ -130,12 +145,21 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
     Motor.Esvazia(d);
     AbreOrigem(qryBusca, SelectDe(d));
 
-    // The statement's text and names are made once; each row brings its values.
-    const BoundStatement Forma = Insere(d, {});
+    // The statement's text and names are made once per shape (the optional
+    // columns a row leaves out); each row brings its values.
+    const RegionalSettings& Regionais = Execucao(DbDestino).Regionais;
+    std::unordered_map<quint64, BoundStatement> Formas;
+    const auto Forma = [&](quint64 Fora) -> const BoundStatement& {
+        auto f = Formas.find(Fora);
+        if (f == Formas.end())
+            f = Formas.emplace(Fora, Insere(d, {}, Fora)).first;
+        return f->second;
+    };
     const QString AvisoDaTabela = Aviso(d);
     std::vector<ParamValue> Constantes;
     for (const TColunaDescrita& c : d.Colunas)
-        Constantes.push_back(c.Fonte.Origem == TFonte::De::Constante ? Constante(c) : ParamValue{});
+        Constantes.push_back(c.Fonte.Origem == TFonte::De::Constante && !c.Funcao ? Constante(c) : ParamValue{});
+    const bool Opcionais = std::any_of(d.Colunas.begin(), d.Colunas.end(), [](const TColunaDescrita& c) { return c.Opcional; });
 
     const bool Atras = d.Atras && d.Recusa == TRecusa::Para;
     const auto Linha = [&] {
@@ -143,32 +167,46 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
             return;
         std::vector<ParamValue> Valores;
         Valores.reserve(d.Colunas.size());
+        quint64 Fora = 0;
         for (std::size_t i = 0; i < d.Colunas.size(); ++i) {
             const TColunaDescrita& c = d.Colunas[i];
+            ParamValue v;
             switch (c.Fonte.Origem) {
             case TFonte::De::Telmora:
-                Valores.push_back(Valor(c, Limpa(c, qryBusca.FieldText(c.Fonte.Coluna))));
+                if (c.Tipo == TTipoColuna::Numero) {
+                    // As the source reads its own numbers; blank is 0.
+                    v = NumberValue(TConversao::Apara(qryBusca.FieldText(c.Fonte.Coluna)).isEmpty()
+                                        ? 0
+                                        : qryBusca.FieldNumber(c.Fonte.Coluna));
+                    break;
+                }
+                v = Valor(c, Limpa(c, qryBusca.FieldText(c.Fonte.Coluna), Regionais));
                 break;
             case TFonte::De::TelmoraOu: {
                 const QString Primeira = qryBusca.FieldText(c.Fonte.Coluna);
-                Valores.push_back(Valor(c, Limpa(c, TConversao::Apara(Primeira).isEmpty()
-                                                        ? qryBusca.FieldText(c.Fonte.Senao)
-                                                        : Primeira)));
+                v = Valor(c, Limpa(c, TConversao::Apara(Primeira).isEmpty() ? qryBusca.FieldText(c.Fonte.Senao) : Primeira,
+                                   Regionais));
                 break;
             }
             case TFonte::De::Constante:
-                Valores.push_back(Constantes[i]);
+                v = c.Funcao ? Valor(c, c.Funcao(QString(), Regionais)) : Constantes[i];
                 break;
             case TFonte::De::Cidade: {
                 const QString Nome = qryBusca.FieldText(c.Fonte.Coluna);
                 const QString Codigo = regras::TemCidade(Nome) ? Motor.FCidade(Nome, qryBusca.FieldText(c.Fonte.Estado))
                                                                 : QString();
-                Valores.push_back(Valor(c, Limpa(c, Codigo)));
+                v = Valor(c, Limpa(c, Codigo, Regionais));
                 break;
             }
             }
+            if (c.Opcional && v.kind == ParamKind::Text && v.text.isEmpty()) {
+                Fora |= quint64(1) << i;
+                continue;
+            }
+            Valores.push_back(std::move(v));
         }
-        Motor.Grava({Forma.sql, Forma.names, std::move(Valores)}, Atras);
+        const BoundStatement& f = Opcionais ? Forma(Fora) : Forma(0);
+        Motor.Grava({f.sql, f.names, std::move(Valores)}, Atras);
     };
 
     const QString Chave = ColunasLidas(d).value(0);

@@ -28,8 +28,9 @@ QString SelectDe(const TDescricaoLinhas& Descricao);
 
 // The description of the Quavino column `Quavino` (its name as written there).
 const TColunaDescrita& Coluna(const TDescricaoLinhas& Descricao, const char* Quavino);
-// A Telmora value cleaned by the column's rule.
-QString Limpa(const TColunaDescrita& Coluna, const QString& Valor);
+// A Telmora value cleaned by the column's rule (a column cleaned by a
+// function reads the settings given, the Brazilian ones when none).
+QString Limpa(const TColunaDescrita& Coluna, const QString& Valor, const platform::RegionalSettings& Regionais = {});
 // A clean value bound as the column's kind: text as it stands, a whole
 // number from its digits (empty text is 0).
 platform::ParamValue Valor(const TColunaDescrita& Coluna, const QString& Limpo);
@@ -38,6 +39,10 @@ platform::ParamValue Constante(const TColunaDescrita& Coluna);
 
 // The insert of one row: a value per column, in the description's order.
 platform::BoundStatement Insere(const TDescricaoLinhas& Descricao, std::vector<platform::ParamValue> Valores);
+// The same without the columns `Fora` marks (the n-th bit for the n-th
+// column); their values are not among `Valores`.
+platform::BoundStatement Insere(const TDescricaoLinhas& Descricao, std::vector<platform::ParamValue> Valores,
+                                quint64 Fora);
 // What a passed-over row's box starts with.
 QString Aviso(const TDescricaoLinhas& Descricao);
 

@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "core/MotorLinhas.h"
 #include "core/RegrasTexto.h"
+#include "partners/DescricoesParceiros.h"
 
 using namespace regras;
 
@@ -22,43 +24,23 @@ struct Regra {
     QString Vazio;
 };
 
-const Regra kCodCliente{{Zeros(8), TiraMascara}, {Corta(8), Zeros(8), TiraMascara}};
-const Regra kNome{{Apara, Corta(60)}, {Apara, Corta(60), Maiusculo, RetiraAcento}};
-const Regra kNomeFantasia{{Corta(50)}, {Apara, Corta(50), Maiusculo, RetiraAcento}};
-const Regra kContato{{Apara}, {Apara, Corta(50)}};
-const Regra kEndereco{{Apara, Corta(60)}, {Apara, Corta(60)}};
-const Regra kBairro{{Corta(30)}, {Corta(30)}};
-const Regra kBairroCob{{Apara, Corta(60)}, {Apara, Corta(30)}};
+// The setters of what the insert does not name keep their own rules.
 const Regra kNomeCidade{{Corta(30)}, {Corta(30)}};
-const Regra kEstado{{Corta(2)}, {Corta(2), Maiusculo}};
-const Regra kEstadoCob{{Corta(20)}, {Corta(2), Maiusculo}};
-const Regra kEstadoEntr{{Apara, Corta(60)}, {Apara, Corta(2), Maiusculo}};
-const Regra kCep{{TiraMascara, Corta(10)}, {TiraMascara, RemoveCaracter, Corta(8)}};
-const Regra kCgcCpf{{TiraMascara, Corta(18)}, {TiraMascara, Corta(18), RemoveCaracter}};
-const Regra kInscEst{{TiraMascara, Corta(15)}, {TiraMascara, Corta(15), RemoveCaracter}};
 const Regra kInscMunicipal{{TiraMascara, Corta(15)}, {TiraMascara, Corta(15)}};
-const Regra kFone{{Apara, TiraMascara, Corta(15)}, {Corta(16), SoNumero}};
-const Regra kFax{{Apara, TiraMascara, Corta(15)}, {Apara, TiraMascara, Corta(16), SoNumero}};
-const Regra kPrefixCelular{{TiraMascara, Corta(4)}, {Corta(4)}};
-const Regra kCelular{{TiraMascara, Corta(15)}, {SoNumero, Corta(20)}};
-const Regra kEmail{{Apara, Corta(60)}, {Apara, Corta(60)}};
-const Regra kHomePage{{Apara, Corta(30)}, {Apara, Corta(30)}};
-const Regra kObservacao{{Corta(100)}, {Corta(100)}};
-const Regra kCampoLivre[10] = {
-    {{Corta(20)}, {Corta(20)}}, {{Corta(20)}, {Corta(20)}}, {{Corta(60)}, {Corta(60)}},
-    {{Corta(60)}, {Corta(60)}}, {{Corta(40)}, {Corta(40)}}, {{Corta(40)}, {Corta(40)}},
-    {{Corta(40)}, {Corta(40)}}, {{Corta(40)}, {Corta(40)}}, {{Corta(40)}, {Corta(40)}},
-    {{Corta(40)}, {Corta(40)}},
-};
-const Regra kNomeSocio{{Corta(50)}, {Corta(50)}};
-const Regra kCodMunicipio{{Apara, Corta(30)}, {Apara, Corta(7)}};
-const Regra kCodPais{{Zeros(4), TiraMascara}, {Corta(4), Zeros(4), TiraMascara}};
-const Regra kUmCaractere{{}, {Corta(1)}};
 const Regra kSoAspas{{}, {}};
 
 QString Limpa(const QString& Value, const Regra& r)
 {
     return Value.isEmpty() ? r.Vazio : SemAspasDuplas(Value, r.ACadaRemocao, r.Final);
+}
+
+// Every other text setter cleans as its column is described (partners/
+// DescricoesParceiros.cpp); the steps the reader takes before it (the postal
+// codes' separators) are the reader's, not the setter's.
+QString Descrita(const char* Nome, const QString& Value)
+{
+    const TColunaDescrita& c = motor::Coluna(LinhasClientes(), Nome);
+    return SemAspasDuplas(Value, c.AspasDuplas.value_or(Passos{}), c.Regra);
 }
 
 // City codes lose their double quotes, then follow the shared rule.
@@ -71,21 +53,6 @@ void CodigoQueIgnoraBrancos(QString& Campo, const QString& copia, int N)
     if (TConversao::Apara(copia).isEmpty())
         return;
     Campo = TConversao::TiraMascara(TConversao::StrZero(TConversao::Primeiros(copia, N), N));
-}
-
-// A date as Quavino reads it; an empty one is today.
-QString Data(const QString& Value, const platform::RegionalSettings& Regionais)
-{
-    QString copia = Value;
-    return TConversao::DataComPontos(TConversao::FValidaData(copia, Regionais), Regionais);
-}
-
-// A text that is no date goes on as it came (with points): the database then
-// says what is wrong with it, which ends the run with its message.
-QString DataOuTexto(const QString& Value, const platform::RegionalSettings& Regionais)
-{
-    const QString r = Data(Value, Regionais);
-    return r.isEmpty() && !Value.isEmpty() ? TConversao::DataComPontos(Value, Regionais) : r;
 }
 
 // --- Statements ----------------------------------------------------------------
@@ -305,61 +272,61 @@ void TConverteCliente::GravaNCliente(int Quant)
 
 // --- Setters ---------------------------------------------------------------------
 
-void TConverteCliente::SetCodCliente(const QString& Value) { FCodCliente = Limpa(Value, kCodCliente); }
-void TConverteCliente::SetNome(const QString& Value) { FNome = Limpa(Value, kNome); }
-void TConverteCliente::SetContato(const QString& Value) { FContato = Limpa(Value, kContato); }
-void TConverteCliente::SetNomeFantasia(const QString& Value) { FNomeFantasia = Limpa(Value, kNomeFantasia); }
-void TConverteCliente::SetEndereco(const QString& Value) { FEndereco = Limpa(Value, kEndereco); }
-void TConverteCliente::SetEnderecoEntr(const QString& Value) { FEnderecoEntr = Limpa(Value, kEndereco); }
-void TConverteCliente::SetEnderecoCob(const QString& Value) { FEnderecoCob = Limpa(Value, kEndereco); }
-void TConverteCliente::SetBairro(const QString& Value) { FBairro = Limpa(Value, kBairro); }
-void TConverteCliente::SetBairroEntr(const QString& Value) { FBairroEntr = Limpa(Value, kBairro); }
-void TConverteCliente::SetBairroCob(const QString& Value) { FBairroCob = Limpa(Value, kBairroCob); }
+void TConverteCliente::SetCodCliente(const QString& Value) { FCodCliente = Descrita("codCliente", Value); }
+void TConverteCliente::SetNome(const QString& Value) { FNome = Descrita("nome", Value); }
+void TConverteCliente::SetContato(const QString& Value) { FContato = Descrita("contato", Value); }
+void TConverteCliente::SetNomeFantasia(const QString& Value) { FNomeFantasia = Descrita("nomefantasia", Value); }
+void TConverteCliente::SetEndereco(const QString& Value) { FEndereco = Descrita("endereco", Value); }
+void TConverteCliente::SetEnderecoEntr(const QString& Value) { FEnderecoEntr = Descrita("enderecoent", Value); }
+void TConverteCliente::SetEnderecoCob(const QString& Value) { FEnderecoCob = Descrita("enderecocob", Value); }
+void TConverteCliente::SetBairro(const QString& Value) { FBairro = Descrita("bairro", Value); }
+void TConverteCliente::SetBairroEntr(const QString& Value) { FBairroEntr = Descrita("bairroent", Value); }
+void TConverteCliente::SetBairroCob(const QString& Value) { FBairroCob = Descrita("bairrocob", Value); }
 void TConverteCliente::SetCodCidade(const QString& Value) { FCodCidade = CodigoCidadeSemAspas(Value); }
 void TConverteCliente::SetCodCidadeEntr(const QString& Value) { FCodCidadeEntr = CodigoCidadeSemAspas(Value); }
 void TConverteCliente::SetCodCidadeCob(const QString& Value) { FCodCidadeCob = CodigoCidadeSemAspas(Value); }
-void TConverteCliente::SetCodFornec(const QString& Value) { FCodFornec = Limpa(Value, kSoAspas); }
+void TConverteCliente::SetCodFornec(const QString& Value) { FCodFornec = Descrita("codfornec", Value); }
 void TConverteCliente::SetNomeCidade(const QString& Value) { FNomeCidade = Limpa(Value, kNomeCidade); }
 void TConverteCliente::SetNomeCidadeEntr(const QString& Value) { FNomeCidadeEntr = Limpa(Value, kNomeCidade); }
 void TConverteCliente::SetNomeCidadeCob(const QString& Value) { FNomeCidadeCob = Limpa(Value, kNomeCidade); }
-void TConverteCliente::SetEstado(const QString& Value) { FEstado = Limpa(Value, kEstado); }
-void TConverteCliente::SetEstadoEntr(const QString& Value) { FEstadoEntr = Limpa(Value, kEstadoEntr); }
-void TConverteCliente::SetEstadoCob(const QString& Value) { FEstadoCob = Limpa(Value, kEstadoCob); }
-void TConverteCliente::SetCep(const QString& Value) { FCep = Limpa(Value, kCep); }
-void TConverteCliente::SetCepEntr(const QString& Value) { FCepEntr = Limpa(Value, kCep); }
-void TConverteCliente::SetCepCob(const QString& Value) { FCepCob = Limpa(Value, kCep); }
-void TConverteCliente::SetCgcCpf(const QString& Value) { FCgcCpf = Limpa(Value, kCgcCpf); }
-void TConverteCliente::SetInscEst(const QString& Value) { FInscEst = Limpa(Value, kInscEst); }
-void TConverteCliente::SetCodSegmento(const QString& Value) { FCodSegmento = Limpa(Value, kSoAspas); }
+void TConverteCliente::SetEstado(const QString& Value) { FEstado = Descrita("estado", Value); }
+void TConverteCliente::SetEstadoEntr(const QString& Value) { FEstadoEntr = Descrita("estadoent", Value); }
+void TConverteCliente::SetEstadoCob(const QString& Value) { FEstadoCob = Descrita("estadocob", Value); }
+void TConverteCliente::SetCep(const QString& Value) { FCep = Descrita("cep", Value); }
+void TConverteCliente::SetCepEntr(const QString& Value) { FCepEntr = Descrita("cepent", Value); }
+void TConverteCliente::SetCepCob(const QString& Value) { FCepCob = Descrita("cepcob", Value); }
+void TConverteCliente::SetCgcCpf(const QString& Value) { FCgcCpf = Descrita("cgccpf", Value); }
+void TConverteCliente::SetInscEst(const QString& Value) { FInscEst = Descrita("inscest", Value); }
+void TConverteCliente::SetCodSegmento(const QString& Value) { FCodSegmento = Descrita("CodSegmento", Value); }
 void TConverteCliente::SetInscMunicipal(const QString& Value) { FInscMunicipal = Limpa(Value, kInscMunicipal); }
-void TConverteCliente::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = Limpa(Value, kUmCaractere); }
-void TConverteCliente::SetFone(const QString& Value) { FFone = Limpa(Value, kFone); }
-void TConverteCliente::SetFax(const QString& Value) { FFax = Limpa(Value, kFax); }
-void TConverteCliente::SetPrefixCelular(const QString& Value) { FPrefixCelular = Limpa(Value, kPrefixCelular); }
-void TConverteCliente::SetCelular(const QString& Value) { FCelular = Limpa(Value, kCelular); }
-void TConverteCliente::SetEmail(const QString& Value) { FEmail = Limpa(Value, kEmail); }
-void TConverteCliente::SetHomePage(const QString& Value) { FHomePage = Limpa(Value, kHomePage); }
-void TConverteCliente::SetAtivo(const QString& Value) { FAtivo = Limpa(Value, kUmCaractere); }
-void TConverteCliente::SetCliBloqueado(const QString& Value) { FCliBloqueado = Limpa(Value, kUmCaractere); }
-void TConverteCliente::SetRetemISS(const QString& Value) { FRetemISS = Limpa(Value, kUmCaractere); }
-void TConverteCliente::SetMalaDiretaEletr(const QString& Value) { FMalaDiretaEletr = Limpa(Value, kSoAspas); }
-void TConverteCliente::SetProtestarCliente(const QString& Value) { FProtestarCliente = Limpa(Value, kSoAspas); }
-void TConverteCliente::SetCampoLivre1(const QString& Value) { FCampoLivre[0] = Limpa(Value, kCampoLivre[0]); }
-void TConverteCliente::SetCampoLivre2(const QString& Value) { FCampoLivre[1] = Limpa(Value, kCampoLivre[1]); }
-void TConverteCliente::SetCampoLivre3(const QString& Value) { FCampoLivre[2] = Limpa(Value, kCampoLivre[2]); }
-void TConverteCliente::SetCampoLivre4(const QString& Value) { FCampoLivre[3] = Limpa(Value, kCampoLivre[3]); }
-void TConverteCliente::SetCampoLivre5(const QString& Value) { FCampoLivre[4] = Limpa(Value, kCampoLivre[4]); }
-void TConverteCliente::SetCampoLivre6(const QString& Value) { FCampoLivre[5] = Limpa(Value, kCampoLivre[5]); }
-void TConverteCliente::SetCampoLivre7(const QString& Value) { FCampoLivre[6] = Limpa(Value, kCampoLivre[6]); }
-void TConverteCliente::SetCampoLivre8(const QString& Value) { FCampoLivre[7] = Limpa(Value, kCampoLivre[7]); }
-void TConverteCliente::SetCampoLivre9(const QString& Value) { FCampoLivre[8] = Limpa(Value, kCampoLivre[8]); }
-void TConverteCliente::SetCampoLivre10(const QString& Value) { FCampoLivre[9] = Limpa(Value, kCampoLivre[9]); }
-void TConverteCliente::SetObsercacao(const QString& Value) { FObservacao = Limpa(Value, kObservacao); }
+void TConverteCliente::SetPessoa_FJ(const QString& Value) { FPessoa_FJ = Descrita("pessoa_fj", Value); }
+void TConverteCliente::SetFone(const QString& Value) { FFone = Descrita("fone", Value); }
+void TConverteCliente::SetFax(const QString& Value) { FFax = Descrita("fax", Value); }
+void TConverteCliente::SetPrefixCelular(const QString& Value) { FPrefixCelular = Descrita("prefixcelular", Value); }
+void TConverteCliente::SetCelular(const QString& Value) { FCelular = Descrita("celular", Value); }
+void TConverteCliente::SetEmail(const QString& Value) { FEmail = Descrita("email", Value); }
+void TConverteCliente::SetHomePage(const QString& Value) { FHomePage = Descrita("homepage", Value); }
+void TConverteCliente::SetAtivo(const QString& Value) { FAtivo = Descrita("Ativo", Value); }
+void TConverteCliente::SetCliBloqueado(const QString& Value) { FCliBloqueado = Descrita("CliBloqueado", Value); }
+void TConverteCliente::SetRetemISS(const QString& Value) { FRetemISS = Descrita("RetemISS", Value); }
+void TConverteCliente::SetMalaDiretaEletr(const QString& Value) { FMalaDiretaEletr = Descrita("maladiretaeletr", Value); }
+void TConverteCliente::SetProtestarCliente(const QString& Value) { FProtestarCliente = Descrita("protestarcliente", Value); }
+void TConverteCliente::SetCampoLivre1(const QString& Value) { FCampoLivre[0] = Descrita("campolivre1", Value); }
+void TConverteCliente::SetCampoLivre2(const QString& Value) { FCampoLivre[1] = Descrita("campolivre2", Value); }
+void TConverteCliente::SetCampoLivre3(const QString& Value) { FCampoLivre[2] = Descrita("campolivre3", Value); }
+void TConverteCliente::SetCampoLivre4(const QString& Value) { FCampoLivre[3] = Descrita("campolivre4", Value); }
+void TConverteCliente::SetCampoLivre5(const QString& Value) { FCampoLivre[4] = Descrita("campolivre5", Value); }
+void TConverteCliente::SetCampoLivre6(const QString& Value) { FCampoLivre[5] = Descrita("campolivre6", Value); }
+void TConverteCliente::SetCampoLivre7(const QString& Value) { FCampoLivre[6] = Descrita("campolivre7", Value); }
+void TConverteCliente::SetCampoLivre8(const QString& Value) { FCampoLivre[7] = Descrita("campolivre8", Value); }
+void TConverteCliente::SetCampoLivre9(const QString& Value) { FCampoLivre[8] = Descrita("campolivre9", Value); }
+void TConverteCliente::SetCampoLivre10(const QString& Value) { FCampoLivre[9] = Descrita("campolivre10", Value); }
+void TConverteCliente::SetObsercacao(const QString& Value) { FObservacao = Descrita("observacao", Value); }
 void TConverteCliente::SetLimiteCredito(double Value) { FLimiteCredito = Value; }
 void TConverteCliente::SetNomeMae(const QString& Value) { FNomeMae = Limpa(Value, kSoAspas); }
 void TConverteCliente::SetNomePai(const QString& Value) { FNomePai = Limpa(Value, kSoAspas); }
-void TConverteCliente::SetNomeSocio(const QString& Value) { FNomeSocio = Limpa(Value, kNomeSocio); }
-void TConverteCliente::SetCodMunicipio(const QString& Value) { FCodMunicipio = Limpa(Value, kCodMunicipio); }
+void TConverteCliente::SetNomeSocio(const QString& Value) { FNomeSocio = Descrita("nomesocio", Value); }
+void TConverteCliente::SetCodMunicipio(const QString& Value) { FCodMunicipio = Descrita("CodMunicipio", Value); }
 
 void TConverteCliente::SetCodClasCli(const QString& Value)
 {
@@ -374,7 +341,7 @@ void TConverteCliente::SetCodPais(const QString& Value)
     // loses its quotes with zeros and mask redone after each one.
     if (Apara(Value).isEmpty())
         return;
-    FCodPais = Limpa(Value, kCodPais);
+    FCodPais = Descrita("CodPais", Value);
 }
 
 void TConverteCliente::SetCodVendend1(const QString& Value)
@@ -384,22 +351,11 @@ void TConverteCliente::SetCodVendend1(const QString& Value)
 
 void TConverteCliente::SetCodPrazo(const QString& Value) { CodigoQueIgnoraBrancos(FCodPrazo, Limpa(Value, kSoAspas), 3); }
 
-// A date field nobody filled in: nothing but the blanks and separators of
-// its mask ("  -   -", "  /  /    ").
-bool MascaraVazia(const QString& Value)
-{
-    return std::all_of(Value.begin(), Value.end(),
-                       [](QChar c) { return c == u' ' || c == u'-' || c == u'/' || c == u'.'; });
-}
-
 // Dates lose no quotes: a date text has none to lose. An unknown birth date
 // stays unknown; the other dates take today for an empty value, but a birth
 // date of today would be invented.
-void TConverteCliente::SetDT_Nascimento(const QString& Value)
-{
-    FDT_Nascimento = MascaraVazia(Value) ? QString() : DataOuTexto(Value, Regionais());
-}
+void TConverteCliente::SetDT_Nascimento(const QString& Value) { FDT_Nascimento = DataDeNascimento(Value, Regionais()); }
 void TConverteCliente::SetDT_Cadastro(const QString& Value) { FDT_Cadastro = DataOuTexto(Value, Regionais()); }
-void TConverteCliente::SetDt_Ult_Venda(const QString& Value) { FDT_Ult_Venda = Data(Value, Regionais()); }
-void TConverteCliente::SetDt_Ult_Alteracao(const QString& Value) { FDT_Ult_Alteracao = Data(Value, Regionais()); }
-void TConverteCliente::SetDT_Valcad(const QString& Value) { FDT_Valcad = Data(Value, Regionais()); }
+void TConverteCliente::SetDt_Ult_Venda(const QString& Value) { FDT_Ult_Venda = DataOuHoje(Value, Regionais()); }
+void TConverteCliente::SetDt_Ult_Alteracao(const QString& Value) { FDT_Ult_Alteracao = DataOuHoje(Value, Regionais()); }
+void TConverteCliente::SetDT_Valcad(const QString& Value) { FDT_Valcad = DataOuHoje(Value, Regionais()); }

@@ -28,11 +28,11 @@ TNecessidades NecessidadesDe(const TDescricaoLinhas& Linhas)
     QStringList Escritas;
     bool Cidades = false;
     for (const TColunaDescrita& c : Linhas.Colunas) {
-        Escritas << QString::fromLatin1(c.Quavino);
+        Escritas << QString::fromLatin1(c.Quavino).toUpper();
         Cidades = Cidades || c.Fonte.Origem == TFonte::De::Cidade;
         for (const regras::Passo& p : c.Regra)
             if (p.op == regras::Op::StrZero)
-                n.Larguras.push_back({Destino, QString::fromLatin1(c.Quavino), p.n});
+                n.Larguras.push_back({Destino, QString::fromLatin1(c.Quavino).toUpper(), p.n});
     }
     n.Destino.push_back({Destino, Escritas.join(u' ')});
     if (Cidades) {
@@ -54,27 +54,8 @@ const std::vector<TTabelaConversao>& TabelasConversao()
     // triggers turn into the stock per company and grid.
     static const std::vector<TTabelaConversao> Lista = {
     Descrita(Parametro::Cidades, 1, "chkCidades", "Cidades", 0, LinhasCidades(), &TClassesConversaoController::PConverteCidades),
-    {Parametro::Clientes, 0, "chkClientes", "Clientes", 1, "Clientes", "CLIENTE",
-     {"CLIENTE"},
-     {"CLIENTE"},
-     TRecusa::Para, &TClassesConversaoController::PConverteClientes,
-     {
-         {{"TBL_CLIENTE",
-              "BAIRRO BAIRRO_COBRANCA CEP CEP_COBRANCA CGC CIDADE CIDADE_COBRANCA CLIENTE CONTATO CPF "
-              "DATA_CADASTRO ENDERECO ENDERECO_COBRANCA ESTADO ESTADO_CIVIL ESTADO_COBRANCA IDENTIDADE "
-              "INSCRICAO_ESTADUAL LIMITE_CREDITO MAE NASCIMENTO NOME_FANTASIA PAI RAZAO_SOCIAL TELEFONE "
-              "TELEFONE_2 TIPO_CLIENTE"}},
-         {{"CLIENTE",
-              "ATIVO BAIRRO BAIRROCOB BAIRROENT CAMPOLIVRE1 CAMPOLIVRE10 CAMPOLIVRE2 CAMPOLIVRE3 CAMPOLIVRE4 "
-              "CAMPOLIVRE5 CAMPOLIVRE6 CAMPOLIVRE7 CAMPOLIVRE8 CAMPOLIVRE9 CELULAR CEP CEPCOB CEPENT CGCCPF "
-              "CLIBLOQUEADO CODCIDADE CODCIDADECOB CODCIDADEENT CODCLASCLI CODCLIENTE CODFORNEC CODMUNICIPIO "
-              "CODPAIS CODPRAZO CODSEGMENTO CODVENDEND1 CONTATO DATA_ULT_ALTERACAO DT_CADASTRO DT_NASCIMENTO "
-              "EMAIL ENDERECO ENDERECOCOB ENDERECOENT ESTADO ESTADOCOB ESTADOENT FAX FONE HOMEPAGE INSCEST "
-              "LIMITECREDITO MALADIRETAELETR NOME NOMEFANTASIA NOMESOCIO OBSERVACAO PESSOA_FJ PREFIXCELULAR "
-              "PROTESTARCLIENTE RETEMISS"},
-          {"CIDADES", "CODCIDADE CIDADE ESTADO"}},
-         {{"CLIENTE", "CODCLIENTE", 8}, {"CLIENTE", "CODPAIS", 4}, {"CIDADES", "CODCIDADE", 5}}},
-     {}},
+    Descrita(Parametro::Clientes, 0, "chkClientes", "Clientes", 1, LinhasClientes(),
+             &TClassesConversaoController::PConverteClientes),
     Descrita(Parametro::Fornecedores, 2, "chkFornecedores", "Fornecedores", 2, LinhasFornecedores(),
              &TClassesConversaoController::PConverteFornecedores),
     Descrita(Parametro::ClassificacaoFiscal, 6, "chkClassificacaoFiscal", "Classificação Fiscal", 3, LinhasClassificacoes(),
