@@ -34,6 +34,11 @@ if [ "$sanitizers" = 1 ]; then
     -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
   cmake --build build-tsan -j"$jobs" --target test_firebird_layer test_execucoes
   supp="$PWD/tests/tsan.supp"  # read from inside build-tsan below
+  # Without address randomisation where the machine allows it: with it, the
+  # tool at times cannot place its shadow of a mapping the engine makes, and
+  # stops the test ("failed to allocate ... errno: 12").
+  fixo=()
+  if setarch "$(uname -m)" -R true 2>/dev/null; then fixo=(setarch "$(uname -m)" -R); fi
   (cd build-tsan && TSAN_OPTIONS="detect_deadlocks=0:halt_on_error=1:suppressions=$supp" \
-     ctest -j"$jobs" --output-on-failure -R '^(WriteBehind|Execucoes)\.')
+     "${fixo[@]}" ctest -j"$jobs" --output-on-failure -R '^(WriteBehind|Execucoes)\.')
 fi
