@@ -7,8 +7,8 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <atomic>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
