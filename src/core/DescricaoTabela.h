@@ -72,8 +72,10 @@ struct TColunaDescrita {
 
 // How the step empties its table before the first row.
 struct TLimpeza {
-    // Para: a failure ends the run. Passa: it is shown and recorded as a
-    // warning ("Erro na Exclusão da tabela ..."), and the rows are written.
+    // Para: a failure ends the run. Passa: the base's PLimpaTabela empties
+    // it ("DELETE FROM <table>", "COMMIT"; the two texts below are not read),
+    // and a failure is shown and recorded as a warning ("Erro na Exclusão da
+    // tabela ..."), and the rows are written.
     TRecusa SeFalha = TRecusa::Para;
     const char* Apaga = nullptr;     // the statement; "DELETE FROM <table>" when none
     const char* Confirma = nullptr;  // the commit after it; "COMMIT" when none

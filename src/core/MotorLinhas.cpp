@@ -1,7 +1,7 @@
 #include "core/MotorLinhas.h"
 
-#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "core/PercorreOrigem.h"
@@ -31,13 +31,8 @@ public:
                          d.Limpeza.Confirma ? QString::fromLatin1(d.Limpeza.Confirma) : QStringLiteral("COMMIT"));
     }
 
-    void Grava(BoundStatement Linha, bool Atras)
-    {
-        if (Atras)
-            return QDestino->ExecRow(std::move(Linha));
-        QDestino->SetStatement(std::move(Linha));
-        QDestino->ExecSQL();
-    }
+    // At once, or handed to the writer while the rows are written behind.
+    void Grava(BoundStatement Linha) { QDestino->ExecRow(std::move(Linha)); }
 };
 
 }  // namespace
@@ -159,7 +154,15 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
     std::vector<ParamValue> Constantes;
     for (const TColunaDescrita& c : d.Colunas)
         Constantes.push_back(c.Fonte.Origem == TFonte::De::Constante && !c.Funcao ? Constante(c) : ParamValue{});
-    const bool Opcionais = std::any_of(d.Colunas.begin(), d.Colunas.end(), [](const TColunaDescrita& c) { return c.Opcional; });
+    // A row's shape is a mask of the optional columns it leaves out.
+    bool Opcionais = false;
+    for (std::size_t i = 0; i < d.Colunas.size(); ++i) {
+        if (!d.Colunas[i].Opcional)
+            continue;
+        if (i >= 64)
+            throw std::logic_error(std::string("an optional column past the 64th: ") + d.Colunas[i].Quavino);
+        Opcionais = true;
+    }
 
     const bool Atras = d.Atras && d.Recusa == TRecusa::Para;
     const auto Linha = [&] {
@@ -182,12 +185,10 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
                 }
                 v = Valor(c, Limpa(c, qryBusca.FieldText(c.Fonte.Coluna), Regionais));
                 break;
-            case TFonte::De::TelmoraOu: {
-                const QString Primeira = qryBusca.FieldText(c.Fonte.Coluna);
-                v = Valor(c, Limpa(c, TConversao::Apara(Primeira).isEmpty() ? qryBusca.FieldText(c.Fonte.Senao) : Primeira,
+            case TFonte::De::TelmoraOu:
+                v = Valor(c, Limpa(c, regras::OuSenao(qryBusca.FieldText(c.Fonte.Coluna), qryBusca.FieldText(c.Fonte.Senao)),
                                    Regionais));
                 break;
-            }
             case TFonte::De::Constante:
                 v = c.Funcao ? Valor(c, c.Funcao(QString(), Regionais)) : Constantes[i];
                 break;
@@ -206,7 +207,7 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
             Valores.push_back(std::move(v));
         }
         const BoundStatement& f = Opcionais ? Forma(Fora) : Forma(0);
-        Motor.Grava({f.sql, f.names, std::move(Valores)}, Atras);
+        Motor.Grava({f.sql, f.names, std::move(Valores)});
     };
 
     const QString Chave = ColunasLidas(d).value(0);

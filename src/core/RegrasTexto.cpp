@@ -66,9 +66,9 @@ QString CodigoCidade(const QString& Codigo)
     return Codigo.isEmpty() ? QString() : TConversao::StrZero(TConversao::Primeiros(Codigo, 5), 5);
 }
 
-QString FantasiaOuRazao(const QString& Fantasia, const QString& RazaoSocial)
+QString OuSenao(const QString& Primeira, const QString& Senao)
 {
-    return TConversao::Apara(Fantasia).isEmpty() ? RazaoSocial : Fantasia;
+    return TConversao::Apara(Primeira).isEmpty() ? Senao : Primeira;
 }
 
 QString SemApostrofos(QString Valor)

@@ -45,8 +45,9 @@ bool TemCidade(const QString& Cidade);
 // else is its first 5 characters zero-filled to 5.
 QString CodigoCidade(const QString& Codigo);
 
-// The trade name, or the company name when the trade name is blank.
-QString FantasiaOuRazao(const QString& Fantasia, const QString& RazaoSocial);
+// The first text, or the second when the first holds only blanks (a trade
+// name, or the company name when there is none).
+QString OuSenao(const QString& Primeira, const QString& Senao);
 
 // Every apostrophe taken out (the supplier setters start so).
 QString SemApostrofos(QString Valor);
