@@ -34,7 +34,7 @@ TDescricaoLinhas Lojas(TRecusa Recusa)
             },
             {TRecusa::Para},
             Recusa,
-            TCondicao{"NOME", {Apara}}};
+            TCondicao{Lida("NOME"), {Apara}}};
 }
 
 struct Lojas_ {
@@ -103,6 +103,91 @@ TEST(Motor, ARefusedRowStopsTheRunNamingItsTelmoraRowWhenTheTableSaysSo)
     EXPECT_EQ(ui.caption, QStringLiteral("Convertendo Lojas - Registro 4 de 5"));
 }
 
+// A shop's branches with what their state's row in another Telmora table
+// says: its region and the unit it is sold in (made in Quavino when new), a
+// column repeating another, a row of a second table for the branches of
+// one region, and a branch with no name cleaned (its unit made) but not written.
+const TConsulta kUf{"TBL_UF", "UF", "UF", {"REGIAO", "UNIDADE"}};
+
+const TDescricaoLinhas& Marcas()
+{
+    static const TDescricaoLinhas d{"Lojas", "Lojas", "TBL_LOJA", "LOJAMARCA",
+                                    {{"CODLOJA", IgualA("CODLOJA")}, {"MARCA", Constante("S")}}, {}, TRecusa::Para};
+    return d;
+}
+
+TDescricaoLinhas LojasComRegiao(bool ComConsultas)
+{
+    TDescricaoLinhas d{"Lojas", "Lojas", "TBL_LOJA", "LOJAREGIAO",
+                       {
+                           {"CODLOJA", Lida("LOJA"), {Corta(4), Zeros(4)}},
+                           {"REGIAO", Consultada(kUf, "REGIAO"), {Apara, Maiusculo}},
+                           {"UNIDADE", UnidadeDe(kUf, "UNIDADE")},
+                           {"DE_NOVO", IgualA("UNIDADE"), {Corta(1)}},
+                       },
+                       {TRecusa::Para, nullptr, nullptr, {"LOJAMARCA"}},
+                       TRecusa::Para,
+                       std::nullopt,
+                       nullptr,
+                       nullptr,
+                       false,
+                       TCondicao{Lida("NOME"), {Apara}},
+                       {{&Marcas(), TCondicao{Consultada(kUf, "REGIAO"), {Apara}, "Sudeste"}}}};
+    if (!ComConsultas) {
+        d.Colunas[1].Fonte = Lida("UF");
+        d.Colunas[2].Fonte = Lida("UF");
+        d.Ligadas.clear();
+    }
+    return d;
+}
+
+TEST(Motor, LookUpsRepeatsLinkedRowsAndARowWrittenOnlyIfAreTheDescriptionsToo)
+{
+    TelmoraDb t;
+    t.Exec(QStringLiteral("CREATE TABLE TBL_LOJA (LOJA VARCHAR(10), NOME VARCHAR(40), UF VARCHAR(2))"));
+    t.Exec(QStringLiteral("CREATE TABLE TBL_UF (UF VARCHAR(2), REGIAO VARCHAR(20), UNIDADE VARCHAR(10))"));
+    t.Insert(QStringLiteral("TBL_LOJA"), {"LOJA", "NOME", "UF"},
+             {{"1", "Centro", "BA"}, {"2", "   ", "MG"}, {"3", "Sul", "MG"}, {"4", "Sem estado", "XX"}});
+    t.Insert(QStringLiteral("TBL_UF"), {"UF", "REGIAO", "UNIDADE"}, {{"BA", "Nordeste", "un"}, {"MG", " Sudeste ", "cx"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("CREATE TABLE LOJAREGIAO (CODLOJA CHAR(4), REGIAO VARCHAR(20), UNIDADE VARCHAR(6), "
+                           "DE_NOVO VARCHAR(6));"
+                           "CREATE TABLE LOJAMARCA (CODLOJA CHAR(4), MARCA CHAR(1));"
+                           "INSERT INTO LOJAMARCA (CODLOJA, MARCA) VALUES ('9999', 'N');"));
+    q.transaction.StartTransaction();
+    RecordingUi ui(q.db);
+
+    // The same rows read without the look-ups: what the look-ups add is one question per state.
+    long long antes = t.connection.StatementsRun();
+    motor::ConverteLinhas(LojasComRegiao(false), t.connection, q.db, ui, ui);
+    const long long semConsultas = t.connection.StatementsRun() - antes;
+    antes = t.connection.StatementsRun();
+    motor::ConverteLinhas(LojasComRegiao(true), t.connection, q.db, ui, ui);
+    EXPECT_EQ(t.connection.StatementsRun() - antes, semConsultas + 3) << "BA, MG and XX asked once each";
+    q.transaction.Commit();
+
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODLOJA, REGIAO, UNIDADE, DE_NOVO FROM LOJAREGIAO ORDER BY 1")),
+              (Linhas{{"0001", "NORDESTE", "UN", "U"}, {"0003", "SUDESTE", "CX", "C"}, {"0004", "", "", ""}}))
+        << "emptied first (the rows of the run without look-ups are gone); branch 2 has no name";
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODLOJA, MARCA FROM LOJAMARCA ORDER BY 1")), (Linhas{{"0003", "S"}}))
+        << "emptied with it; only the branch of the south-east, whose region is read with blanks";
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT UNIDADE FROM UNIDADES WHERE UNIDADE IN ('', 'UN', 'CX') ORDER BY 1")),
+              (Linhas{{""}, {"CX"}, {"UN"}}))
+        << "branch 2's unit is made though the branch is not written";
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(u'\n').toStdString();
+
+    const TNecessidades n = NecessidadesDe(LojasComRegiao(true));
+    ASSERT_EQ(n.Origem.size(), 2u);
+    EXPECT_EQ(n.Origem[0].Colunas, QStringLiteral("LOJA UF NOME"));
+    EXPECT_EQ(n.Origem[1].Tabela, QStringLiteral("TBL_UF"));
+    EXPECT_EQ(n.Origem[1].Colunas, QStringLiteral("UF REGIAO UNIDADE"));
+    QStringList destinos;
+    for (const auto& d : n.Destino)
+        destinos << d.Tabela + u':' + d.Colunas;
+    EXPECT_EQ(destinos, (QStringList{"LOJAREGIAO:CODLOJA REGIAO UNIDADE DE_NOVO", "LOJAMARCA:CODLOJA MARCA",
+                                     "UNIDADES:UNIDADE"}));
+}
+
 // What the list of tables and the check before the run read of a
 // description; and a description whose own insert text names its
 // parameters in another order than its columns would bind each value to
@@ -126,14 +211,15 @@ TEST(Motor, EveryDescribedTableBindsItsColumnsInTheOrderItsStatementNamesThem)
         const auto partes = QRegularExpression(QStringLiteral("^\\s*SELECT (.*) FROM (\\w+)\\s*$"))
                                 .match(motor::SelectDe(*t.Linhas));
         ASSERT_TRUE(partes.hasMatch()) << motor::SelectDe(*t.Linhas).toStdString();
-        QStringList selecionadas = partes.captured(1).split(QStringLiteral(", ")), esperadas = lidas;
+        QStringList selecionadas = partes.captured(1).split(QRegularExpression(QStringLiteral("\\s*,\\s*"))),
+                    esperadas = lidas;
         selecionadas.sort();
         esperadas.sort();
         EXPECT_EQ(selecionadas, esperadas);
         EXPECT_EQ(partes.captured(2), QString::fromLatin1(t.Linhas->Origem));
         EXPECT_EQ(t.Precisa.Origem.at(0).Colunas.split(u' '), lidas);
     }
-    EXPECT_GE(descritas, 7);
+    EXPECT_EQ(descritas, static_cast<int>(TabelasConversao().size()));
 }
 
 TEST(Motor, TheNeedsOfADescribedTableAreItsColumnsItsLookUpsAndItsZeroFilledCodes)

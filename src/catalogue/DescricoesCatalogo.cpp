@@ -86,7 +86,7 @@ const TDescricaoLinhas& LinhasClassificacoes()
         {TRecusa::Para, "DELETE FROM CLASFISC", "COMMIT"},
         TRecusa::Para,
         // A classification without an NCM number has nothing Quavino can use.
-        TCondicao{"NCM", {RemoveCaracter}},
+        TCondicao{Lida("NCM"), {RemoveCaracter}},
         "INSERT INTO CLASFISC ( CODCLASFIS, CODNBM, PISCONFRETIDO, CODIGONCM, CODNATRECEITA, ALIQIPI ) "
         "VALUES (:CODCLASFIS, :CODNBM, :PISCONFRETIDO, :CODIGONCM, :CODNATRECEITA, :ALIQIPI )",
     };

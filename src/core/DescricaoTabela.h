@@ -23,6 +23,20 @@ enum class TRecusa {
 // (a Telmora column read as a number, a blank one as 0).
 enum class TTipoColuna { Texto, Inteiro, Numero };
 
+// A look-up in another Telmora table, asked with the text of a column of the
+// row read: "SELECT <Respostas> FROM <Tabela> WHERE <Chave> = :<Chave>",
+// whose first row answers (no row answers empty texts). Each question is
+// asked once in a step: its answers are kept. A look-up whose every row asks
+// its own question (a product's bar code) asks for the rows ahead in one
+// statement instead, each branch the single question of one row.
+struct TConsulta {
+    const char* Tabela;
+    const char* Chave;                    // the look-up table's column compared
+    const char* Da;                       // the column of the row read whose text is asked
+    std::vector<const char*> Respostas;  // the columns it answers
+    bool EmLote = false;
+};
+
 // Where a Quavino column's value comes from.
 struct TFonte {
     enum class De {
@@ -30,6 +44,9 @@ struct TFonte {
         TelmoraOu,  // the same, or another column's when the first holds only blanks
         Constante,  // the same value for every row
         Cidade,     // the code of a city found by name and state, or made (TConversao::FCidade)
+        Consulta,   // an answer of a look-up (Coluna names it among the look-up's answers)
+        Unidade,    // the unit a look-up answers, found or made in Quavino (TConversao::FUnidade)
+        Igual,      // the clean value of a column before it in the same row (Coluna names it)
     };
     De Origem;
     const char* Coluna = nullptr;  // the Telmora column (a city's name)
@@ -37,6 +54,7 @@ struct TFonte {
     const char* Senao = nullptr;   // TelmoraOu: the column read when the first is blank
     const char* Texto = "";        // a constant text
     qint64 Inteiro = 0;            // a constant whole number
+    const TConsulta* Consulta = nullptr;
 };
 
 inline TFonte Lida(const char* Coluna) { return {TFonte::De::Telmora, Coluna}; }
@@ -48,6 +66,15 @@ inline TFonte Constante(const char* Texto) { return {TFonte::De::Constante, null
 inline TFonte ConstanteInteira(qint64 Valor) { return {TFonte::De::Constante, nullptr, nullptr, nullptr, "", Valor}; }
 // A Telmora city with no name (blanks, or "00000") looks nothing up: the column is empty.
 inline TFonte CidadeDe(const char* Nome, const char* Estado) { return {TFonte::De::Cidade, Nome, Estado}; }
+inline TFonte Consultada(const TConsulta& Consulta, const char* Resposta)
+{
+    return {TFonte::De::Consulta, Resposta, nullptr, nullptr, "", 0, &Consulta};
+}
+inline TFonte UnidadeDe(const TConsulta& Consulta, const char* Resposta)
+{
+    return {TFonte::De::Unidade, Resposta, nullptr, nullptr, "", 0, &Consulta};
+}
+inline TFonte IgualA(const char* Quavino) { return {TFonte::De::Igual, Quavino}; }
 
 // A cleaning that is no list of steps: a date read by the run's regional settings.
 using TFuncaoLimpeza = QString (*)(const QString& Valor, const platform::RegionalSettings& Regionais);
@@ -79,13 +106,27 @@ struct TLimpeza {
     TRecusa SeFalha = TRecusa::Para;
     const char* Apaga = nullptr;     // the statement; "DELETE FROM <table>" when none
     const char* Confirma = nullptr;  // the commit after it; "COMMIT" when none
+    // Tables emptied with it, before the same commit ("DELETE FROM <table>"
+    // each, in this order; with SeFalha Para only).
+    std::vector<const char*> Tambem = {};
 };
 
-// A row is converted only when this Telmora column, cleaned, holds something;
-// a row passed over so still moves the gauge.
+// A value of the row (a Telmora column or a look-up's answer), cleaned by
+// Regra, holds something; or, with Igual, is that text.
 struct TCondicao {
-    const char* Coluna;
+    TFonte Fonte;
     regras::Passos Regra;
+    const char* Igual = nullptr;
+};
+
+struct TDescricaoLinhas;
+
+// A row of another Quavino table written after each row of the step, when
+// its condition holds; its columns are constants and clean values of the
+// step's row (IgualA).
+struct TLigada {
+    const TDescricaoLinhas* Linhas;
+    TCondicao Quando;
 };
 
 struct TDescricaoLinhas {
@@ -98,6 +139,7 @@ struct TDescricaoLinhas {
     std::vector<TColunaDescrita> Colunas;  // in the insert's order
     TLimpeza Limpeza;
     TRecusa Recusa;
+    // A row is converted only when this holds; one passed over so still moves the gauge.
     std::optional<TCondicao> SoCom = std::nullopt;
     // The insert as the table's own statement words it, its parameters in the
     // columns' order; when none, the engine words it from the columns.
@@ -110,4 +152,11 @@ struct TDescricaoLinhas {
     // row then stops the run as it would at once. Only for a table whose
     // refused rows stop the run: one passed over is written at once.
     bool Atras = false;
+    // A row is cleaned whatever this says (its look-ups are asked, the units
+    // they name are made, the step's own work for the row is done), and
+    // written only when it holds.
+    std::optional<TCondicao> GravaSe = std::nullopt;
+    std::vector<TLigada> Ligadas = {};
+    // Telmora columns the step's own work reads besides its columns'.
+    std::vector<const char*> Tambem = {};
 };

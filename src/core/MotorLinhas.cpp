@@ -1,12 +1,18 @@
 #include "core/MotorLinhas.h"
 
+#include <QHash>
+#include <QSet>
+#include <QVariant>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "core/PercorreOrigem.h"
 #include "core/classConversao.h"
 #include "platform/FbError.h"
+#include "platform/SourceQuery.h"
+#include "platform/SourceText.h"
 
 using namespace platform;
 
@@ -20,22 +26,183 @@ class TMotor : public TConversao {
 public:
     explicit TMotor(FbDatabase& Banco) : TConversao(&Banco) {}
 
-    void Esvazia(const TDescricaoLinhas& d)
+    void Esvazia(const TDescricaoLinhas& d, const std::function<void()>& AoEsvaziar = {})
     {
         if (d.Limpeza.SeFalha == TRecusa::Passa) {
             PLimpaTabela(QString::fromLatin1(d.Destino));
             return;
         }
-        ExecutaEConfirma(d.Limpeza.Apaga ? QString::fromLatin1(d.Limpeza.Apaga)
-                                         : QStringLiteral("DELETE FROM ") + QString::fromLatin1(d.Destino),
-                         d.Limpeza.Confirma ? QString::fromLatin1(d.Limpeza.Confirma) : QStringLiteral("COMMIT"));
+        const auto Executa = [&](const QString& Comando) {
+            QAuxiliar->Close();
+            QAuxiliar->SetSQL(Comando);
+            QAuxiliar->ExecSQL();
+        };
+        Executa(d.Limpeza.Apaga ? QString::fromLatin1(d.Limpeza.Apaga)
+                                : QStringLiteral("DELETE FROM ") + QString::fromLatin1(d.Destino));
+        for (const char* Tabela : d.Limpeza.Tambem)
+            Executa(QStringLiteral("DELETE FROM ") + QString::fromLatin1(Tabela));
+        if (AoEsvaziar)
+            AoEsvaziar();
+        Executa(d.Limpeza.Confirma ? QString::fromLatin1(d.Limpeza.Confirma) : QStringLiteral("COMMIT"));
     }
 
     // At once, or handed to the writer while the rows are written behind.
     void Grava(BoundStatement Linha) { QDestino->ExecRow(std::move(Linha)); }
 };
 
+// How many rows ahead a look-up asked in lots asks for (SQLite takes at most
+// 500 branches in one compound SELECT, SQL Server 2,100 parameters).
+constexpr int kLote = 200;
+
+QString TextoDaPergunta(const TConsulta& c)
+{
+    QStringList Respostas;
+    for (const char* r : c.Respostas)
+        Respostas << QString::fromLatin1(r);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :%3")
+        .arg(Respostas.join(QStringLiteral(", ")), QLatin1StringView(c.Tabela), QLatin1StringView(c.Chave));
+}
+
+QStringList Respostas(const TConsulta& c, const SourceQuery& Consulta)
+{
+    QStringList Valores;
+    for (const char* r : c.Respostas)
+        Valores << (Consulta.Eof() ? QString() : Consulta.FieldText(r));
+    return Valores;
+}
+
+// The look-ups of one step, each question asked once: the answers are kept
+// by the text asked. A look-up asked in lots keeps the lot under way alone.
+class TRespostas {
+public:
+    explicit TRespostas(SourceConnection* Db) : Db_(Db) {}
+
+    const QStringList& De(const TConsulta& c, SourceQuery& Linha)
+    {
+        Guardadas& g = Guardadas_[&c];
+        const QString Valor = Linha.FieldText(c.Da);
+        if (const auto it = g.PorValor.constFind(Valor); it != g.PorValor.constEnd())
+            return it.value();
+        if (!c.EmLote)
+            return *g.PorValor.insert(Valor, Pergunta(c, Valor, *Db_));
+        BuscaLote(c, g, Linha.UpcomingTexts(QString::fromLatin1(c.Da), kLote));
+        return g.PorValor[Valor];
+    }
+
+private:
+    struct Guardadas {
+        QHash<QString, QStringList> PorValor;
+        std::unique_ptr<SourceQuery> Lote;
+        std::vector<QString> Textos, Itens;
+    };
+
+    // Every branch is the single question of one row, so the server compares
+    // each text exactly as it would alone, and the first row of a branch is
+    // the first row the single question would give.
+    void BuscaLote(const TConsulta& c, Guardadas& g, const QStringList& Valores)
+    {
+        g.PorValor.clear();
+        QStringList Chaves;
+        QSet<QString> Vistos;
+        for (const QString& v : Valores)
+            if (!Vistos.contains(v)) {
+                Vistos.insert(v);
+                Chaves << v;
+            }
+        if (!g.Lote) {
+            g.Lote = std::make_unique<SourceQuery>(Db_);
+            // Every full lot has the same text: it is prepared once.
+            g.Lote->KeepPrepared();
+        }
+        SourceQuery& Consulta = *g.Lote;
+        Consulta.SetSQL(TextoDoLote(c, g, Chaves.size()));
+        for (qsizetype i = 0; i < Chaves.size(); ++i)
+            Consulta.SetParam(g.Itens[static_cast<std::size_t>(i)], Chaves[i]);
+        Consulta.OpenUncounted();
+        const QStringList Nenhuma(static_cast<qsizetype>(c.Respostas.size()), QString());
+        for (const QString& Chave : Chaves)
+            g.PorValor.insert(Chave, Nenhuma);
+        QSet<qsizetype> Respondidos;
+        for (; !Consulta.Eof(); Consulta.Next()) {
+            bool ok = false;
+            const qsizetype Item = Consulta.FieldText(QStringLiteral("LOTE_ITEM")).toLongLong(&ok);
+            if (!ok || Item < 0 || Item >= Chaves.size())
+                throw SourceError(QStringLiteral("A consulta de %1 devolveu um item desconhecido.")
+                                      .arg(QLatin1StringView(c.Tabela)));
+            if (!Respondidos.contains(Item)) {
+                Respondidos.insert(Item);
+                g.PorValor.insert(Chaves[Item], Respostas(c, Consulta));
+            }
+        }
+        // Its result goes now: the other look-ups share the connection.
+        Consulta.Close();
+    }
+
+    // The statement for a lot of `Quantos` rows, made once per size (all
+    // lots but the last are full): the same text comes back, and so do its
+    // parameters' names.
+    static const QString& TextoDoLote(const TConsulta& c, Guardadas& g, qsizetype Quantos)
+    {
+        const auto n = static_cast<std::size_t>(Quantos);
+        if (g.Textos.size() <= n)
+            g.Textos.resize(n + 1);
+        while (g.Itens.size() < n)
+            g.Itens.push_back(QStringLiteral("P%1").arg(g.Itens.size()));
+        if (g.Textos[n].isEmpty()) {
+            QStringList Nomes;
+            for (const char* r : c.Respostas)
+                Nomes << QString::fromLatin1(r);
+            QStringList Ramos;
+            for (std::size_t i = 0; i < n; ++i)
+                Ramos << QStringLiteral("SELECT %1 AS LOTE_ITEM, %2 FROM %3 WHERE %4 = :P%1")
+                             .arg(QString::number(i), Nomes.join(QStringLiteral(", ")), QLatin1StringView(c.Tabela),
+                                  QLatin1StringView(c.Chave));
+            g.Textos[n] = Ramos.join(QStringLiteral(" UNION ALL "));
+        }
+        return g.Textos[n];
+    }
+
+    SourceConnection* Db_;
+    std::unordered_map<const TConsulta*, Guardadas> Guardadas_;
+};
+
+bool TemConsultas(const TDescricaoLinhas& d)
+{
+    for (const TColunaDescrita& c : d.Colunas)
+        if (c.Fonte.Consulta)
+            return true;
+    for (const TLigada& l : d.Ligadas)
+        if (l.Quando.Fonte.Consulta)
+            return true;
+    return false;
+}
+
+int Posicao(const TDescricaoLinhas& d, const char* Quavino)
+{
+    for (std::size_t i = 0; i < d.Colunas.size(); ++i)
+        if (qstrcmp(d.Colunas[i].Quavino, Quavino) == 0)
+            return static_cast<int>(i);
+    throw std::logic_error(std::string(d.Destino) + " has no column " + Quavino);
+}
+
+int PosicaoDaResposta(const TFonte& f)
+{
+    for (std::size_t i = 0; i < f.Consulta->Respostas.size(); ++i)
+        if (qstrcmp(f.Consulta->Respostas[i], f.Coluna) == 0)
+            return static_cast<int>(i);
+    throw std::logic_error(std::string(f.Consulta->Tabela) + " does not answer " + f.Coluna);
+}
+
 }  // namespace
+
+QStringList Pergunta(const TConsulta& c, const QString& Valor, SourceConnection& Db)
+{
+    SourceQuery Consulta(&Db);
+    Consulta.SetSQL(TextoDaPergunta(c));
+    Consulta.SetParam(QString::fromLatin1(c.Chave), Valor);
+    Consulta.OpenUncounted();
+    return Respostas(c, Consulta);
+}
 
 QStringList ColunasLidas(const TDescricaoLinhas& d)
 {
@@ -44,13 +211,31 @@ QStringList ColunasLidas(const TDescricaoLinhas& d)
         if (c && !Lidas.contains(QLatin1StringView(c)))
             Lidas << QString::fromLatin1(c);
     };
-    for (const TColunaDescrita& c : d.Colunas) {
-        Le(c.Fonte.Coluna);
-        Le(c.Fonte.Senao);
-        Le(c.Fonte.Estado);
-    }
+    const auto LeFonte = [&](const TFonte& f) {
+        switch (f.Origem) {
+        case TFonte::De::Telmora:
+        case TFonte::De::TelmoraOu:
+        case TFonte::De::Cidade:
+            Le(f.Coluna);
+            Le(f.Senao);
+            Le(f.Estado);
+            break;
+        case TFonte::De::Consulta:
+        case TFonte::De::Unidade: Le(f.Consulta->Da); break;
+        case TFonte::De::Constante:
+        case TFonte::De::Igual: break;
+        }
+    };
+    for (const TColunaDescrita& c : d.Colunas)
+        LeFonte(c.Fonte);
     if (d.SoCom)
-        Le(d.SoCom->Coluna);
+        LeFonte(d.SoCom->Fonte);
+    if (d.GravaSe)
+        LeFonte(d.GravaSe->Fonte);
+    for (const TLigada& l : d.Ligadas)
+        LeFonte(l.Quando.Fonte);
+    for (const char* c : d.Tambem)
+        Le(c);
     return Lidas;
 }
 
@@ -132,12 +317,45 @@ void Esvazia(const TDescricaoLinhas& d, FbDatabase& DbDestino)
     Motor.Esvazia(d);
 }
 
+namespace {
+
+// The row under way: its clean texts by column, and the Telmora row.
+class TLinhaDoMotor : public TLinhaLimpa {
+public:
+    TLinhaDoMotor(const TDescricaoLinhas& d, const std::vector<QString>& Limpos, const SourceQuery& Lida)
+        : d_(d), Limpos_(Limpos), Lida_(Lida)
+    {
+    }
+    QString Limpo(const char* Quavino) const override { return Limpos_[static_cast<std::size_t>(Posicao(d_, Quavino))]; }
+    double Numero(const char* Telmora) const override
+    {
+        return TConversao::Apara(Lida_.FieldText(Telmora)).isEmpty() ? 0 : Lida_.FieldNumber(Telmora);
+    }
+
+private:
+    const TDescricaoLinhas& d_;
+    const std::vector<QString>& Limpos_;
+    const SourceQuery& Lida_;
+};
+
+}  // namespace
+
 void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDatabase& DbDestino, Gauge& Barra,
-                    Label& lblInfo)
+                    Label& lblInfo, const TTrabalhoDaEtapa& Trabalho)
 {
     TMotor Motor(DbDestino);
     SourceQuery qryBusca(&DbOrigem);
-    Motor.Esvazia(d);
+    // The look-ups run while the rows are still being read: on SQL Server a
+    // connection holds one pending result, so they have a connection of
+    // their own. It is opened before anything is emptied, so a login that
+    // fails leaves the tables as they were.
+    std::optional<SourceConnection> DbConsultas;
+    if (TemConsultas(d)) {
+        DbConsultas.emplace();
+        DbConsultas->OpenAlongside(DbOrigem);
+    }
+    TRespostas Consultas(DbConsultas ? &*DbConsultas : nullptr);
+    Motor.Esvazia(d, Trabalho.AoEsvaziar);
     AbreOrigem(qryBusca, SelectDe(d));
 
     // The statement's text and names are made once per shape (the optional
@@ -151,9 +369,36 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
         return f->second;
     };
     const QString AvisoDaTabela = Aviso(d);
-    std::vector<ParamValue> Constantes;
-    for (const TColunaDescrita& c : d.Colunas)
-        Constantes.push_back(c.Fonte.Origem == TFonte::De::Constante && !c.Funcao ? Constante(c) : ParamValue{});
+    // What each column's source needs, found once: its constant, the place
+    // of its look-up's answer or of the column it repeats, and the name a
+    // look-up's number is known by in an error.
+    struct Preparada {
+        ParamValue Constante;
+        int Lugar = -1;
+        QString Nome;
+    };
+    std::vector<Preparada> Preparadas(d.Colunas.size());
+    for (std::size_t i = 0; i < d.Colunas.size(); ++i) {
+        const TColunaDescrita& c = d.Colunas[i];
+        Preparada& p = Preparadas[i];
+        switch (c.Fonte.Origem) {
+        case TFonte::De::Constante:
+            if (!c.Funcao)
+                p.Constante = Constante(c);
+            break;
+        case TFonte::De::Consulta:
+        case TFonte::De::Unidade:
+            p.Lugar = PosicaoDaResposta(c.Fonte);
+            p.Nome = QStringLiteral("%1.%2").arg(QLatin1StringView(c.Fonte.Consulta->Tabela), QLatin1StringView(c.Fonte.Coluna));
+            break;
+        case TFonte::De::Igual:
+            p.Lugar = Posicao(d, c.Fonte.Coluna);
+            if (p.Lugar >= static_cast<int>(i))
+                throw std::logic_error(std::string("a column repeats one after it: ") + c.Quavino);
+            break;
+        default: break;
+        }
+    }
     // A row's shape is a mask of the optional columns it leaves out.
     bool Opcionais = false;
     for (std::size_t i = 0; i < d.Colunas.size(); ++i) {
@@ -163,16 +408,56 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
             throw std::logic_error(std::string("an optional column past the 64th: ") + d.Colunas[i].Quavino);
         Opcionais = true;
     }
+    // The linked rows: each column a constant or a clean value of the row.
+    struct Ligacao {
+        const TLigada& Ligada;
+        BoundStatement Forma;
+        std::vector<int> Lugares;  // for each column, the place of the value it repeats (-1: a constant)
+        std::vector<ParamValue> Constantes;
+    };
+    std::vector<Ligacao> Ligacoes;
+    for (const TLigada& l : d.Ligadas) {
+        Ligacao g{l, Insere(*l.Linhas, {}), {}, {}};
+        for (const TColunaDescrita& c : l.Linhas->Colunas) {
+            const bool Repete = c.Fonte.Origem == TFonte::De::Igual;
+            if (!Repete && c.Fonte.Origem != TFonte::De::Constante)
+                throw std::logic_error(std::string("a linked row's column is no constant nor a repeat: ") + c.Quavino);
+            g.Lugares.push_back(Repete ? Posicao(d, c.Fonte.Coluna) : -1);
+            g.Constantes.push_back(Repete || c.Funcao ? ParamValue{} : Constante(c));
+        }
+        Ligacoes.push_back(std::move(g));
+    }
+
+    std::vector<QString> Limpos(d.Colunas.size());
+    const auto Resposta = [&](const TColunaDescrita& c, const Preparada& p) -> const QString& {
+        return Consultas.De(*c.Fonte.Consulta, qryBusca)[p.Lugar];
+    };
+    // A value of the row as a condition reads it, before its rule.
+    const auto TextoDe = [&](const TFonte& f) -> QString {
+        switch (f.Origem) {
+        case TFonte::De::Telmora: return qryBusca.FieldText(f.Coluna);
+        case TFonte::De::Consulta: return Consultas.De(*f.Consulta, qryBusca)[PosicaoDaResposta(f)];
+        case TFonte::De::Igual: return Limpos[static_cast<std::size_t>(Posicao(d, f.Coluna))];
+        default: throw std::logic_error("a condition reads a Telmora column, a look-up or a clean value");
+        }
+    };
+    const auto Cumpre = [&](const TCondicao& c) {
+        const QString Valor = regras::Aplica(c.Regra, TextoDe(c.Fonte));
+        return c.Igual ? Valor == QLatin1StringView(c.Igual) : !Valor.isEmpty();
+    };
 
     const bool Atras = d.Atras && d.Recusa == TRecusa::Para;
     const auto Linha = [&] {
-        if (d.SoCom && regras::Aplica(d.SoCom->Regra, qryBusca.FieldText(d.SoCom->Coluna)).isEmpty())
+        if (d.SoCom && !Cumpre(*d.SoCom))
             return;
         std::vector<ParamValue> Valores;
         Valores.reserve(d.Colunas.size());
         quint64 Fora = 0;
         for (std::size_t i = 0; i < d.Colunas.size(); ++i) {
             const TColunaDescrita& c = d.Colunas[i];
+            const Preparada& p = Preparadas[i];
+            QString& Limpo = Limpos[i];
+            Limpo.clear();
             ParamValue v;
             switch (c.Fonte.Origem) {
             case TFonte::De::Telmora:
@@ -183,31 +468,67 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
                                         : qryBusca.FieldNumber(c.Fonte.Coluna));
                     break;
                 }
-                v = Valor(c, Limpa(c, qryBusca.FieldText(c.Fonte.Coluna), Regionais));
+                Limpo = Limpa(c, qryBusca.FieldText(c.Fonte.Coluna), Regionais);
                 break;
             case TFonte::De::TelmoraOu:
-                v = Valor(c, Limpa(c, regras::OuSenao(qryBusca.FieldText(c.Fonte.Coluna), qryBusca.FieldText(c.Fonte.Senao)),
-                                   Regionais));
+                Limpo = Limpa(c, regras::OuSenao(qryBusca.FieldText(c.Fonte.Coluna), qryBusca.FieldText(c.Fonte.Senao)),
+                              Regionais);
                 break;
             case TFonte::De::Constante:
-                v = c.Funcao ? Valor(c, c.Funcao(QString(), Regionais)) : Constantes[i];
+                if (c.Funcao)
+                    Limpo = c.Funcao(QString(), Regionais);
+                else
+                    v = p.Constante;
                 break;
             case TFonte::De::Cidade: {
                 const QString Nome = qryBusca.FieldText(c.Fonte.Coluna);
                 const QString Codigo = regras::TemCidade(Nome) ? Motor.FCidade(Nome, qryBusca.FieldText(c.Fonte.Estado))
                                                                 : QString();
-                v = Valor(c, Limpa(c, Codigo, Regionais));
+                Limpo = Limpa(c, Codigo, Regionais);
                 break;
             }
+            case TFonte::De::Consulta:
+                if (c.Tipo == TTipoColuna::Numero) {
+                    // The look-up's text read as a number; blank is 0.
+                    const QString& Texto = Resposta(c, p);
+                    v = NumberValue(TConversao::Apara(Texto).isEmpty() ? 0 : SourceValueNumber(QVariant(Texto), p.Nome));
+                    break;
+                }
+                Limpo = Limpa(c, Resposta(c, p), Regionais);
+                break;
+            case TFonte::De::Unidade: Limpo = Limpa(c, Motor.FUnidade(Resposta(c, p)), Regionais); break;
+            case TFonte::De::Igual: Limpo = Limpa(c, Limpos[static_cast<std::size_t>(p.Lugar)], Regionais); break;
             }
+            if (v.kind == ParamKind::Null)
+                v = Valor(c, Limpo);
             if (c.Opcional && v.kind == ParamKind::Text && v.text.isEmpty()) {
                 Fora |= quint64(1) << i;
                 continue;
             }
             Valores.push_back(std::move(v));
         }
+        if (Trabalho.PorLinha)
+            Trabalho.PorLinha(TLinhaDoMotor(d, Limpos, qryBusca));
+        if (d.GravaSe && !Cumpre(*d.GravaSe))
+            return;
         const BoundStatement& f = Opcionais ? Forma(Fora) : Forma(0);
         Motor.Grava({f.sql, f.names, std::move(Valores)});
+        for (const Ligacao& g : Ligacoes) {
+            if (!Cumpre(g.Ligada.Quando))
+                continue;
+            const std::vector<TColunaDescrita>& Colunas = g.Ligada.Linhas->Colunas;
+            std::vector<ParamValue> Dela;
+            Dela.reserve(Colunas.size());
+            for (std::size_t i = 0; i < Colunas.size(); ++i) {
+                if (g.Lugares[i] >= 0)
+                    Dela.push_back(Valor(Colunas[i], Limpa(Colunas[i], Limpos[static_cast<std::size_t>(g.Lugares[i])], Regionais)));
+                else if (Colunas[i].Funcao)
+                    Dela.push_back(Valor(Colunas[i], Colunas[i].Funcao(QString(), Regionais)));
+                else
+                    Dela.push_back(g.Constantes[i]);
+            }
+            Motor.Grava({g.Forma.sql, g.Forma.names, std::move(Dela)});
+        }
     };
 
     const QString Chave = ColunasLidas(d).value(0);

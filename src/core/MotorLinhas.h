@@ -8,6 +8,7 @@
 // functions.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "core/DescricaoTabela.h"
@@ -46,12 +47,37 @@ platform::BoundStatement Insere(const TDescricaoLinhas& Descricao, std::vector<p
 // What a passed-over row's box starts with.
 QString Aviso(const TDescricaoLinhas& Descricao);
 
+// A look-up's single question: its answers in the order it names them
+// (empty texts when no row answers). Its result is gone when this returns.
+QStringList Pergunta(const TConsulta& Consulta, const QString& Valor, platform::SourceConnection& Db);
+
+// One row read and cleaned, as a step's own work sees it.
+class TLinhaLimpa {
+public:
+    virtual ~TLinhaLimpa() = default;
+    // The clean value of the Quavino column `Quavino` (a text; a number's is empty).
+    virtual QString Limpo(const char* Quavino) const = 0;
+    // A Telmora column as the source reads its numbers; blank is 0.
+    virtual double Numero(const char* Telmora) const = 0;
+};
+
+// What a step does besides its columns.
+struct TTrabalhoDaEtapa {
+    // After its tables are emptied, before the clearing's commit.
+    std::function<void()> AoEsvaziar;
+    // For every row, once it is clean and before its GravaSe is asked.
+    std::function<void(const TLinhaLimpa&)> PorLinha;
+};
+
 // Empties the described table as its description says, in the run's
 // transaction, and commits.
 void Esvazia(const TDescricaoLinhas& Descricao, platform::FbDatabase& DbDestino);
 
-// The whole step: empties the table, reads every Telmora row and writes it.
+// The whole step: empties the table, reads every Telmora row and writes it
+// (and its linked rows). A description with look-ups asks them on a
+// connection of its own, opened beside DbOrigem before anything is emptied.
 void ConverteLinhas(const TDescricaoLinhas& Descricao, platform::SourceConnection& DbOrigem,
-                    platform::FbDatabase& DbDestino, platform::Gauge& Barra, platform::Label& lblInfo);
+                    platform::FbDatabase& DbDestino, platform::Gauge& Barra, platform::Label& lblInfo,
+                    const TTrabalhoDaEtapa& Trabalho = {});
 
 }  // namespace motor

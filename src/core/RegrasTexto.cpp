@@ -21,6 +21,10 @@ QString Aplica(const Passos& passos, QString texto)
         case Op::RemoveCaracter: texto = TConversao::FRemoveCaracter(std::move(texto)); break;
         case Op::RetiraAcento: texto = TConversao::FRetiraAcento(std::move(texto)); break;
         case Op::TiraApostrofos: texto.remove(u'\''); break;
+        case Op::BrancoVazio:
+            if (TConversao::Apara(texto).isEmpty())
+                return {};
+            break;
         }
     }
     return texto;

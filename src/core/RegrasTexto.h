@@ -7,7 +7,7 @@
 
 namespace regras {
 
-enum class Op { Apara, Corta, Ultimos, Maiusculo, StrZero, TiraMascara, SoNumero, RemoveCaracter, RetiraAcento, TiraApostrofos };
+enum class Op { Apara, Corta, Ultimos, Maiusculo, StrZero, TiraMascara, SoNumero, RemoveCaracter, RetiraAcento, TiraApostrofos, BrancoVazio };
 
 struct Passo {
     Op op;
@@ -24,6 +24,9 @@ inline constexpr Passo RemoveCaracter{Op::RemoveCaracter};
 inline constexpr Passo RetiraAcento{Op::RetiraAcento};
 // Every apostrophe taken out (as SemApostrofos).
 inline constexpr Passo TiraApostrofos{Op::TiraApostrofos};
+// A text of blanks alone becomes the empty text and no later step applies;
+// any other goes on as it is (blanks kept).
+inline constexpr Passo BrancoVazio{Op::BrancoVazio};
 // Keeps the first n characters.
 constexpr Passo Corta(int n) { return {Op::Corta, n}; }
 // Keeps the last n characters.

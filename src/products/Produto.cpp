@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/MotorLinhas.h"
 #include "platform/RegionalSettings.h"
+#include "products/DescricoesProdutos.h"
 #include "products/LiteraisColuna.h"
 
 namespace {
@@ -408,7 +410,12 @@ void TConverteProduto::LimpaVariavel()
 
 // --- Setters that clean ---------------------------------------------------------
 
-QString TConverteProduto::CodigoProduto(const QString& Value) { return StrZero(Corta(Apara(Value), 6), 6); }
+QString TConverteProduto::CodigoProduto(const QString& Value)
+{
+    // The code as the run writes it.
+    static const TColunaDescrita& Codigo = motor::Coluna(LinhasProdutos(), "CODPROD");
+    return motor::Limpa(Codigo, Value);
+}
 void TConverteProduto::SetCodProd(const QString& Value) { FCodProd = CodigoProduto(Value); }
 void TConverteProduto::SetDescricao(const QString& Value) { FDescricao = Apara(Corta(Value, 50)); }
 void TConverteProduto::SetDescricao2(const QString& Value) { FDescricao2 = Corta(Value, 50); }
