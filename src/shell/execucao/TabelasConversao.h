@@ -64,8 +64,9 @@ struct TTabelaConversao {
 };
 
 // What a described table needs of both databases: the Telmora columns it
-// reads, the Quavino columns it writes and the cities its look-ups read, and
-// the widths of the codes it fills with zeros.
+// and its look-ups read, the Quavino columns it and its linked rows write,
+// the tables it empties, the cities and units it finds or makes, and the
+// widths of the codes it fills with zeros.
 TNecessidades NecessidadesDe(const TDescricaoLinhas& Linhas);
 
 const std::vector<TTabelaConversao>& TabelasConversao();
