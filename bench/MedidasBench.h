@@ -42,7 +42,10 @@ public:
 // source is read straight from the file, or through `conexao` when given
 // (FreeTDS to a server that serves the file).
 struct Bancos {
-    Bancos(const QString& telmora, const QString& quavino, const QString& conexao = {})
+    // With `servidorLocal` ("host/port"), the Quavino file is reached through
+    // that Firebird server when the server holds it, as the tool does.
+    Bancos(const QString& telmora, const QString& quavino, const QString& conexao = {},
+           const QString& servidorLocal = {}, const QString& senha = {})
     {
         platform::PinLocalTimeZone();  // as the front ends do
         source.SetConnectionString(conexao.isEmpty()
@@ -50,6 +53,10 @@ struct Bancos {
                                        : conexao);
         source.Open();
         target.SetDefaultTransaction(&transaction);
+        if (!servidorLocal.isEmpty()) {
+            target.SetLocalServer(servidorLocal);
+            target.SetPassword(senha);
+        }
         target.SetDatabaseName(quavino);
         target.Connect();
     }

@@ -16,8 +16,8 @@
 // memory of the conversion at 10% of the size and at the size asked, each
 // size run in a process of its own.
 //
-//   bench_shop <schema folder> [--tds [--server-cpus LIST]] [--repeat N] [--rows F]
-//   bench_shop <schema folder> [--tds [--server-cpus LIST]] [--repeat N] --one F
+//   bench_shop <schema folder> [--tds [--server-cpus LIST]] [--server [--delay MS]] [--repeat N] [--rows F]
+//   bench_shop <schema folder> [--tds [--server-cpus LIST]] [--server [--delay MS]] [--repeat N] --one F
 //                                                (size F only, as each size's process runs)
 //
 // --repeat N converts each size N times in turn, each time into fresh files
@@ -32,6 +32,16 @@
 // --server-cpus 2,3 keeps its threads on those processors: with the
 // benchmark started on two others (taskset -c 0,1), the converter has its
 // two processors to itself, as beside a SQL Server on a machine of its own.
+//
+// --server writes Quavino through the tests' Firebird server on the
+// loopback, which holds the file with an attachment of its own open as a
+// shop's ERP keeps it: the run goes through the server, as in a shop. With
+// --delay MS a relay of the benchmark's own sits between the tool and that
+// server and holds each packet MS milliseconds each way, as a shop's network
+// does. The floor stays the embedded one, copied after the server has let
+// the file go: every ratio is the path's against the same embedded floor.
+// Each table's round trips to Quavino per row written (the statements run
+// or opened on it, each a round trip through a server) are printed too.
 //
 // F = 1 (the default) is 5,000 cities, 50,000 customers, 5,000 suppliers,
 // about 10,000 fiscal classifications, 2,000 manufacturers and 100,000
@@ -58,6 +68,10 @@
 #include "tds-server/TdsServer.h"
 #endif
 #include "SampleData.h"
+#ifdef BENCH_COM_TDS
+#include "ReleAtrasado.h"
+#include "fb-server/ServidorFirebird.h"
+#endif
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
@@ -108,6 +122,15 @@ struct Medida {
     double esperaLimpeza = 0, esperaEscritor = 0;
     int linhas = 0;
     double pico = 0;  // the conversion's peak memory so far, in MB, when this table ended
+    long long execucoes = 0;  // statements run or opened on Quavino
+};
+
+// The way to Quavino: the file itself (embedded), or a Firebird server that
+// holds it (`servidor` "host/port", maybe a relay's), whose file
+// `liberaArquivo` lets go once the run is over.
+struct Caminho {
+    QString servidor, senha;
+    std::function<void()> liberaArquivo = [] {};
 };
 
 // The median of a few figures (of an even count, the mean of the middle two).
@@ -124,9 +147,10 @@ double Mediana(std::vector<double> v)
 // products to `fonte` and `preparos`.
 std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& conexao, const QString& quavino,
                                       const QString& floorFile, long long& fonte, long long& preparos,
-                                      const std::function<double()>& segundosServidor, bench::QuietUi& ui)
+                                      const std::function<double()>& segundosServidor, const Caminho& caminho,
+                                      bench::QuietUi& ui)
 {
-    bench::Bancos bancos(telmora, quavino, conexao);
+    bench::Bancos bancos(telmora, quavino, conexao, caminho.servidor, caminho.senha);
     // The run's own steps, in its order.
     const std::vector<TTabelaConversao>& etapas = TabelasConversao();
     std::vector<Medida> medidas(etapas.size());
@@ -142,7 +166,9 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
         const double escritorAntes = platform::WriteBehind::WriterSeconds(bancos.target);
         const double esperaLimpezaAntes = platform::WriteBehind::CallerWaitSeconds(bancos.target);
         const double esperaEscritorAntes = platform::WriteBehind::WriterWaitSeconds(bancos.target);
+        const long long execucoesAntes = bancos.target.StatementsExecuted();
         medidas[e].segundos = bench::Converte(bancos, selecao, ui);
+        medidas[e].execucoes = bancos.target.StatementsExecuted() - execucoesAntes;
         medidas[e].servidor = segundosServidor() - servidorAntes;
         medidas[e].cpu = double(std::clock() - cpuAntes) / CLOCKS_PER_SEC - medidas[e].servidor;
         medidas[e].escritor = platform::WriteBehind::WriterSeconds(bancos.target) - escritorAntes;
@@ -154,6 +180,19 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
             preparos += bancos.target.StatementsPrepared() - preparosAntes;
         }
     }
+
+    // What was written, read through the run's own way; then the file is
+    // let go, for the floor to read it embedded.
+    std::vector<std::vector<std::pair<const char*, QStringList>>> tabelas(etapas.size());
+    for (std::size_t e = 0; e < etapas.size(); ++e)
+        for (const char* tabela : etapas[e].Grava) {
+            medidas[e].linhas += bench::Conta(bancos.target, tabela);
+            tabelas[e].push_back({tabela, Colunas(bancos.target, tabela)});
+        }
+    const bool win1252 = bancos.target.Encoding() == platform::TextEncoding::Win1252;
+    bancos.transaction.Commit();
+    bancos.target.Disconnect();
+    caminho.liberaArquivo();
 
     // The floor: the rows just written, copied as they are through the
     // Firebird OO API alone, into a file whose triggers are off.
@@ -167,13 +206,10 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
                                                  "INACTIVE; ALTER TRIGGER MVGERAL_AI0 INACTIVE;"));
         piso.Disconnect();
     }
-    bench::PisoBruto bruto(bancos.target.Encoding() == platform::TextEncoding::Win1252 ? "WIN1252" : "UTF8");
+    bench::PisoBruto bruto(win1252 ? "WIN1252" : "UTF8");
     for (std::size_t e = 0; e < etapas.size(); ++e)
-        for (const char* tabela : etapas[e].Grava) {
-            medidas[e].linhas += bench::Conta(bancos.target, tabela);
-            medidas[e].piso += bruto.Copia(quavino, floorFile, tabela, Colunas(bancos.target, tabela));
-        }
-    bancos.transaction.Commit();
+        for (const auto& [tabela, colunas] : tabelas[e])
+            medidas[e].piso += bruto.Copia(quavino, floorFile, tabela, colunas);
     return medidas;
 }
 
@@ -182,8 +218,8 @@ std::vector<Medida> ConverteEMedePiso(const QString& telmora, const QString& con
 // table (with several times, each figure the median of its times, and each
 // ratio the median of the times' own ratios) and returns the peak memory of
 // the conversion in MB.
-double Roda(const QString& esquemas, double escala, bool tds, const std::vector<int>& processadoresServidor, int vezes,
-            QTemporaryDir& dir, bench::QuietUi& ui)
+double Roda(const QString& esquemas, double escala, bool tds, const std::vector<int>& processadoresServidor,
+            int atraso, int vezes, QTemporaryDir& dir, bench::QuietUi& ui)
 {
     const auto n = [&](int quantos) { return std::max(1, static_cast<int>(quantos * escala)); };
     // A TDS server left on the converter's processors spends its seconds on
@@ -220,6 +256,20 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
         throw std::runtime_error("--tds needs the build with the tests (TELMORA_TESTS), which has the TDS server");
 #endif
     }
+    // atraso < 0: embedded; otherwise through the tests' Firebird server,
+    // behind a relay when atraso > 0.
+#ifdef BENCH_COM_TDS
+    std::unique_ptr<fbserver::ServidorFirebird> firebird;
+    std::unique_ptr<bench::ReleAtrasado> rele;
+    if (atraso >= 0) {
+        firebird = std::make_unique<fbserver::ServidorFirebird>();
+        if (atraso > 0)
+            rele = std::make_unique<bench::ReleAtrasado>(firebird->Porta(), atraso);
+    }
+#else
+    if (atraso >= 0)
+        throw std::runtime_error("--server needs the build with the tests (TELMORA_TESTS), which has the server");
+#endif
     std::vector<std::vector<Medida>> vez;
     long long fonte = 0, preparos = 0;
     for (int v = 0; v < vezes; ++v) {
@@ -227,7 +277,20 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
         const QString floorFile = dir.filePath(QStringLiteral("P%1-%2.FB").arg(sufixo).arg(v));
         sample::CreateQuavino(quavino, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
         sample::CreateQuavino(floorFile, esquemas + QStringLiteral("/quavino.sql"), QStringLiteral("WIN1252"));
-        vez.push_back(ConverteEMedePiso(telmora, conexao, quavino, floorFile, fonte, preparos, segundosServidor, ui));
+        Caminho caminho;
+#ifdef BENCH_COM_TDS
+        // The ERP's attachment keeps the file the server's.
+        std::optional<fbserver::ErpAberto> erp;
+        if (firebird) {
+            erp.emplace(*firebird, quavino);
+            caminho.servidor =
+                rele ? QStringLiteral("127.0.0.1/%1").arg(rele->Porta()) : firebird->Host();
+            caminho.senha = firebird->Senha();
+            caminho.liberaArquivo = [&erp] { erp.reset(); };
+        }
+#endif
+        vez.push_back(
+            ConverteEMedePiso(telmora, conexao, quavino, floorFile, fonte, preparos, segundosServidor, caminho, ui));
         QFile::remove(quavino);
         QFile::remove(floorFile);
     }
@@ -239,7 +302,7 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
     const auto linha = [&](const char* nome, const std::function<Medida(const std::vector<Medida>&)>& de,
                            bool comPico) {
         std::vector<double> segundos, piso, razao, cpu, escritor, razaoEscritor, pico, esperaLimpeza, esperaEscritor,
-            razaoDois;
+            razaoDois, idas;
         for (const auto& medidas : vez) {
             const Medida m = de(medidas);
             segundos.push_back(m.segundos);
@@ -252,15 +315,16 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
             esperaLimpeza.push_back(m.esperaLimpeza);
             esperaEscritor.push_back(m.esperaEscritor);
             pico.push_back(m.pico);
+            idas.push_back(m.linhas ? double(m.execucoes) / m.linhas : 0);
         }
         const int linhas = de(vez.front()).linhas;
         const QByteArray picoTexto = comPico ? QByteArray::number(pico.front(), 'f', 1) : QByteArray();
-        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f %8.2f %7.1fx %8.2f %8.2f %7.2fx\n",
+        std::printf("%6s %s %8d %9.2f %10.0f %9.2f %7.1fx %8s %8.2f %8.2f %7.1fx %8.2f %8.2f %7.2fx %9.3f\n",
                     sufixo.toUtf8().constData(),
                     QString::fromUtf8(nome).leftJustified(21).toUtf8().constData(), linhas, Mediana(segundos),
                     linhas / Mediana(segundos), Mediana(piso), Mediana(razao), picoTexto.constData(), Mediana(cpu),
                     Mediana(escritor), Mediana(razaoEscritor), Mediana(esperaLimpeza), Mediana(esperaEscritor),
-                    Mediana(razaoDois));
+                    Mediana(razaoDois), Mediana(idas));
         return razao;
     };
     std::vector<double> razoesClientes;
@@ -280,6 +344,7 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
             total.esperaEscritor += m.esperaEscritor;
             total.piso += m.piso;
             total.linhas += m.linhas;
+            total.execucoes += m.execucoes;
         }
         return total;
     };
@@ -313,7 +378,8 @@ double Roda(const QString& esquemas, double escala, bool tds, const std::vector<
 // Runs one size in a process of its own, so the peak memory it reports is
 // that size's alone and not what an earlier size left mapped. Forwards the
 // child's table; returns its peak in MB, or -1 when it failed.
-double RodaSozinho(const QString& esquemas, double escala, bool tds, const QString& processadoresServidor, int vezes)
+double RodaSozinho(const QString& esquemas, double escala, bool tds, const QString& processadoresServidor, int atraso,
+                   int vezes)
 {
     QProcess filho;
     filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -322,6 +388,8 @@ double RodaSozinho(const QString& esquemas, double escala, bool tds, const QStri
         argumentos << QStringLiteral("--tds");
     if (!processadoresServidor.isEmpty())
         argumentos << QStringLiteral("--server-cpus") << processadoresServidor;
+    if (atraso >= 0)
+        argumentos << QStringLiteral("--server") << QStringLiteral("--delay") << QString::number(atraso);
     argumentos << QStringLiteral("--repeat") << QString::number(vezes);
     filho.start(QCoreApplication::applicationFilePath(), argumentos);
     double pico = -1;
@@ -353,6 +421,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList a = QCoreApplication::arguments();
     const bool tds = a.removeAll(QStringLiteral("--tds")) > 0;
+    // -1: embedded; 0: through the server; more: behind a relay of that many ms.
+    int atraso = a.removeAll(QStringLiteral("--server")) > 0 ? 0 : -1;
+    bool atrasoBom = true;
+    if (const qsizetype r = a.indexOf(QStringLiteral("--delay")); r >= 0) {
+        bool ok = false;
+        const int ms = r + 1 < a.size() ? a[r + 1].toInt(&ok) : 0;
+        atrasoBom = ok && ms >= 0 && atraso == 0;
+        atraso = ms;
+        a.remove(r, std::min<qsizetype>(2, a.size() - r));
+    }
     int vezes = 1;
     if (const qsizetype r = a.indexOf(QStringLiteral("--repeat")); r >= 0) {
         vezes = r + 1 < a.size() ? a[r + 1].toInt() : 0;
@@ -374,10 +452,10 @@ int main(int argc, char** argv)
         processadoresBons = processadoresBons && tds;
     }
     const bool umSo = a.size() == 4 && a[2] == u"--one";
-    if (vezes < 1 || !processadoresBons || a.size() < 2 ||
+    if (vezes < 1 || !processadoresBons || !atrasoBom || a.size() < 2 ||
         (a.size() > 2 && (a.size() != 4 || (a[2] != u"--rows" && !umSo)))) {
-        std::fprintf(stderr, "usage: bench_shop <schema folder> [--tds [--server-cpus LIST]] [--repeat N] "
-                             "[--rows F | --one F]\n");
+        std::fprintf(stderr, "usage: bench_shop <schema folder> [--tds [--server-cpus LIST]] [--server [--delay MS]] "
+                             "[--repeat N] [--rows F | --one F]\n");
         return 2;
     }
     const double escala = a.size() == 4 ? a[3].toDouble() : 1.0;
@@ -385,7 +463,7 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         bench::QuietUi ui;
         try {
-            const double pico = Roda(a[1], escala, tds, processadores, vezes, dir, ui);
+            const double pico = Roda(a[1], escala, tds, processadores, atraso, vezes, dir, ui);
             std::printf("%s%.3f\n", kMarcaPico, pico);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
@@ -393,19 +471,26 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "rows", "table", "written", "seconds",
-                "rows/s", "floor s", "ratio", "peak MB", "cpu s", "writer s", "w/floor", "c wait", "w wait", "2-core");
+    std::printf("%6s %-21s %8s %9s %10s %9s %8s %8s %8s %8s %8s %8s %8s %8s %9s\n", "rows", "table", "written", "seconds",
+                "rows/s", "floor s", "ratio", "peak MB", "cpu s", "writer s", "w/floor", "c wait", "w wait", "2-core",
+                "trips/row");
     std::fflush(stdout);
     if (tds)
         std::printf("Telmora read through FreeTDS from the TDS test server on the loopback%s%s\n",
                     processadores.empty() ? "" : ", its threads on processors ",
                     textoProcessadores.toUtf8().constData());
+    if (atraso >= 0)
+        std::printf("Quavino through the tests' Firebird server on the loopback, an ERP's attachment open%s; "
+                    "the floor embedded\n",
+                    atraso > 0 ? QStringLiteral(", behind a relay holding each packet %1 ms each way").arg(atraso)
+                                     .toUtf8().constData()
+                               : "");
     if (vezes > 1)
         std::printf("each size converted %d times in turn with its floor: medians, and each ratio the median of "
                     "the times' own\n",
                     vezes);
-    const double pequeno = RodaSozinho(a[1], escala / 10, tds, textoProcessadores, vezes);
-    const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala, tds, textoProcessadores, vezes);
+    const double pequeno = RodaSozinho(a[1], escala / 10, tds, textoProcessadores, atraso, vezes);
+    const double cheio = pequeno < 0 ? -1 : RodaSozinho(a[1], escala, tds, textoProcessadores, atraso, vezes);
     if (pequeno < 0 || cheio < 0)
         return 1;
     std::printf("peak memory: %.1f MB at %g, %.1f MB at %g (%.2fx)\n", pequeno, escala / 10, cheio, escala,

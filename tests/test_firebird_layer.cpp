@@ -403,19 +403,22 @@ TEST(BoundValues, EachDatabaseCountsItsOwnPreparations)
 {
     QuavinoDb q, outro;
     const long long antes = q.db.StatementsPrepared(), doOutro = outro.db.StatementsPrepared();
+    const long long executadas = q.db.StatementsExecuted(), doOutroExecutadas = outro.db.StatementsExecuted();
     FbQuery query(&q.db);
     query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM CIDADES"));
     query.Open();
     query.Close();
     EXPECT_EQ(q.db.StatementsPrepared() - antes, 1);
     EXPECT_EQ(outro.db.StatementsPrepared(), doOutro);
+    EXPECT_EQ(q.db.StatementsExecuted() - executadas, 1) << "the select opened once";
+    EXPECT_EQ(outro.db.StatementsExecuted(), doOutroExecutadas);
 }
 
 TEST(BoundValues, RowsWithTheSameColumnsArePreparedOnce)
 {
     QuavinoDb q;
     FbQuery query(&q.db);
-    const long long antes = q.db.StatementsPrepared();
+    const long long antes = q.db.StatementsPrepared(), executadas = q.db.StatementsExecuted();
     for (int i = 0; i < 50; ++i) {
         RowValues linha;
         linha.Add(QStringLiteral("CIDADES.CODCIDADE"), TextValue(QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'))));
@@ -426,6 +429,7 @@ TEST(BoundValues, RowsWithTheSameColumnsArePreparedOnce)
         query.ExecSQL();
     }
     EXPECT_EQ(q.db.StatementsPrepared() - antes, 1);
+    EXPECT_EQ(q.db.StatementsExecuted() - executadas, 50) << "each row one execute: one round trip through a server";
     q.transaction.Commit();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CIDADE FROM CIDADES WHERE CODCIDADE = '00042'")),
               (std::vector<QStringList>{{"C'42"}}));

@@ -205,6 +205,9 @@ public:
     // How many statements this database has prepared: what the benchmarks
     // count per converted row.
     long long StatementsPrepared() const { return prepared_.load(); }
+    // How many statements it has run or opened (each one round trip through
+    // a server): what the benchmarks count per written row.
+    long long StatementsExecuted() const { return executed_.load(); }
 
     // What the writers behind on this database have spent, in nanoseconds
     // (see WriteBehind): their processor time, the callers' waits for room in
@@ -254,9 +257,11 @@ public:
 
 private:
     std::atomic<long long> prepared_{0};
+    std::atomic<long long> executed_{0};
     mutable WriteBehindTimes behindTimes_;
     friend class WriteBehind;
     friend class AttachmentLease;
+    friend class FbStatement;
     // A lease of the run's thread, waiting for nothing.
     AttachmentLease Lease();
     void ReturnLease();

@@ -11,6 +11,7 @@
 #include "platform/AttachmentLease.h"
 #include "platform/Caracteres.h"
 #include "platform/FbApi.h"
+#include "platform/FbDatabase.h"
 #include "platform/NumberText.h"
 
 using namespace Firebird;
@@ -413,8 +414,9 @@ void FbStatement::Fill(const std::vector<const ParamValue*>& ordered, const Inpu
     }
 }
 
-void FbStatement::Execute(const AttachmentLease&, ITransaction* transaction)
+void FbStatement::Execute(const AttachmentLease& lease, ITransaction* transaction)
 {
+    ++lease.Database().executed_;
     fbapi::Status st;
     fbapi::Guard(encoding_, [&] {
         void* in = parsed_.params.empty() ? nullptr : inputBuffer_.data();
@@ -424,8 +426,9 @@ void FbStatement::Execute(const AttachmentLease&, ITransaction* transaction)
     });
 }
 
-void FbStatement::Execute(const AttachmentLease&, ITransaction* transaction, const RowMessage& message) const
+void FbStatement::Execute(const AttachmentLease& lease, ITransaction* transaction, const RowMessage& message) const
 {
+    ++lease.Database().executed_;
     fbapi::Status st;
     fbapi::Guard(encoding_, [&] {
         statement_->execute(&st, transaction, message.metadata_,
@@ -458,8 +461,9 @@ void RowMessage::Clear()
     metadata_ = nullptr;
 }
 
-IResultSet* FbStatement::OpenCursor(const AttachmentLease&, ITransaction* transaction)
+IResultSet* FbStatement::OpenCursor(const AttachmentLease& lease, ITransaction* transaction)
 {
+    ++lease.Database().executed_;
     fbapi::Status st;
     return fbapi::Guard(encoding_, [&] {
         void* in = parsed_.params.empty() ? nullptr : inputBuffer_.data();
