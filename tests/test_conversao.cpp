@@ -1,6 +1,7 @@
 // The converter base on a real Quavino file, and the parameter list a run reads.
 #include <gtest/gtest.h>
 
+#include "core/Ui.h"
 #include "core/classConversao.h"
 #include "platform/FbError.h"
 #include "shell/execucao/ListaParametros.h"
@@ -175,6 +176,27 @@ TEST(ListaParametros, BuiltFromTheTickedTables)
     EXPECT_EQ(l.Linhas(), esperadas);
     EXPECT_EQ(l.Valor(QStringLiteral("CLIENTES")), QString());
     EXPECT_EQ(l.Valor(QStringLiteral("CAMINHO BD DESTINO")), QString());
+}
+
+// The operator reads a stop as one text whichever layer raised it, and any
+// other error as its layer words it.
+TEST(TextoDoErro, AStopOfEitherKindReadsAsTheOperatorsStop)
+{
+    const QString parada = QStringLiteral("Conversão interrompida pelo operador.");
+    const std::pair<std::exception_ptr, QString> casos[] = {
+        {std::make_exception_ptr(platform::Stopped()), parada},
+        {std::make_exception_ptr(ui::RunStopped()), parada},
+        {std::make_exception_ptr(SourceError(QStringLiteral("o driver recusou"))), QStringLiteral("o driver recusou")},
+        {std::make_exception_ptr(std::runtime_error("outro")), QStringLiteral("outro")},
+    };
+    for (const auto& [erro, texto] : casos) {
+        try {
+            std::rethrow_exception(erro);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ui::ErrorText(e), texto);
+        }
+    }
+    EXPECT_THROW(throw ui::RunStopped(), platform::Stopped) << "one catch takes both stops";
 }
 
 }  // namespace

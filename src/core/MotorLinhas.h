@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/DescricaoTabela.h"
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/ParamValue.h"
 #include "platform/RowStatement.h"
 #include "platform/SourceConnection.h"
-#include "platform/Ui.h"
 
 namespace motor {
 
@@ -52,6 +52,6 @@ void Esvazia(const TDescricaoLinhas& Descricao, platform::FbDatabase& DbDestino)
 
 // The whole step: empties the table, reads every Telmora row and writes it.
 void ConverteLinhas(const TDescricaoLinhas& Descricao, platform::SourceConnection& DbOrigem,
-                    platform::FbDatabase& DbDestino, platform::Gauge& Barra, platform::Label& lblInfo);
+                    platform::FbDatabase& DbDestino, ui::Gauge& Barra, ui::Label& lblInfo);
 
 }  // namespace motor

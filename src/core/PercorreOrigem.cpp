@@ -12,7 +12,7 @@ QString DescreveLinha(const LinhaOrigem& Origem, int Registro, int Total, const 
 
 void LancaDaLinha(const std::exception& e, const QString& Linha)
 {
-    const QString Texto = platform::ErrorText(e) + u'\n' + Linha;
+    const QString Texto = ui::ErrorText(e) + u'\n' + Linha;
     if (const auto* Quavino = dynamic_cast<const platform::FbError*>(&e))
         throw Quavino->WithMessage(Texto);
     throw platform::Error(Texto);
@@ -22,7 +22,7 @@ void LancaDaLinha(const platform::DeferredRowFailure& Falha, const LinhaOrigem& 
 {
     try {
         std::rethrow_exception(Falha.error);
-    } catch (const platform::RunStopped&) {
+    } catch (const platform::Stopped&) {
         throw;
     } catch (const std::exception& e) {
         LancaDaLinha(e, DescreveLinha(Origem, Falha.row, Total, Falha.key));

@@ -12,11 +12,11 @@
 #include <optional>
 
 #include "core/Execucao.h"
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
 #include "platform/FbTransaction.h"
 #include "platform/RegionalSettings.h"
-#include "platform/Ui.h"
 
 // Line break inside the texts of message boxes.
 inline constexpr char16_t kQuebraLinha = u'\n';
@@ -113,7 +113,7 @@ public:
     // report and to a box of the given kind, both with `Texto` followed by the
     // reason. `Caixa`, when given, is the box's whole text instead (a message
     // the operator knows by its fixed words).
-    void MostraEPassa(const std::exception& e, platform::MessageKind Tipo, const QString& Texto,
+    void MostraEPassa(const std::exception& e, ui::MessageKind Tipo, const QString& Texto,
                              Registro Como = Registro::Aviso, const QString& Caixa = QString());
 
     // --- Named operations no run calls ----------------------------------------

@@ -6,9 +6,9 @@
 #include <QSet>
 
 #include "core/RelatorioConversao.h"
+#include "core/Ui.h"
 #include "platform/FbError.h"
 #include "platform/RegionalSettings.h"
-#include "platform/Ui.h"
 
 using platform::FbDatabase;
 using platform::FbQuery;
@@ -270,7 +270,7 @@ QString TConversao::BuscaOuCriaComCommit(const CadastroComCommit& Cadastro, cons
             QAuxiliar->ExecSQL();
         }
     } catch (const std::exception& e) {
-        MostraEPassa(e, platform::MessageKind::Warning, Cadastro.Aviso + kQuebraLinha);
+        MostraEPassa(e, ui::MessageKind::Warning, Cadastro.Aviso + kQuebraLinha);
     }
     return Resultado;
 }
@@ -374,7 +374,7 @@ QString TConversao::FUnidade(const QString& VFUNID)
         }
         Lembrancas().Unidades.insert(Unidade);
     } catch (const std::exception& e) {
-        MostraEPassa(e, platform::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade '%1': ").arg(Unidade),
+        MostraEPassa(e, ui::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade '%1': ").arg(Unidade),
                      Registro::Aviso, QStringLiteral("Erro ao converter Unidade."));
     }
     return Unidade;

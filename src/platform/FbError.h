@@ -3,6 +3,7 @@
 // driver's own text, which the operator reads behind the tool's fixed words.
 #include <QList>
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 namespace platform {
@@ -45,7 +46,16 @@ public:
     using Error::Error;
 };
 
-// The text of any exception, as the operator should read it.
+// The operator's stop reached a statement of the source: the statements of
+// its connection were cancelled (SourceConnection::CancelStatements). It
+// carries no text of its own: the front ends word the stop.
+class Stopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "platform::Stopped"; }
+};
+
+// The message of any exception: a layer's own text for its errors, what()
+// for any other.
 QString ErrorText(const std::exception& e);
 
 }  // namespace platform

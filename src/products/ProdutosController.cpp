@@ -14,6 +14,7 @@
 #include "products/ProdutoDetalhe.h"
 
 using namespace platform;
+using namespace ui;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/Ui.h"
+#include "core/Ui.h"
 
 #include <cstdio>
 
-namespace platform {
+namespace ui {
 namespace {
 
 class StandardErrorApplication final : public Application {
@@ -25,4 +25,11 @@ Application& StandardErrorApp()
     return application;
 }
 
-}  // namespace platform
+QString ErrorText(const std::exception& e)
+{
+    if (dynamic_cast<const platform::Stopped*>(&e) != nullptr)
+        return QString::fromUtf8(RunStopped().what());
+    return platform::ErrorText(e);
+}
+
+}  // namespace ui
