@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/RegionalSettings.h"
 #include "core/RegrasTexto.h"
-#include "platform/RegionalSettings.h"
 
 // What a step does with a row Quavino refuses.
 enum class TRecusa {
@@ -50,7 +50,7 @@ inline TFonte ConstanteInteira(qint64 Valor) { return {TFonte::De::Constante, nu
 inline TFonte CidadeDe(const char* Nome, const char* Estado) { return {TFonte::De::Cidade, Nome, Estado}; }
 
 // A cleaning that is no list of steps: a date read by the run's regional settings.
-using TFuncaoLimpeza = QString (*)(const QString& Valor, const platform::RegionalSettings& Regionais);
+using TFuncaoLimpeza = QString (*)(const QString& Valor, const regional::RegionalSettings& Regionais);
 
 struct TColunaDescrita {
     const char* Quavino;  // the column written

@@ -10,9 +10,9 @@
 #include <QString>
 #include <optional>
 
+#include "core/RegionalSettings.h"
 #include "core/Ui.h"
 #include "platform/FbDatabase.h"
-#include "platform/RegionalSettings.h"
 
 namespace platform {
 class SourceQuery;
@@ -28,7 +28,7 @@ public:
 
     // Dates and numbers as the operator's settings write them. A run starts
     // with a Brazilian shop's machine's (see RegionalSettings.h).
-    platform::RegionalSettings Regionais;
+    regional::RegionalSettings Regionais;
 
     // --- Where the report is -------------------------------------------------
     // The table the run is converting now; nullptr outside a step.

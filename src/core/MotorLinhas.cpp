@@ -9,6 +9,7 @@
 #include "platform/FbError.h"
 
 using namespace platform;
+using namespace regional;
 using namespace ui;
 
 namespace motor {

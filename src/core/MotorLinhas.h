@@ -30,7 +30,7 @@ QString SelectDe(const TDescricaoLinhas& Descricao);
 const TColunaDescrita& Coluna(const TDescricaoLinhas& Descricao, const char* Quavino);
 // A Telmora value cleaned by the column's rule (a column cleaned by a
 // function reads the settings given, the Brazilian ones when none).
-QString Limpa(const TColunaDescrita& Coluna, const QString& Valor, const platform::RegionalSettings& Regionais = {});
+QString Limpa(const TColunaDescrita& Coluna, const QString& Valor, const regional::RegionalSettings& Regionais = {});
 // A clean value bound as the column's kind: text as it stands, a whole
 // number from its digits (empty text is 0).
 platform::ParamValue Valor(const TColunaDescrita& Coluna, const QString& Limpo);

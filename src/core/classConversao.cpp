@@ -36,7 +36,7 @@ TExecucao& TConversao::Execucao() const
     return *FSemBanco;
 }
 
-const platform::RegionalSettings& TConversao::Regionais() const { return Execucao().Regionais; }
+const regional::RegionalSettings& TConversao::Regionais() const { return Execucao().Regionais; }
 
 QString TConversao::StrZero(QString Valor, int Qtd)
 {

@@ -5,10 +5,10 @@
 
 #include <QSet>
 
+#include "core/RegionalSettings.h"
 #include "core/RelatorioConversao.h"
 #include "core/Ui.h"
 #include "platform/FbError.h"
-#include "platform/RegionalSettings.h"
 
 using platform::FbDatabase;
 using platform::FbQuery;
@@ -408,13 +408,13 @@ void TConversao::PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString
         QChar Separador;
         QString Documento, DT_Movimento;
     } Data;
-    const QDate Hoje = platform::Today();
+    const QDate Hoje = regional::Today();
     const QChar Separador = Regionais().DateSeparator;
     if (Hoje != Data.Dia || Separador != Data.Separador) {
         Data.Dia = Hoje;
         Data.Separador = Separador;
-        Data.Documento = FRemoveCaracter(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador));
-        Data.DT_Movimento = DataComPontos(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador), Regionais());
+        Data.Documento = FRemoveCaracter(regional::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador));
+        Data.DT_Movimento = DataComPontos(regional::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador), Regionais());
     }
     const QString& Documento = Data.Documento;
     const QString& DT_Movimento = Data.DT_Movimento;

@@ -8,7 +8,6 @@
 
 #include "platform/FbError.h"
 #include "platform/NumberText.h"
-#include "platform/RegionalSettings.h"
 
 namespace platform {
 namespace {

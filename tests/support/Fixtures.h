@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "core/Execucao.h"
+#include "core/RegionalSettings.h"
 #include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
-#include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "shell/execucao/ListaParametros.h"
 #include "support/LoopbackServer.h"
@@ -38,7 +38,7 @@ QString SchemaText(const QString& file);  // a file of schema
 // Runs the run on `db` with other regional settings and puts the previous ones back.
 class RegionalScope {
 public:
-    RegionalScope(platform::FbDatabase& db, platform::RegionalSettings settings)
+    RegionalScope(platform::FbDatabase& db, regional::RegionalSettings settings)
         : run_(Execucao(db)), saved_(run_.Regionais)
     {
         run_.Regionais = std::move(settings);
@@ -49,7 +49,7 @@ public:
 
 private:
     TExecucao& run_;
-    platform::RegionalSettings saved_;
+    regional::RegionalSettings saved_;
 };
 
 // Records, in order, everything a run shows; answers every box with OK and

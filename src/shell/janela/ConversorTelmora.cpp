@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "platform/FbError.h"
-#include "platform/RegionalSettings.h"
 #include "platform/Terminal.h"
+#include "platform/TimeZone.h"
 #include "shell/janela/Estilo.h"
 #include "shell/janela/TelaPrincipal.h"
 
