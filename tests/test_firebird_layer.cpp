@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <ibase.h>
 
+#include "core/Ui.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
@@ -118,7 +119,7 @@ TEST(Attach, AFileOfAnotherStructureVersionSaysWhichAndHowToProceed)
             FAIL() << "a structure " << maior << " file was opened";
         } catch (const FbError& e) {
             EXPECT_EQ(e.Code(), isc_wrong_ods);
-            const QString texto = e.Message();
+            const QString texto = ui::ErrorText(e);
             EXPECT_TRUE(texto.startsWith(QStringLiteral("O arquivo %1 tem a estrutura em disco (ODS) %2.0")
                                              .arg(arquivo)
                                              .arg(maior)))

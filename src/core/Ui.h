@@ -68,7 +68,9 @@ public:
 };
 
 // The text of any exception, as the operator should read it: a stop of
-// either kind reads as RunStopped, any other error as its layer words it.
+// either kind reads as RunStopped, an error of the Firebird layer with the
+// advice its facts call for ahead of the engine's words, any other error as
+// its layer words it.
 QString ErrorText(const std::exception& e);
 
 }  // namespace ui

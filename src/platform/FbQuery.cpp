@@ -246,14 +246,11 @@ FbError FbQuery::Explained(const FbError& raw) const
     }
     if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e))
         return e;
-    const QString table = TableOf(sql_);
-    return e.WithMessage(
-        QStringLiteral("Outro programa tem alterações ainda não confirmadas na tabela %1 do Quavino (ou as confirmou "
-                       "enquanto a conversão esperava por elas; o limite de espera é de %2 segundos). Feche o Quavino, "
-                       "ou deixe-o terminar o que está fazendo, e converta de novo.\n%3")
-            .arg(table.isEmpty() ? QStringLiteral("que a conversão usa") : table)
-            .arg(database_->LockTimeout())
-            .arg(e.Message()));
+    FbErrorFacts conflict;
+    conflict.kind = FbErrorFacts::Kind::LockConflict;
+    conflict.table = TableOf(sql_);
+    conflict.waitLimit = database_->LockTimeout();
+    return e.About(conflict);
 }
 
 AttachmentLease FbQuery::Settled() const
