@@ -32,16 +32,17 @@ QString Advice(const platform::FbErrorFacts& f, const QString& said)
             .arg(f.server, f.user, cause);
     case Kind::FileHeld:
         // Which setting names that server is the front end's to say.
-        return QStringLiteral("O arquivo %1 está aberto por outro programa desta máquina (outra conversão, o Quavino "
-                              "ou um servidor Firebird), e a conexão por meio de um servidor Firebird (%2) falhou. Se "
-                              "for outra conversão ou o Quavino, feche-o e tente de novo; se for um servidor Firebird, "
-                              "verifique se ele é o %3.\n%4")
+        return QStringLiteral("O arquivo %1 está aberto por outro programa desta máquina (outra conversão, o "
+                              "Quavino ou um servidor Firebird), e a conexão por meio de um servidor Firebird (%2) "
+                              "falhou. Se for outra conversão ou o Quavino, feche-o e tente de novo; se for um "
+                              "servidor Firebird, verifique se ele é o %3.\n%4")
             .arg(f.file, f.route, f.localServer, cause);
     case Kind::OtherStructure:
-        return QStringLiteral("O arquivo %1 tem a estrutura em disco (ODS) %2, de outra versão do Firebird; o Firebird "
-                              "deste conversor abre a estrutura %3. Para convertê-lo: faça um backup dele (gbak -b) "
-                              "com a versão do Firebird que o usa e restaure-o (gbak -c) com a deste conversor, ou "
-                              "abra-o através do servidor Firebird que o Quavino usa (servidor:caminho).\n%4")
+        return QStringLiteral("O arquivo %1 tem a estrutura em disco (ODS) %2, de outra versão do Firebird; o "
+                              "Firebird deste conversor abre a estrutura %3. Para convertê-lo: faça um backup dele "
+                              "(gbak -b) com a versão do Firebird que o usa e restaure-o (gbak -c) com a deste "
+                              "conversor, ou abra-o através do servidor Firebird que o Quavino usa "
+                              "(servidor:caminho).\n%4")
             .arg(f.file, f.found.isEmpty() ? QStringLiteral("?") : f.found,
                  f.supported.isEmpty() ? QStringLiteral("?") : f.supported, cause);
     case Kind::LockConflict:
