@@ -11,20 +11,20 @@
 #include <stdexcept>
 
 #include "core/Execucao.h"
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
 #include "platform/FbTransaction.h"
-#include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceQuery.h"
-#include "platform/Ui.h"
+#include "platform/TimeZone.h"
 #include "platform/WriteBehind.h"
 #include "shell/execucao/ClassesConversaoController.h"
 #include "shell/execucao/ListaParametros.h"
 
 namespace bench {
 
-class QuietUi final : public platform::Gauge, public platform::Label, public platform::Application {
+class QuietUi final : public ui::Gauge, public ui::Label, public ui::Application {
 public:
     int MaxValue() const override { return max; }
     void SetMaxValue(int v) override { max = v; }
@@ -32,7 +32,7 @@ public:
     void SetProgress(int v) override { progress = v; }
     QString Caption() const override { return caption; }
     void SetCaption(const QString& t) override { caption = t; }
-    void ShowMessage(platform::MessageKind, const QString& t) override { last = t; }
+    void ShowMessage(ui::MessageKind, const QString& t) override { last = t; }
     void ProcessMessages() override {}
     int max = 0, progress = 0;
     QString caption, last;

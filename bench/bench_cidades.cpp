@@ -36,7 +36,7 @@ int main(int argc, char** argv)
             std::printf("%10d %10.2f %12.0f %14.1f\n", rows, seconds, rows / seconds, bench::PeakKilobytes() / 1024.0);
             std::fflush(stdout);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
+            std::fprintf(stderr, "bench: %s\n", ui::ErrorText(e).toUtf8().constData());
             return 1;
         }
     }

@@ -75,7 +75,7 @@ int main(int argc, char** argv)
             std::printf("%6s %-13s %8d %9.2f %10.0f\n", escalas[i].toUtf8().constData(), "all three", linhas, total,
                         linhas / total);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
+            std::fprintf(stderr, "bench: %s\n", ui::ErrorText(e).toUtf8().constData());
             return 1;
         }
     }

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
             }
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
+            std::fprintf(stderr, "bench: %s\n", ui::ErrorText(e).toUtf8().constData());
             return 1;
         }
     }

@@ -466,7 +466,7 @@ int main(int argc, char** argv)
             const double pico = Roda(a[1], escala, tds, processadores, atraso, vezes, dir, ui);
             std::printf("%s%.3f\n", kMarcaPico, pico);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "bench: %s\n", platform::ErrorText(e).toUtf8().constData());
+            std::fprintf(stderr, "bench: %s\n", ui::ErrorText(e).toUtf8().constData());
             return 1;
         }
         return 0;

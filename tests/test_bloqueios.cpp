@@ -102,7 +102,7 @@ TEST(Bloqueios, AStopAskedWhileWaitingIsTakenWithinASecond)
     QElapsedTimer tempo;
     ui.onPump = [&] {
         if (tempo.isValid() && tempo.elapsed() > 1500)
-            throw platform::RunStopped();
+            throw ui::RunStopped();
     };
     tempo.start();
 
@@ -157,7 +157,7 @@ TEST(Bloqueios, AStopWhileAShowAndGoOnClearingWaitsEndsTheRun)
     QElapsedTimer tempo;
     ui.onPump = [&] {
         if (tempo.elapsed() > 1500)
-            throw platform::RunStopped();
+            throw ui::RunStopped();
     };
     tempo.start();
     TSelecaoTabelas s;

@@ -199,7 +199,7 @@ TEST(ClienteEscrita, InsertKeepsTheRecordsFlagsUpdateForcesThemAndNamesEveryDate
 TEST(ClienteEscrita, CreditLimitHasAPointWhateverTheDecimalSeparator)
 {
     for (QChar separador : {QChar(u','), QChar(u'.')}) {
-        platform::RegionalSettings s;
+        regional::RegionalSettings s;
         s.DecimalSeparator = separador;
         QuavinoDb q;
         RegionalScope local(q.db, s);

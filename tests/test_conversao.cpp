@@ -1,6 +1,7 @@
 // The converter base on a real Quavino file, and the parameter list a run reads.
 #include <gtest/gtest.h>
 
+#include "core/Ui.h"
 #include "core/classConversao.h"
 #include "platform/FbError.h"
 #include "shell/execucao/ListaParametros.h"
@@ -175,6 +176,69 @@ TEST(ListaParametros, BuiltFromTheTickedTables)
     EXPECT_EQ(l.Linhas(), esperadas);
     EXPECT_EQ(l.Valor(QStringLiteral("CLIENTES")), QString());
     EXPECT_EQ(l.Valor(QStringLiteral("CAMINHO BD DESTINO")), QString());
+}
+
+// The operator reads a stop as one text whichever layer raised it, and any
+// other error as its layer words it.
+TEST(TextoDoErro, AStopOfEitherKindReadsAsTheOperatorsStop)
+{
+    const QString parada = QStringLiteral("Conversão interrompida pelo operador.");
+    const std::pair<std::exception_ptr, QString> casos[] = {
+        {std::make_exception_ptr(platform::Stopped()), parada},
+        {std::make_exception_ptr(ui::RunStopped()), parada},
+        {std::make_exception_ptr(SourceError(QStringLiteral("o driver recusou"))), QStringLiteral("o driver recusou")},
+        {std::make_exception_ptr(std::runtime_error("outro")), QStringLiteral("outro")},
+    };
+    for (const auto& [erro, texto] : casos) {
+        try {
+            std::rethrow_exception(erro);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ui::ErrorText(e), texto);
+        }
+    }
+    EXPECT_THROW(throw ui::RunStopped(), platform::Stopped) << "one catch takes both stops";
+}
+
+// An error of the Firebird layer reads as the advice its facts call for,
+// then the engine's words; what a layer adds to those words (the row) comes
+// after the advice, never inside it.
+TEST(TextoDoErro, AQuavinoErrorReadsAsItsAdviceThenTheEnginesWords)
+{
+    using Kind = FbErrorFacts::Kind;
+    FbErrorFacts conflito;
+    conflito.kind = Kind::LockConflict;
+    conflito.waitLimit = 7;
+    FbErrorFacts estrutura;
+    estrutura.kind = Kind::OtherStructure;
+    estrutura.file = QStringLiteral("C:/Q.FB");
+    FbErrorFacts preso;
+    preso.kind = Kind::FileHeld;
+    preso.file = QStringLiteral("C:/Q.FB");
+    preso.route = QStringLiteral("localhost:C:/Q.FB");
+    preso.localServer = QStringLiteral("localhost");
+    preso.cause = std::make_shared<const FbErrorFacts>(estrutura);
+    const struct {
+        FbErrorFacts fatos;
+        const char* inicio;
+    } casos[] = {
+        {{}, "motor"},
+        {conflito, "Outro programa tem alterações ainda não confirmadas na tabela que a conversão usa do Quavino (ou "
+                   "as confirmou enquanto a conversão esperava por elas; o limite de espera é de 7 segundos)."},
+        {estrutura, "O arquivo C:/Q.FB tem a estrutura em disco (ODS) ?, de outra versão do Firebird; o Firebird "
+                    "deste conversor abre a estrutura ?."},
+        {preso, "O arquivo C:/Q.FB está aberto por outro programa desta máquina (outra conversão, o Quavino ou um "
+                "servidor Firebird), e a conexão por meio de um servidor Firebird (localhost:C:/Q.FB) falhou."},
+    };
+    for (const auto& c : casos) {
+        const FbError erro = FbError(QStringLiteral("motor"), 1).About(c.fatos);
+        const QString texto = ui::ErrorText(erro);
+        EXPECT_TRUE(texto.startsWith(QString::fromUtf8(c.inicio))) << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(u"motor")) << texto.toStdString();
+        EXPECT_EQ(ui::ErrorText(erro.WithMessage(erro.Message() + QStringLiteral("\nlinha 3"))),
+                  texto + QStringLiteral("\nlinha 3"));
+    }
+    EXPECT_EQ(ui::ErrorText(FbError(QStringLiteral("motor")).About(preso)).count(QStringLiteral("(ODS)")), 1)
+        << "the attempt through the server is told inside the advice of the held file";
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST(Simulacao, AKeptCopyIsPutInPlaceOnlyWhenTheRehearsalEndedWhole)
         RecordingUi ui(q.db);
         ui.onPump = [&] {
             if (caso.paraEm && ui.progress == caso.paraEm)
-                throw platform::RunStopped();
+                throw ui::RunStopped();
         };
         TClassesConversaoController c;
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/RegionalSettings.h"
+#include "core/RegionalSettings.h"
 #include "shell/execucao/ClassesConversaoController.h"
 #include "support/Fixtures.h"
 #include "support/LojaAmostra.h"
@@ -57,7 +57,7 @@ Resultado ConverteLoja(bool outroFormato)
         RecordingUi ui(q.db);
         std::optional<RegionalScope> formato;
         if (outroFormato)
-            formato.emplace(q.db, platform::RegionalSettings{QStringLiteral("mm/dd/yyyy"), u'-', u'.'});
+            formato.emplace(q.db, regional::RegionalSettings{QStringLiteral("mm/dd/yyyy"), u'-', u'.'});
         q.transaction.StartTransaction();
         TClassesConversaoController controlador;
         r.convertido = controlador.FEfetuaConversao(Parametros(Tudo()), t.connection, q.db, q.transaction, ui, ui);

@@ -12,12 +12,13 @@
 #include <QTemporaryDir>
 #include <ibase.h>
 
+#include "core/Ui.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/FbScript.h"
 #include "platform/FbStatement.h"
+#include "platform/NumberText.h"
 #include "platform/RowStatement.h"
-#include "platform/RegionalSettings.h"
 #include "platform/StatementColumns.h"
 #include "platform/WriteBehind.h"
 #include "support/Fixtures.h"
@@ -118,7 +119,7 @@ TEST(Attach, AFileOfAnotherStructureVersionSaysWhichAndHowToProceed)
             FAIL() << "a structure " << maior << " file was opened";
         } catch (const FbError& e) {
             EXPECT_EQ(e.Code(), isc_wrong_ods);
-            const QString texto = e.Message();
+            const QString texto = ui::ErrorText(e);
             EXPECT_TRUE(texto.startsWith(QStringLiteral("O arquivo %1 tem a estrutura em disco (ODS) %2.0")
                                              .arg(arquivo)
                                              .arg(maior)))
@@ -685,6 +686,43 @@ TEST(Queries, AValueTooLongNamesItsColumn)
             ADD_FAILURE() << "stored";
         } catch (const FbError& e) {
             EXPECT_TRUE(e.Message().contains(QStringLiteral("string right truncation"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().endsWith(
+                QStringLiteral("\nA coluna CIDADES.ESTADO guarda 2 caracteres, e o valor tem 3: 'MGX'")))
+                << e.Message().toStdString();
+        }
+    }
+    q.transaction.Rollback();
+}
+
+// A row made from its columns names the column from them, whether or not
+// its text is one the statement reader knows.
+TEST(Queries, AValueTooLongNamesItsColumnFromTheColumnsTheRowWasMadeOf)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00001', 'UM', 'MG');"));
+    RowValues nova, mudada;
+    nova.Add(QStringLiteral("cidades.CODCIDADE"), TextValue(QStringLiteral("00002")));
+    nova.Add(QStringLiteral("cidades.CIDADE"), TextValue(QStringLiteral("B")));
+    nova.Add(QStringLiteral("cidades.ESTADO"), TextValue(QStringLiteral("MGX")));
+    mudada.Add(QStringLiteral("CIDADE"), TextValue(QStringLiteral("x")));
+    mudada.Add(QStringLiteral("ESTADO"), TextValue(QStringLiteral("MGX")));
+    BoundStatement fundida = BoundStatement::Of(
+        QStringLiteral("UPDATE OR INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES (:C, :N, :U) MATCHING (CODCIDADE)"),
+        {{QStringLiteral("C"), TextValue(QStringLiteral("00003"))},
+         {QStringLiteral("N"), TextValue(QStringLiteral("C"))},
+         {QStringLiteral("U"), TextValue(QStringLiteral("MGX"))}});
+    fundida.target = std::make_shared<const StatementTarget>(
+        StatementTarget{QStringLiteral("CIDADES"), {QStringLiteral("CODCIDADE"), QStringLiteral("CIDADE"), QStringLiteral("ESTADO")}});
+    for (BoundStatement s : {nova.Insert(QStringLiteral("CIDADES")),
+                             mudada.Update(QStringLiteral("CIDADES"), QStringLiteral("CODCIDADE"), TextValue(QStringLiteral("00001"))),
+                             fundida}) {
+        SCOPED_TRACE(s.sql.toStdString());
+        ASSERT_TRUE(s.target);
+        FbQuery q1(&q.db);
+        try {
+            q1.ExecRow(std::move(s));
+            ADD_FAILURE() << "stored";
+        } catch (const FbError& e) {
             EXPECT_TRUE(e.Message().endsWith(
                 QStringLiteral("\nA coluna CIDADES.ESTADO guarda 2 caracteres, e o valor tem 3: 'MGX'")))
                 << e.Message().toStdString();

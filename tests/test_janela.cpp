@@ -52,10 +52,10 @@ namespace {
 // Answers the window's dialogs and records what they showed ("I: ", "W: ", "E: ").
 class DialogosDeTeste final : public TDialogos {
 public:
-    void Mensagem(QWidget*, platform::MessageKind tipo, const QString& texto) override
+    void Mensagem(QWidget*, ui::MessageKind tipo, const QString& texto) override
     {
-        const char* k = tipo == platform::MessageKind::Information ? "I: "
-                        : tipo == platform::MessageKind::Warning   ? "W: "
+        const char* k = tipo == ui::MessageKind::Information ? "I: "
+                        : tipo == ui::MessageKind::Warning   ? "W: "
                                                                    : "E: ";
         mensagens << QLatin1StringView(k) + texto;
     }
@@ -75,7 +75,7 @@ public:
         mensagens << (r.Sucesso ? QStringLiteral("I: ") : QStringLiteral("E: ")) + r.Mensagem;
         relatorios.push_back(r);
     }
-    bool MensagemRepetida(QWidget* w, platform::MessageKind tipo, const QString& texto) override
+    bool MensagemRepetida(QWidget* w, ui::MessageKind tipo, const QString& texto) override
     {
         Mensagem(w, tipo, texto);
         ++repetidas;

@@ -375,7 +375,7 @@ TEST(Simulacao, RefusedOrStoppedLeavesNoCopyAndTheFileAsItWas)
         RecordingUi ui(q.db);
         ui.onPump = [&] {
             if (ui.progress == 20)
-                throw platform::RunStopped();
+                throw ui::RunStopped();
         };
         q.transaction.StartTransaction();
         TClassesConversaoController c;

@@ -14,6 +14,7 @@
 
 #include "SampleData.h"
 #include "fb-server/ServidorFirebird.h"
+#include "core/Ui.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/StatementTrace.h"
@@ -43,7 +44,7 @@ QString TextoDoErro(platform::FbDatabase& db)
     try {
         db.Connect();
     } catch (const std::exception& e) {
-        return platform::ErrorText(e);
+        return ui::ErrorText(e);
     }
     return QStringLiteral("<connected by %1>").arg(db.Route());
 }

@@ -14,11 +14,12 @@
 #include "platform/FbError.h"
 #include "platform/SourceQuery.h"
 #include "platform/SourceText.h"
-#include "platform/Ui.h"
 #include "support/Fixtures.h"
 #include "tds-server/TdsServer.h"
 
 using namespace platform;
+// The source layer raises the stop as the platform's own exception.
+using RunStopped = platform::Stopped;
 using testsupport::TelmoraDb;
 
 namespace {

@@ -219,7 +219,7 @@ TEST(ServidorTds, AStopMidTableWhileRowsAreReadAheadUndoesTheTableAndFreesTheCon
     parado.onPump = [&] {
         ultima = parado.caption;
         if (parado.caption == QStringLiteral("Convertendo Cidades - Registro 2500 de 5000"))
-            throw platform::RunStopped();
+            throw ui::RunStopped();
     };
     QElapsedTimer relogio;
     relogio.start();

@@ -12,14 +12,14 @@
 #include <limits>
 #include <random>
 
+#include "core/RegionalSettings.h"
 #include "core/classConversao.h"
 #include "platform/RowStatement.h"
 #include "platform/FbError.h"
 #include "platform/NumberText.h"
-#include "platform/RegionalSettings.h"
 #include "support/Fixtures.h"
 
-using platform::RegionalSettings;
+using regional::RegionalSettings;
 using testsupport::RegionalScope;
 
 namespace {
@@ -98,7 +98,7 @@ TEST(FValidaData, EmptyDateIsTodayInTheShortDateFormat)
         // Day first whatever the locale of the machine (the tests run under C, which is month first).
         EXPECT_EQ(data, hoje.toString(QStringLiteral("dd/MM/yyyy")));
     }
-    const platform::RegionalSettings mesPrimeiro{QStringLiteral("mm-dd-yy"), u'-', u'.'};
+    const regional::RegionalSettings mesPrimeiro{QStringLiteral("mm-dd-yy"), u'-', u'.'};
     QString data;
     TConversao::FValidaData(data, mesPrimeiro);
     if (QDate::currentDate() == hoje) {
@@ -108,7 +108,7 @@ TEST(FValidaData, EmptyDateIsTodayInTheShortDateFormat)
 
 TEST(FValidaData, SerialsFollowTheOperatorsSeparators)
 {
-    const platform::RegionalSettings ponto{QStringLiteral("dd/mm/yyyy"), u'-', u'.'};
+    const regional::RegionalSettings ponto{QStringLiteral("dd/mm/yyyy"), u'-', u'.'};
     const std::vector<Caso> casos = {
         {"date separator from the settings", "40537", "25-12-2010"},
         {"a point is a date already, not a decimal", "40537.5", "40537.5"},
@@ -353,18 +353,18 @@ TEST(TextToDouble, ReadsEveryTextAsQStringDoes)
 
 TEST(Configuracoes, DateSerialsCoverTheCalendarOfTheSettings)
 {
-    EXPECT_EQ(platform::DateFromSerial(-693593), QDate(1, 1, 1));
-    EXPECT_EQ(platform::DateFromSerial(2958465.999), QDate(9999, 12, 31));
-    EXPECT_FALSE(platform::DateFromSerial(-693594).has_value());
-    EXPECT_FALSE(platform::DateFromSerial(std::nan("")).has_value());
-    EXPECT_EQ(platform::DateFromSerial(-0.5), QDate(1899, 12, 30)) << "the day is the whole part toward zero";
-    EXPECT_EQ(platform::FormatDate(QStringLiteral("d/m/yy"), QDate(2005, 3, 7), u'/'), "7/3/05");
-    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7), u'/'), "0987/03/07");
+    EXPECT_EQ(regional::DateFromSerial(-693593), QDate(1, 1, 1));
+    EXPECT_EQ(regional::DateFromSerial(2958465.999), QDate(9999, 12, 31));
+    EXPECT_FALSE(regional::DateFromSerial(-693594).has_value());
+    EXPECT_FALSE(regional::DateFromSerial(std::nan("")).has_value());
+    EXPECT_EQ(regional::DateFromSerial(-0.5), QDate(1899, 12, 30)) << "the day is the whole part toward zero";
+    EXPECT_EQ(regional::FormatDate(QStringLiteral("d/m/yy"), QDate(2005, 3, 7), u'/'), "7/3/05");
+    EXPECT_EQ(regional::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7), u'/'), "0987/03/07");
     // The same date and form again, asked with another separator: the
     // answer follows the separator, not the one before.
-    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7), u'-'), "0987-03-07");
-    EXPECT_EQ(platform::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7), u'/'), "0987/03/07");
-    EXPECT_EQ(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), QDate(987, 3, 7), u'/'), "07/03/0987");
+    EXPECT_EQ(regional::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7), u'-'), "0987-03-07");
+    EXPECT_EQ(regional::FormatDate(QStringLiteral("YYYY/MM/DD"), QDate(987, 3, 7), u'/'), "0987/03/07");
+    EXPECT_EQ(regional::FormatDate(QStringLiteral("DD/MM/YYYY"), QDate(987, 3, 7), u'/'), "07/03/0987");
 }
 
 // Bytes of a small dBASE-like file, with the table flags at offset 28.

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "SampleData.h"
-#include "platform/FbError.h"
+#include "core/Ui.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         sample::AddPartners(telmora, kClientes, kFornecedores, cities);
         sample::AddProducts(telmora, kProdutos, kGrades, kCores, kCodigosTributarios);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "telmora-sample: %s\n", platform::ErrorText(e).toUtf8().constData());
+        std::fprintf(stderr, "telmora-sample: %s\n", ui::ErrorText(e).toUtf8().constData());
         return 1;
     }
     std::printf("Amostra TELMORA: %s (%d cidades, %d clientes, %d fornecedores, %d produtos com estoque, grupos, "

@@ -23,14 +23,14 @@ namespace {
 class DialogosDoRoteiro final : public TDialogos {
 public:
     explicit DialogosDoRoteiro(QString arquivo) : arquivo_(std::move(arquivo)) {}
-    void Mensagem(QWidget*, platform::MessageKind, const QString& texto) override
+    void Mensagem(QWidget*, ui::MessageKind, const QString& texto) override
     {
         std::printf("  [caixa] %s\n", texto.toUtf8().constData());
     }
     bool Pergunta(QWidget*, const QString&) override { return false; }
     QString EscolheArquivo(QWidget*, const QString&) override { return arquivo_; }
     void Resultado(QWidget*, const TRelatorioConversao& r) override { relatorio = r; }
-    bool MensagemRepetida(QWidget*, platform::MessageKind, const QString& texto) override
+    bool MensagemRepetida(QWidget*, ui::MessageKind, const QString& texto) override
     {
         std::printf("  [caixa] %s\n", texto.toUtf8().constData());
         return false;
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
         janela.close();
         return tirada ? 0 : 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "telmora-screenshots: %s\n", platform::ErrorText(e).toUtf8().constData());
+        std::fprintf(stderr, "telmora-screenshots: %s\n", ui::ErrorText(e).toUtf8().constData());
         return 1;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/PercorreOrigem.h"
 
 using namespace platform;
+using namespace ui;
 
 SourceQuery& TClassPreencheDadosCidades::BuscaCidadesBDOrigem(SourceQuery& qryBusca)
 {

@@ -1,13 +1,13 @@
 #pragma once
 // TClassPreencheDadosCidades: converts Telmora's TBL_CIDADE into CIDADES.
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceQuery.h"
-#include "platform/Ui.h"
 
 class TClassPreencheDadosCidades {
 public:
     platform::SourceQuery& BuscaCidadesBDOrigem(platform::SourceQuery& qryBusca);
     void PreencheDadosCidades(platform::SourceConnection& DbOrigem, platform::FbDatabase& DbDestino,
-                              platform::Gauge& Barra, platform::Label& lblInfo);
+                              ui::Gauge& Barra, ui::Label& lblInfo);
 };

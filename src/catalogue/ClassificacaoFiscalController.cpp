@@ -6,6 +6,7 @@
 #include "platform/FbQuery.h"
 
 using namespace platform;
+using namespace ui;
 
 SourceQuery& TClassificacaoFiscalController::BuscaClassificacaoFiscalBDOrigem(SourceQuery& qryBusca)
 {

@@ -3,16 +3,16 @@
 // into CLASFISC, leaving out the classifications that have no NCM number.
 #include <QString>
 
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceQuery.h"
-#include "platform/Ui.h"
 
 class TClassificacaoFiscalController {
 public:
     platform::SourceQuery& BuscaClassificacaoFiscalBDOrigem(platform::SourceQuery& qryBusca);
     void PreencheConverteClassificacaoFiscal(platform::SourceConnection& DbOrigem, platform::FbDatabase& DbDestino,
-                                             platform::Gauge& Barra, platform::Label& lblInfo);
+                                             ui::Gauge& Barra, ui::Label& lblInfo);
     // True when a classification with this NCM is already in CLASFISC.
     bool ClassificacaoJaExiste(const QString& CodigoNCM, platform::FbDatabase& Banco);
 };

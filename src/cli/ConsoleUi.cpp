@@ -90,13 +90,13 @@ void ConsoleUi::EndLine()
     }
 }
 
-void ConsoleUi::ShowMessage(platform::MessageKind kind, const QString& text)
+void ConsoleUi::ShowMessage(ui::MessageKind kind, const QString& text)
 {
     EndLine();
-    const char* word = kind == platform::MessageKind::Information ? "Informação"
-                       : kind == platform::MessageKind::Warning   ? "Aviso"
+    const char* word = kind == ui::MessageKind::Information ? "Informação"
+                       : kind == ui::MessageKind::Warning   ? "Aviso"
                                                                   : "Erro";
-    std::FILE* out = kind == platform::MessageKind::Information ? stdout : stderr;
+    std::FILE* out = kind == ui::MessageKind::Information ? stdout : stderr;
     std::fprintf(out, "[%s] %s\n", word, text.toUtf8().constData());
     std::fflush(out);
 }
@@ -104,5 +104,5 @@ void ConsoleUi::ShowMessage(platform::MessageKind kind, const QString& text)
 void ConsoleUi::ProcessMessages()
 {
     if (interrompido.exchange(false))
-        throw platform::RunStopped();
+        throw ui::RunStopped();
 }

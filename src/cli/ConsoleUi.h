@@ -5,9 +5,9 @@
 #include <QString>
 #include <cstdio>
 
-#include "platform/Ui.h"
+#include "core/Ui.h"
 
-class ConsoleUi final : public platform::Gauge, public platform::Label, public platform::Application {
+class ConsoleUi final : public ui::Gauge, public ui::Label, public ui::Application {
 public:
     ConsoleUi();
     ~ConsoleUi() override;
@@ -29,7 +29,7 @@ public:
     QString Caption() const override { return caption_; }
     void SetCaption(const QString& text) override;
 
-    void ShowMessage(platform::MessageKind kind, const QString& text) override;
+    void ShowMessage(ui::MessageKind kind, const QString& text) override;
     void ProcessMessages() override;
 
 private:

@@ -17,10 +17,10 @@
 #include "platform/FbDatabase.h"
 #include "platform/FbError.h"
 #include "platform/FbTransaction.h"
-#include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceLogin.h"
 #include "platform/Terminal.h"
+#include "platform/TimeZone.h"
 #include "shell/execucao/ClassesConversaoController.h"
 #include "shell/execucao/ConexaoOrigem.h"
 #include "shell/execucao/EstruturaExigida.h"
@@ -113,14 +113,14 @@ std::optional<QString> ConexaoComSenha(const OpcoesLinhaComando& opcoes, Console
         if (const auto senha = SenhaOrigem(opcoes))
             return AcrescentaSenha(opcoes.Origem, *senha);
         if (StringConexaoTemSenha(opcoes.Origem))
-            ui.ShowMessage(platform::MessageKind::Warning,
+            ui.ShowMessage(ui::MessageKind::Warning,
                            QStringLiteral("A senha escrita em --source fica visível a todos os usuários desta máquina "
                                           "enquanto a conversão roda. Prefira --password-file, --ask-password ou a "
                                           "variável %1.")
                                .arg(QString::fromLatin1(kVariavelSenha)));
         return opcoes.Origem;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "telmora-converter: %s\n", platform::ErrorText(e).toUtf8().constData());
+        std::fprintf(stderr, "telmora-converter: %s\n", ui::ErrorText(e).toUtf8().constData());
         return std::nullopt;
     }
 }
@@ -136,7 +136,7 @@ bool ConectaOrigem(platform::SourceConnection& origem, const QString& conexao, c
         return true;
     } catch (const std::exception& e) {
         Erro(QStringLiteral("Não foi possível conectar na base de dados! Verifique os dados informados\nMotivo: ") +
-             platform::ErrorText(e));
+             ui::ErrorText(e));
         if (platform::SourceLoginAbandoned()) {
             // A login is still blocked inside the driver: leave without
             // unloading the driver under it.
@@ -171,7 +171,7 @@ bool ConectaDestino(platform::FbDatabase& destino, platform::FbTransaction& tran
     } catch (const std::exception& e) {
         Erro(QStringLiteral("Não foi possível se conectar ao Banco de Dados! Verifique sua conexão ou se o arquivo "
                             "selecionado é válido! \nMotivo: ") +
-             platform::ErrorText(e) +
+             ui::ErrorText(e) +
              (platform::FbDatabase::HeldByAnotherProgram(e)
                   ? QStringLiteral("\nO servidor Firebird desta máquina é o de --server (sem ela, o da configuração "
                                    "Servidor da seção [Destino] do arquivo de configurações).")
@@ -195,7 +195,7 @@ int VerificaEstrutura(const TListaParametros& MParams, platform::SourceConnectio
         std::printf("Os bancos TELMORA e Quavino têm tudo o que as tabelas escolhidas usam.\n");
         return Saida::Sucesso;
     } catch (const std::exception& e) {
-        Erro(QStringLiteral("A verificação não pôde ser feita: ") + platform::ErrorText(e));
+        Erro(QStringLiteral("A verificação não pôde ser feita: ") + ui::ErrorText(e));
         return Saida::FalhaConversao;
     }
 }
@@ -250,7 +250,7 @@ bool Converte(TClassesConversaoController& controlador, const TListaParametros& 
         return opcoes.Simula ? controlador.FEfetuaSimulacao(MParams, origem, destino, ui, ui, opcoes.ManterSimulacao)
                              : controlador.FEfetuaConversao(MParams, origem, destino, transacao, ui, ui);
     } catch (const std::exception& e) {
-        Erro(platform::ErrorText(e));
+        Erro(ui::ErrorText(e));
         return false;
     }
 }

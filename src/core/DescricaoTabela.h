@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/RegionalSettings.h"
 #include "core/RegrasTexto.h"
-#include "platform/RegionalSettings.h"
 
 // What a step does with a row Quavino refuses.
 enum class TRecusa {
@@ -77,7 +77,7 @@ inline TFonte UnidadeDe(const TConsulta& Consulta, const char* Resposta)
 inline TFonte IgualA(const char* Quavino) { return {TFonte::De::Igual, Quavino}; }
 
 // A cleaning that is no list of steps: a date read by the run's regional settings.
-using TFuncaoLimpeza = QString (*)(const QString& Valor, const platform::RegionalSettings& Regionais);
+using TFuncaoLimpeza = QString (*)(const QString& Valor, const regional::RegionalSettings& Regionais);
 
 struct TColunaDescrita {
     const char* Quavino;  // the column written

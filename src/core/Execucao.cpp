@@ -5,7 +5,7 @@
 #include "core/RelatorioConversao.h"
 #include "platform/SourceQuery.h"
 
-platform::Application& TExecucao::App() const { return Frente ? *Frente : platform::StandardErrorApp(); }
+ui::Application& TExecucao::App() const { return Frente ? *Frente : ui::StandardErrorApp(); }
 
 void TExecucao::LinhaLida()
 {
@@ -59,7 +59,7 @@ TExecucao& Execucao(platform::FbDatabase& Banco)
     return Ela;
 }
 
-TFrenteDaExecucao::TFrenteDaExecucao(platform::FbDatabase& Banco, platform::Application& Frente)
+TFrenteDaExecucao::TFrenteDaExecucao(platform::FbDatabase& Banco, ui::Application& Frente)
     : FExecucao(Execucao(Banco)), FAnterior(FExecucao.Frente)
 {
     FExecucao.Frente = &Frente;

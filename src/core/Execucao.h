@@ -10,9 +10,9 @@
 #include <QString>
 #include <optional>
 
+#include "core/RegionalSettings.h"
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
-#include "platform/RegionalSettings.h"
-#include "platform/Ui.h"
 
 namespace platform {
 class SourceQuery;
@@ -23,12 +23,12 @@ class TExecucao final : public platform::RunState {
 public:
     // The front end that shows this run's boxes, answers its questions and
     // pumps its messages; nullptr: the standard error stream.
-    platform::Application* Frente = nullptr;
-    platform::Application& App() const;
+    ui::Application* Frente = nullptr;
+    ui::Application& App() const;
 
     // Dates and numbers as the operator's settings write them. A run starts
     // with a Brazilian shop's machine's (see RegionalSettings.h).
-    platform::RegionalSettings Regionais;
+    regional::RegionalSettings Regionais;
 
     // --- Where the report is -------------------------------------------------
     // The table the run is converting now; nullptr outside a step.
@@ -72,12 +72,12 @@ TExecucao& Execucao(platform::FbDatabase& Banco);
 // before comes back after.
 class TFrenteDaExecucao {
 public:
-    TFrenteDaExecucao(platform::FbDatabase& Banco, platform::Application& Frente);
+    TFrenteDaExecucao(platform::FbDatabase& Banco, ui::Application& Frente);
     ~TFrenteDaExecucao();
     TFrenteDaExecucao(const TFrenteDaExecucao&) = delete;
     TFrenteDaExecucao& operator=(const TFrenteDaExecucao&) = delete;
 
 private:
     TExecucao& FExecucao;
-    platform::Application* FAnterior;
+    ui::Application* FAnterior;
 };

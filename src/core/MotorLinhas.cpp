@@ -15,6 +15,8 @@
 #include "platform/SourceText.h"
 
 using namespace platform;
+using namespace regional;
+using namespace ui;
 
 namespace motor {
 
@@ -290,6 +292,7 @@ BoundStatement Insere(const TDescricaoLinhas& d, std::vector<ParamValue> Valores
 {
     QStringList Colunas, Marcas;
     auto Nomes = std::make_shared<std::vector<QString>>();
+    auto Alvo = std::make_shared<StatementTarget>(StatementTarget{QString::fromLatin1(d.Destino).toUpper(), {}});
     for (std::size_t i = 0; i < d.Colunas.size(); ++i) {
         if (i < 64 && (Fora >> i & 1))
             continue;
@@ -298,12 +301,15 @@ BoundStatement Insere(const TDescricaoLinhas& d, std::vector<ParamValue> Valores
         Colunas << QString::fromLatin1(c.Quavino);
         Marcas << u':' + Parametro;
         Nomes->push_back(Parametro.toUpper());
+        Alvo->columns.push_back(QString::fromLatin1(c.Quavino).toUpper());
     }
-    const QString Sql = d.Insercao ? QString::fromLatin1(d.Insercao)
-                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(QLatin1StringView(d.Destino), Colunas.join(QStringLiteral(", ")),
-                                              Marcas.join(QStringLiteral(", ")));
-    return {Sql, std::move(Nomes), std::move(Valores)};
+    // A statement of the description's own text is read back as written.
+    if (d.Insercao)
+        return {QString::fromLatin1(d.Insercao), std::move(Nomes), std::move(Valores)};
+    const QString Sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(QLatin1StringView(d.Destino), Colunas.join(QStringLiteral(", ")),
+                                 Marcas.join(QStringLiteral(", ")));
+    return {Sql, std::move(Nomes), std::move(Valores), std::move(Alvo)};
 }
 
 QString Aviso(const TDescricaoLinhas& d)
@@ -512,7 +518,7 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
         if (d.GravaSe && !Cumpre(*d.GravaSe))
             return;
         const BoundStatement& f = Opcionais ? Forma(Fora) : Forma(0);
-        Motor.Grava({f.sql, f.names, std::move(Valores)});
+        Motor.Grava({f.sql, f.names, std::move(Valores), f.target});
         for (const Ligacao& g : Ligacoes) {
             if (!Cumpre(g.Ligada.Quando))
                 continue;
@@ -527,7 +533,7 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
                 else
                     Dela.push_back(g.Constantes[i]);
             }
-            Motor.Grava({g.Forma.sql, g.Forma.names, std::move(Dela)});
+            Motor.Grava({g.Forma.sql, g.Forma.names, std::move(Dela), g.Forma.target});
         }
     };
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/DescricaoTabela.h"
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/ParamValue.h"
 #include "platform/RowStatement.h"
 #include "platform/SourceConnection.h"
-#include "platform/Ui.h"
 
 namespace motor {
 
@@ -31,7 +31,7 @@ QString SelectDe(const TDescricaoLinhas& Descricao);
 const TColunaDescrita& Coluna(const TDescricaoLinhas& Descricao, const char* Quavino);
 // A Telmora value cleaned by the column's rule (a column cleaned by a
 // function reads the settings given, the Brazilian ones when none).
-QString Limpa(const TColunaDescrita& Coluna, const QString& Valor, const platform::RegionalSettings& Regionais = {});
+QString Limpa(const TColunaDescrita& Coluna, const QString& Valor, const regional::RegionalSettings& Regionais = {});
 // A clean value bound as the column's kind: text as it stands, a whole
 // number from its digits (empty text is 0).
 platform::ParamValue Valor(const TColunaDescrita& Coluna, const QString& Limpo);
@@ -77,7 +77,7 @@ void Esvazia(const TDescricaoLinhas& Descricao, platform::FbDatabase& DbDestino)
 // (and its linked rows). A description with look-ups asks them on a
 // connection of its own, opened beside DbOrigem before anything is emptied.
 void ConverteLinhas(const TDescricaoLinhas& Descricao, platform::SourceConnection& DbOrigem,
-                    platform::FbDatabase& DbDestino, platform::Gauge& Barra, platform::Label& lblInfo,
+                    platform::FbDatabase& DbDestino, ui::Gauge& Barra, ui::Label& lblInfo,
                     const TTrabalhoDaEtapa& Trabalho = {});
 
 }  // namespace motor

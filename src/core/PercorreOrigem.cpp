@@ -12,17 +12,18 @@ QString DescreveLinha(const LinhaOrigem& Origem, int Registro, int Total, const 
 
 void LancaDaLinha(const std::exception& e, const QString& Linha)
 {
-    const QString Texto = platform::ErrorText(e) + u'\n' + Linha;
+    // An error of Quavino keeps what it is about: its advice is worded where
+    // it is shown, ahead of the engine's words and the row.
     if (const auto* Quavino = dynamic_cast<const platform::FbError*>(&e))
-        throw Quavino->WithMessage(Texto);
-    throw platform::Error(Texto);
+        throw Quavino->WithMessage(Quavino->Message() + u'\n' + Linha);
+    throw platform::Error(ui::ErrorText(e) + u'\n' + Linha);
 }
 
 void LancaDaLinha(const platform::DeferredRowFailure& Falha, const LinhaOrigem& Origem, int Total)
 {
     try {
         std::rethrow_exception(Falha.error);
-    } catch (const platform::RunStopped&) {
+    } catch (const platform::Stopped&) {
         throw;
     } catch (const std::exception& e) {
         LancaDaLinha(e, DescreveLinha(Origem, Falha.row, Total, Falha.key));

@@ -17,9 +17,9 @@
 #include "core/Execucao.h"
 #include "core/RelatorioConversao.h"
 
+#include "core/Ui.h"
 #include "platform/FbError.h"
 #include "platform/SourceQuery.h"
-#include "platform/Ui.h"
 #include "platform/WriteBehind.h"
 
 // What every reader's Busca...BDOrigem does: set its statement and open it.
@@ -57,7 +57,7 @@ QString TextoRitmo(int Feitas, int Total, qint64 Milissegundos);
 // Keeps the gauge's rate text current, at most twice a second.
 class Ritmo {
 public:
-    explicit Ritmo(platform::Gauge& Barra) : Barra_(Barra) { Relogio_.start(); }
+    explicit Ritmo(ui::Gauge& Barra) : Barra_(Barra) { Relogio_.start(); }
     void Linha(int Feitas, int Total)
     {
         const qint64 Agora = Relogio_.elapsed();
@@ -69,7 +69,7 @@ public:
     ~Ritmo() { Barra_.SetRateText(QString()); }
 
 private:
-    platform::Gauge& Barra_;
+    ui::Gauge& Barra_;
     QElapsedTimer Relogio_;
     qint64 UltimoMostrado_ = 0;
 };
@@ -77,8 +77,8 @@ private:
 enum class EscritaAtras { Nao, Sim };
 
 template <class ConverteLinha>
-void PercorreOrigem(platform::FbDatabase& BDQuavino, platform::SourceQuery& qryBusca, platform::Gauge& Barra,
-                    platform::Label& lblInfo, const QString& OQue, const LinhaOrigem& Origem,
+void PercorreOrigem(platform::FbDatabase& BDQuavino, platform::SourceQuery& qryBusca, ui::Gauge& Barra,
+                    ui::Label& lblInfo, const QString& OQue, const LinhaOrigem& Origem,
                     ConverteLinha&& Converte, EscritaAtras Atrasar = EscritaAtras::Nao)
 {
     TExecucao& Run = Execucao(BDQuavino);
@@ -110,7 +110,7 @@ void PercorreOrigem(platform::FbDatabase& BDQuavino, platform::SourceQuery& qryB
             Converte();
             ++vContaRegistro;
             qryBusca.Next();
-        } catch (const platform::RunStopped&) {
+        } catch (const platform::Stopped&) {
             throw;
         } catch (const platform::DeferredRowFailure& Falha) {
             FalhouAtras(Falha);

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/RelatorioConversao.h"
+#include "core/Ui.h"
 #include "platform/Caracteres.h"
 #include "platform/FbError.h"
-#include "platform/Ui.h"
 
 using platform::FbDatabase;
 using platform::FbQuery;
@@ -36,7 +36,7 @@ TExecucao& TConversao::Execucao() const
     return *FSemBanco;
 }
 
-const platform::RegionalSettings& TConversao::Regionais() const { return Execucao().Regionais; }
+const regional::RegionalSettings& TConversao::Regionais() const { return Execucao().Regionais; }
 
 QString TConversao::StrZero(QString Valor, int Qtd)
 {
@@ -61,8 +61,8 @@ void TConversao::PLimpaTabela(const QString& NomeTabela)
         if (!EncerraConversao(e))
             ErroGravacao = true;
         const QString Texto = QStringLiteral("Erro na Exclusão da tabela ") + NomeTabela + u'.' + kQuebraLinha;
-        MostraEPassa(e, platform::MessageKind::Error, Texto, Registro::Aviso,
-                     Texto + platform::ErrorText(e) + kQuebraLinha +
+        MostraEPassa(e, ui::MessageKind::Error, Texto, Registro::Aviso,
+                     Texto + ui::ErrorText(e) + kQuebraLinha +
                          QStringLiteral("Verifique se a tabela está em Transação."));
     }
 }
@@ -98,7 +98,7 @@ void TConversao::TrocaTriggers(FbDatabase& DbDestino, FbTransaction& Transacao, 
         }
         PConfirmaTransacao(Transacao);
     } catch (const std::exception& e) {
-        MostraEPassa(e, platform::MessageKind::Warning, TextoErro);
+        MostraEPassa(e, ui::MessageKind::Warning, TextoErro);
         PCancelaTransacao(Transacao);
     }
 }
@@ -131,7 +131,7 @@ void TConversao::ExecutaEConfirma(const platform::BoundStatement& Comando, const
 bool TConversao::EncerraConversao(const std::exception& e)
 {
     return FbDatabase::ConnectionLost(e) || FbDatabase::Cancelled(e) ||
-           dynamic_cast<const platform::RunStopped*>(&e) != nullptr;
+           dynamic_cast<const platform::Stopped*>(&e) != nullptr;
 }
 
 void TConversao::ExecutaOuAvisa(const platform::BoundStatement& Comando, const QString& Aviso)
@@ -140,16 +140,16 @@ void TConversao::ExecutaOuAvisa(const platform::BoundStatement& Comando, const Q
         QDestino->SetStatement(Comando);
         QDestino->ExecSQL();
     } catch (const std::exception& e) {
-        MostraEPassa(e, platform::MessageKind::Error, Aviso, Registro::Recusa);
+        MostraEPassa(e, ui::MessageKind::Error, Aviso, Registro::Recusa);
     }
 }
 
-void TConversao::MostraEPassa(const std::exception& e, platform::MessageKind Tipo, const QString& Texto,
+void TConversao::MostraEPassa(const std::exception& e, ui::MessageKind Tipo, const QString& Texto,
                               Registro Como, const QString& Caixa)
 {
     if (EncerraConversao(e))
         throw;
-    const QString Palavras = Texto + platform::ErrorText(e);
+    const QString Palavras = Texto + ui::ErrorText(e);
     TExecucao& Run = Execucao();
     if (Como == Registro::Recusa)
         Run.Recusa(Palavras);

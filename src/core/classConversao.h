@@ -12,11 +12,11 @@
 #include <optional>
 
 #include "core/Execucao.h"
+#include "core/RegionalSettings.h"
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbQuery.h"
 #include "platform/FbTransaction.h"
-#include "platform/RegionalSettings.h"
-#include "platform/Ui.h"
 
 // Line break inside the texts of message boxes.
 inline constexpr char16_t kQuebraLinha = u'\n';
@@ -58,7 +58,7 @@ public:
     static QString Ultimos(const QString& Valor, qsizetype N);
     // A date text as Firebird reads it in day.month.year: "/" and the
     // operator's date separator become ".".
-    static QString DataComPontos(QString Data, const platform::RegionalSettings& Regionais = {});
+    static QString DataComPontos(QString Data, const regional::RegionalSettings& Regionais = {});
 
     // --- Value cleaning (pure text functions) --------------------------------
     // Digits of a masked number (CPF, CNPJ, IE); the word ISENTO alone survives.
@@ -66,7 +66,7 @@ public:
     // Dates as Telmora gives them (dd/mm/yyyy, yyyy-mm-dd, serial numbers, the
     // empty mask) made readable for Quavino; Data is changed too. An empty
     // date is today in the settings' short date format.
-    static QString FValidaData(QString& Data, const platform::RegionalSettings& Regionais = {});
+    static QString FValidaData(QString& Data, const regional::RegionalSettings& Regionais = {});
     // Upper case and the accents of the Portuguese letters taken off; ":" and ";" become ".".
     static QString FRetiraAcento(QString Valor);
     // Drops "-", ".", "/" and "'" (postal codes, tax numbers, names with apostrophes).
@@ -113,7 +113,7 @@ public:
     // report and to a box of the given kind, both with `Texto` followed by the
     // reason. `Caixa`, when given, is the box's whole text instead (a message
     // the operator knows by its fixed words).
-    void MostraEPassa(const std::exception& e, platform::MessageKind Tipo, const QString& Texto,
+    void MostraEPassa(const std::exception& e, ui::MessageKind Tipo, const QString& Texto,
                              Registro Como = Registro::Aviso, const QString& Caixa = QString());
 
     // --- Named operations no run calls ----------------------------------------
@@ -146,7 +146,7 @@ public:
 protected:
     // The run this converter works for (see core/Execucao.h), and its settings.
     TExecucao& Execucao() const;
-    const platform::RegionalSettings& Regionais() const;
+    const regional::RegionalSettings& Regionais() const;
 
     // What every converter's LimpaTabela makes (and the product's serial
     // switch): the statement, then the commit statement, both on QAuxiliar. A

@@ -5,10 +5,10 @@
 
 #include <QSet>
 
+#include "core/RegionalSettings.h"
 #include "core/RelatorioConversao.h"
+#include "core/Ui.h"
 #include "platform/FbError.h"
-#include "platform/RegionalSettings.h"
-#include "platform/Ui.h"
 
 using platform::FbDatabase;
 using platform::FbQuery;
@@ -270,7 +270,7 @@ QString TConversao::BuscaOuCriaComCommit(const CadastroComCommit& Cadastro, cons
             QAuxiliar->ExecSQL();
         }
     } catch (const std::exception& e) {
-        MostraEPassa(e, platform::MessageKind::Warning, Cadastro.Aviso + kQuebraLinha);
+        MostraEPassa(e, ui::MessageKind::Warning, Cadastro.Aviso + kQuebraLinha);
     }
     return Resultado;
 }
@@ -374,7 +374,7 @@ QString TConversao::FUnidade(const QString& VFUNID)
         }
         Lembrancas().Unidades.insert(Unidade);
     } catch (const std::exception& e) {
-        MostraEPassa(e, platform::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade '%1': ").arg(Unidade),
+        MostraEPassa(e, ui::MessageKind::Warning, QStringLiteral("Erro ao converter Unidade '%1': ").arg(Unidade),
                      Registro::Aviso, QStringLiteral("Erro ao converter Unidade."));
     }
     return Unidade;
@@ -408,13 +408,13 @@ void TConversao::PGravaEstoqueProduto(platform::FbDatabase* Banco, const QString
         QChar Separador;
         QString Documento, DT_Movimento;
     } Data;
-    const QDate Hoje = platform::Today();
+    const QDate Hoje = regional::Today();
     const QChar Separador = Regionais().DateSeparator;
     if (Hoje != Data.Dia || Separador != Data.Separador) {
         Data.Dia = Hoje;
         Data.Separador = Separador;
-        Data.Documento = FRemoveCaracter(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador));
-        Data.DT_Movimento = DataComPontos(platform::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador), Regionais());
+        Data.Documento = FRemoveCaracter(regional::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador));
+        Data.DT_Movimento = DataComPontos(regional::FormatDate(QStringLiteral("DD/MM/YYYY"), Hoje, Separador), Regionais());
     }
     const QString& Documento = Data.Documento;
     const QString& DT_Movimento = Data.DT_Movimento;

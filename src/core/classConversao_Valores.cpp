@@ -3,10 +3,10 @@
 #include <QFile>
 #include <algorithm>
 
+#include "core/RegionalSettings.h"
 #include "core/classConversao.h"
 #include "platform/Caracteres.h"
 #include "platform/FbError.h"
-#include "platform/RegionalSettings.h"
 
 
 namespace {
@@ -84,7 +84,7 @@ QString TConversao::Primeiros(QString Valor, qsizetype N)
 
 QString TConversao::Ultimos(const QString& Valor, qsizetype N) { return platform::LastCharacters(Valor, N); }
 
-QString TConversao::DataComPontos(QString Data, const platform::RegionalSettings& Regionais)
+QString TConversao::DataComPontos(QString Data, const regional::RegionalSettings& Regionais)
 {
     Data.replace(u'/', u'.');
     Data.replace(Regionais.DateSeparator, u'.');
@@ -101,19 +101,19 @@ QString TConversao::TiraMascara(QString Valor)
     return FSoNumero(std::move(Valor));
 }
 
-QString TConversao::FValidaData(QString& Data, const platform::RegionalSettings& Regionais)
+QString TConversao::FValidaData(QString& Data, const regional::RegionalSettings& Regionais)
 {
     if (Data.isEmpty() || Data == kMascaraDataVazia) {
-        Data = platform::FormatDate(Regionais.ShortDateFormat, platform::Today(), Regionais.DateSeparator);
+        Data = regional::FormatDate(Regionais.ShortDateFormat, regional::Today(), Regionais.DateSeparator);
     } else if (Data.contains(u'/')) {
         Data.replace(u'/', u'.');
     } else if (Data.contains(u'-')) {
         Data.replace(u'-', u'.');
     } else if (!Data.contains(u'.')) {
         // A bare number is a date serial, as spreadsheets and the Windows clock count days.
-        const auto Numero = platform::ReadNumber(Data, Regionais.DecimalSeparator);
-        const auto Dia = Numero ? platform::DateFromSerial(*Numero) : std::nullopt;
-        Data = Dia ? platform::FormatDate(QStringLiteral("DD/MM/YYYY"), *Dia, Regionais.DateSeparator) : QString();
+        const auto Numero = regional::ReadNumber(Data, Regionais.DecimalSeparator);
+        const auto Dia = Numero ? regional::DateFromSerial(*Numero) : std::nullopt;
+        Data = Dia ? regional::FormatDate(QStringLiteral("DD/MM/YYYY"), *Dia, Regionais.DateSeparator) : QString();
     }
     return Data;
 }

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "core/classConversao.h"
-#include "platform/RegionalSettings.h"
+#include "platform/NumberText.h"
 #include "platform/RowStatement.h"
 
 class TConverteCliente : public TConversao {

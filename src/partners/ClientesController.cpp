@@ -5,6 +5,7 @@
 #include "partners/DescricoesParceiros.h"
 
 using namespace platform;
+using namespace ui;
 
 SourceQuery& TClassPreencheDadosClientes::BuscaClientesBDOrigem(SourceConnection&, SourceQuery& qryBusca)
 {

@@ -1,14 +1,14 @@
 #pragma once
 // TClassPreencheDadosClientes: converts Telmora's customers (TBL_CLIENTE)
 // into CLIENTE, finding or creating each customer's cities in CIDADES.
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceQuery.h"
-#include "platform/Ui.h"
 
 class TClassPreencheDadosClientes {
 public:
     platform::SourceQuery& BuscaClientesBDOrigem(platform::SourceConnection& DBOrigem, platform::SourceQuery& qryBusca);
     void PreencheDadosClientes(platform::SourceConnection& DbOrigem, platform::FbDatabase& DbDestino,
-                               platform::Gauge& Barra, platform::Label& lblInfo);
+                               ui::Gauge& Barra, ui::Label& lblInfo);
 };

@@ -60,19 +60,19 @@ const TDescricaoLinhas& LinhasFornecedores()
     return d;
 }
 
-QString DataOuHoje(const QString& Valor, const platform::RegionalSettings& Regionais)
+QString DataOuHoje(const QString& Valor, const regional::RegionalSettings& Regionais)
 {
     QString copia = Valor;
     return TConversao::DataComPontos(TConversao::FValidaData(copia, Regionais), Regionais);
 }
 
-QString DataOuTexto(const QString& Valor, const platform::RegionalSettings& Regionais)
+QString DataOuTexto(const QString& Valor, const regional::RegionalSettings& Regionais)
 {
     const QString r = DataOuHoje(Valor, Regionais);
     return r.isEmpty() && !Valor.isEmpty() ? TConversao::DataComPontos(Valor, Regionais) : r;
 }
 
-QString DataDeNascimento(const QString& Valor, const platform::RegionalSettings& Regionais)
+QString DataDeNascimento(const QString& Valor, const regional::RegionalSettings& Regionais)
 {
     const bool SoMascara = std::all_of(Valor.begin(), Valor.end(), [](QChar c) {
         return c == u' ' || c == u'-' || c == u'/' || c == u'.';

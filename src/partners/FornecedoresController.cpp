@@ -5,6 +5,7 @@
 #include "partners/DescricoesParceiros.h"
 
 using namespace platform;
+using namespace ui;
 
 SourceQuery& TClassPreencheDadosFornecedores::BuscaFornecedoresBDOrigem(SourceQuery& qryBusca)
 {

@@ -59,6 +59,21 @@ IAttachment* OpenWithDpb(const QString& user, const QString& password, const QSt
     });
 }
 
+// A file whose on-disk structure this engine cannot open: the versions the
+// engine's text names ("found 11.0, support 12.0").
+FbErrorFacts OtherStructure(const QString& name, const QString& databaseText)
+{
+    static const QRegularExpression versions(QStringLiteral("found (\\d+\\.\\d+), support (\\d+\\.\\d+)"));
+    const QRegularExpressionMatch m = versions.match(databaseText);
+    FbErrorFacts facts;
+    facts.kind = FbErrorFacts::Kind::OtherStructure;
+    facts.file = name;
+    if (m.hasMatch()) {
+        facts.found = m.captured(1);
+        facts.supported = m.captured(2);
+    }
+    return facts;
+}
 
 }  // namespace
 
@@ -226,12 +241,15 @@ void FbDatabase::AttachBy(const AttachmentLease& lease, const QString& route)
     } catch (const FbError& e) {
         route_.clear();
         if (e.Code() == isc_wrong_ods || e.Code() == isc_badodsver)
-            throw e.WithMessage(StructureVersionText(name_, e.Message()));
+            throw e.About(OtherStructure(name_, e.Message()));
         const QString server = Locate(route).server;
-        if (e.Has(isc_login) && !server.isEmpty())
-            throw e.WithMessage(QStringLiteral("O servidor Firebird %1 recusou o usuário %2 com a senha dada (a do "
-                                               "Quavino para esse usuário).\n%3")
-                                    .arg(server.chopped(1), user_, e.Message()));
+        if (e.Has(isc_login) && !server.isEmpty()) {
+            FbErrorFacts refused;
+            refused.kind = FbErrorFacts::Kind::LoginRefused;
+            refused.server = server.chopped(1);
+            refused.user = user_;
+            throw e.About(refused);
+        }
         throw;
     }
 }
@@ -264,14 +282,14 @@ void FbDatabase::Connect()
                 // Who holds it cannot be told from here: another conversion
                 // or the ERP's own engine hold it as a server does.
                 // Which setting names that server is the front end's to say.
-                throw viaServer
-                    .WithMessage(QStringLiteral("O arquivo %1 está aberto por outro programa desta máquina (outra "
-                                                "conversão, o Quavino ou um servidor Firebird), e a conexão por meio de "
-                                                "um servidor Firebird (%2) falhou. Se for outra conversão ou o Quavino, "
-                                                "feche-o e tente de novo; se for um servidor Firebird, verifique se ele "
-                                                "é o %3.\n%4")
-                                     .arg(name_, throughServer, LocalServer(), viaServer.Message()))
-                    .Adding(isc_already_opened);
+                FbErrorFacts held;
+                held.kind = FbErrorFacts::Kind::FileHeld;
+                held.file = name_;
+                held.route = throughServer;
+                held.localServer = LocalServer();
+                if (viaServer.Facts().kind != FbErrorFacts::Kind::None)
+                    held.cause = std::make_shared<const FbErrorFacts>(viaServer.Facts());
+                throw viaServer.About(held).Adding(isc_already_opened);
             }
         }
     }
@@ -545,19 +563,6 @@ QStringList FbDatabase::OtherAttachments()
     }
     q.Close();
     return others;
-}
-
-QString FbDatabase::StructureVersionText(const QString& name, const QString& databaseText)
-{
-    static const QRegularExpression versions(QStringLiteral("found (\\d+\\.\\d+), support (\\d+\\.\\d+)"));
-    const QRegularExpressionMatch m = versions.match(databaseText);
-    const QString found = m.hasMatch() ? m.captured(1) : QStringLiteral("?");
-    const QString supported = m.hasMatch() ? m.captured(2) : QStringLiteral("?");
-    return QStringLiteral("O arquivo %1 tem a estrutura em disco (ODS) %2, de outra versão do Firebird; o Firebird "
-                          "deste conversor abre a estrutura %3. Para convertê-lo: faça um backup dele (gbak -b) com a "
-                          "versão do Firebird que o usa e restaure-o (gbak -c) com a deste conversor, ou abra-o através "
-                          "do servidor Firebird que o Quavino usa (servidor:caminho).\n%4")
-        .arg(name, found, supported, databaseText);
 }
 
 FbDatabase::Location FbDatabase::Locate(const QString& name)

@@ -159,11 +159,6 @@ public:
     QString CharacterSet() const { return characterSet_; }
     TextEncoding Encoding() const { return encoding_; }
 
-    // The operator's message for a file whose on-disk structure this engine
-    // cannot open: the version found and the way forward, then the
-    // database's own text. Connect raises it (with the database's code).
-    static QString StructureVersionText(const QString& name, const QString& databaseText);
-
     // Where the file lives: "host:" (empty for a local file) and its path
     // there. "C:\\..." and "C:/..." are local Windows paths.
     struct Location {

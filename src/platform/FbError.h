@@ -3,6 +3,8 @@
 // driver's own text, which the operator reads behind the tool's fixed words.
 #include <QList>
 #include <QString>
+#include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace platform {
@@ -17,6 +19,33 @@ private:
     QString message_;
 };
 
+// What an error of the Firebird layer is about beyond the engine's words:
+// the facts the operator's advice is worded from by the front ends. The
+// error's message stays the engine's own, with what the layers add after it.
+struct FbErrorFacts {
+    enum class Kind {
+        None,            // the words tell it all
+        LoginRefused,    // server, user: the server refused the user with the password given
+        FileHeld,        // file, route, localServer: a program of this machine holds the file,
+                         // and attaching through the local server by `route` failed
+        OtherStructure,  // file, found, supported: the file's on-disk structure (ODS) is
+                         // another engine version's ("" where the engine did not say)
+        LockConflict,    // table ("" when unknown), waitLimit: another transaction's
+                         // uncommitted change, waited for up to waitLimit seconds
+    };
+    Kind kind = Kind::None;
+    QString file;
+    QString server;  // the server's host, without the colon
+    QString user;
+    QString route;
+    QString localServer;
+    QString found, supported;
+    QString table;
+    int waitLimit = 0;
+    // FileHeld: what the attempt through the server was about, if anything.
+    std::shared_ptr<const FbErrorFacts> cause;
+};
+
 // An error reported by Firebird (or by this layer while talking to it).
 class FbError : public Error {
 public:
@@ -24,19 +53,28 @@ public:
         : Error(message), code_(code), codes_(std::move(codes))
     {
     }
+    const FbErrorFacts& Facts() const { return facts_; }
+    // The same error, known to be about `facts`.
+    FbError About(FbErrorFacts facts) const
+    {
+        FbError e = *this;
+        e.facts_ = std::move(facts);
+        return e;
+    }
     // First Firebird error code of the status vector (isc_...), 0 when none.
     long Code() const { return code_; }
     // Whether the code is anywhere in the status vector: the first one names
     // the operation ("I/O error during lock"), a later one often the cause.
     bool Has(long code) const { return code_ == code || codes_.contains(code); }
     // The same error told with another text (the row it happened at added).
-    FbError WithMessage(const QString& message) const { return FbError(message, code_, codes_); }
+    FbError WithMessage(const QString& message) const { return FbError(message, code_, codes_).About(facts_); }
     // The same error, with `code` added to its status vector.
-    FbError Adding(long code) const { return FbError(Message(), code_, codes_ + QList<long>{code}); }
+    FbError Adding(long code) const { return FbError(Message(), code_, codes_ + QList<long>{code}).About(facts_); }
 
 private:
     long code_;
     QList<long> codes_;
+    FbErrorFacts facts_;
 };
 
 // An error reported by the ODBC driver manager or driver of the source.
@@ -45,7 +83,16 @@ public:
     using Error::Error;
 };
 
-// The text of any exception, as the operator should read it.
+// The operator's stop reached a statement of the source: the statements of
+// its connection were cancelled (SourceConnection::CancelStatements). It
+// carries no text of its own: the front ends word the stop.
+class Stopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "platform::Stopped"; }
+};
+
+// The message of any exception: a layer's own text for its errors, what()
+// for any other.
 QString ErrorText(const std::exception& e);
 
 }  // namespace platform

@@ -193,6 +193,17 @@ FbError WithoutStatementLayer(const FbError& e)
     return e.Message().startsWith(layer) ? e.WithMessage(e.Message().mid(layer.size())) : e;
 }
 
+// The columns a statement made from them writes, each with its value where
+// that is bound as text.
+StatementColumns WrittenColumns(const BoundStatement& s)
+{
+    StatementColumns written{s.target->table, {}};
+    for (std::size_t i = 0; i < s.Count() && i < s.target->columns.size(); ++i)
+        if (!s.target->columns[i].isEmpty() && s.values[i].kind == ParamKind::Text)
+            written.texts.emplace_back(s.target->columns[i], s.values[i].text);
+    return written;
+}
+
 // The engine's count of a bound text's length is not always the text's own
 // (26 characters were once "actual 24"); the line that names the column
 // gives the length in characters, so the engine's line goes.
@@ -211,7 +222,8 @@ FbError FbQuery::Explained(const FbError& raw) const
         // The database names the row's trouble but not its column: found by
         // putting each value against its column.
         try {
-            const auto target = ColumnsOf(sql_, AllNamed());
+            const auto target =
+                inOrder_.target ? std::optional(WrittenColumns(inOrder_)) : ColumnsOf(sql_, AllNamed());
             if (!target)
                 return e;
             const QHash<QString, ColumnKind> kinds = TextColumns(database_, target->table);
@@ -246,14 +258,11 @@ FbError FbQuery::Explained(const FbError& raw) const
     }
     if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e))
         return e;
-    const QString table = TableOf(sql_);
-    return e.WithMessage(
-        QStringLiteral("Outro programa tem alterações ainda não confirmadas na tabela %1 do Quavino (ou as confirmou "
-                       "enquanto a conversão esperava por elas; o limite de espera é de %2 segundos). Feche o Quavino, "
-                       "ou deixe-o terminar o que está fazendo, e converta de novo.\n%3")
-            .arg(table.isEmpty() ? QStringLiteral("que a conversão usa") : table)
-            .arg(database_->LockTimeout())
-            .arg(e.Message()));
+    FbErrorFacts conflict;
+    conflict.kind = FbErrorFacts::Kind::LockConflict;
+    conflict.table = TableOf(sql_);
+    conflict.waitLimit = database_->LockTimeout();
+    return e.About(conflict);
 }
 
 AttachmentLease FbQuery::Settled() const

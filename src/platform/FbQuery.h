@@ -83,8 +83,9 @@ private:
     FbStatement* Prepare(const AttachmentLease& lease);
     void Run(const AttachmentLease& lease, FbStatement* statement, Firebird::ITransaction* transaction);
     void ExecuteStatement();
-    // The error in the operator's words where it needs them: a change of
-    // another program that the statement waited for in vain names its table.
+    // The error with what it is about where the engine's words are not
+    // enough: a change of another program the statement waited for in vain
+    // (its table and the wait limit), a value its column cannot take.
     FbError Explained(const FbError& e) const;
     int Column(const QString& name) const;
 

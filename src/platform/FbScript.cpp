@@ -62,7 +62,8 @@ void RunScript(FbDatabase& database, const QString& script)
             if (database.DefaultTransaction()->Active())  // the statement may have been a COMMIT itself
                 database.DefaultTransaction()->Commit();
         } catch (const FbError& e) {
-            throw FbError(e.Message() + QStringLiteral("\nInstrução: ") + FirstCharacters(statement, 300), e.Code());
+            throw FbError(e.Message() + QStringLiteral("\nInstrução: ") + FirstCharacters(statement, 300), e.Code())
+                .About(e.Facts());
         }
     }
 }

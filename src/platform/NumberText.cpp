@@ -1,6 +1,12 @@
 #include "platform/NumberText.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/FbError.h"
 
 namespace platform {
 namespace {
@@ -49,6 +55,51 @@ double TextToDouble(QStringView text, bool* ok)
         }
     }
     return text.toDouble(ok);
+}
+
+QString FormatGeneral(double value, QChar decimalSeparator)
+{
+    if (!std::isfinite(value))
+        throw Error(QStringLiteral("O valor %1 não é um número que possa ser gravado.").arg(value));
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // Fifteen significant digits, rounded once by the C library: "d.dddddddddddddde±x".
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    std::string digits;
+    const char* p = buffer;
+    for (; *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    const int exponent = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    QString out;
+    if (value < 0)
+        out += u'-';
+    const QString d = QString::fromLatin1(digits);
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent >= 0) {
+            const qsizetype whole = exponent + 1;
+            out += d.left(whole);
+            if (d.size() < whole)
+                out += QString(whole - d.size(), u'0');
+            if (d.size() > whole)
+                out += decimalSeparator + d.mid(whole);
+        } else {
+            out += u'0';
+            out += decimalSeparator;
+            out += QString(-exponent - 1, u'0') + d;
+        }
+    } else {
+        out += d.left(1);
+        if (d.size() > 1)
+            out += decimalSeparator + d.mid(1);
+        out += u'E' + QString::number(exponent);
+    }
+    return out;
 }
 
 }  // namespace platform

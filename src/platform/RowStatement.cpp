@@ -8,7 +8,6 @@
 
 #include "platform/FbError.h"
 #include "platform/NumberText.h"
-#include "platform/RegionalSettings.h"
 
 namespace platform {
 namespace {
@@ -30,6 +29,7 @@ struct Shape {
     std::vector<QString> columns;
     QString sql;
     std::shared_ptr<std::vector<QString>> parameters;  // one per column, then the key's
+    std::shared_ptr<StatementTarget> target;             // the same, as the columns they fill
 };
 
 template <class Columns>
@@ -53,7 +53,8 @@ const Shape& ShapeOf(bool update, const QString& table, const QString& keyColumn
         if (known.update == update && known.table == table && known.keyColumn == keyColumn &&
             SameColumns(known.columns, columns))
             return known;
-    Shape shape{update, table, keyColumn, {}, {}, std::make_shared<std::vector<QString>>()};
+    Shape shape{update, table, keyColumn, {}, {}, std::make_shared<std::vector<QString>>(),
+                std::make_shared<StatementTarget>(StatementTarget{table.toUpper(), {}})};
     std::vector<QString>& names = *shape.parameters;
     QString assignments, parameters;
     for (const auto& c : columns) {
@@ -68,7 +69,10 @@ const Shape& ShapeOf(bool update, const QString& table, const QString& keyColumn
         shape.columns.push_back(column);
         names.push_back(parameter);
     }
+    // A column's parameter is its name without the qualifier, in upper case.
+    shape.target->columns = names;
     if (update) {
+        shape.target->columns.emplace_back();
         names.push_back(QStringLiteral("CHAVE_") + ParameterOf(keyColumn));
         shape.sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments +
                     QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :") + names.back();
@@ -189,7 +193,7 @@ void RowValues::Add(const QString& column, ParamValue value) { columns_.emplace_
 BoundStatement RowValues::Insert(const QString& table)
 {
     const Shape& shape = ShapeOf(false, table, QString(), columns_);
-    BoundStatement s{shape.sql, shape.parameters, {}};
+    BoundStatement s{shape.sql, shape.parameters, {}, shape.target};
     s.values.reserve(columns_.size());
     for (auto& column : columns_)
         s.values.push_back(std::move(column.second));
@@ -199,7 +203,7 @@ BoundStatement RowValues::Insert(const QString& table)
 BoundStatement RowValues::Update(const QString& table, const QString& keyColumn, const ParamValue& key)
 {
     const Shape& shape = ShapeOf(true, table, keyColumn, columns_);
-    BoundStatement s{shape.sql, shape.parameters, {}};
+    BoundStatement s{shape.sql, shape.parameters, {}, shape.target};
     s.values.reserve(columns_.size() + 1);
     for (auto& column : columns_)
         s.values.push_back(std::move(column.second));

@@ -17,6 +17,15 @@
 
 namespace platform {
 
+// What a statement made from its columns writes: its table and the column
+// each of its values goes to.
+struct StatementTarget {
+    QString table;  // upper case
+    // One per value, upper case and without a qualifier; empty for a value
+    // that fills no column (the key an UPDATE finds its row by).
+    std::vector<QString> columns;
+};
+
 struct BoundStatement {
     QString sql;
     // Each parameter's name (upper case, no colon), in the order the
@@ -24,6 +33,10 @@ struct BoundStatement {
     // binds them by position. Rows of one shape share one list of names.
     std::shared_ptr<const std::vector<QString>> names;
     std::vector<ParamValue> values;
+    // Set where the statement was made from its columns (RowValues, the
+    // engine's descriptions), shared as the names are; nothing for a text
+    // written by hand.
+    std::shared_ptr<const StatementTarget> target = nullptr;
 
     // A statement written by hand and its values, by name.
     static BoundStatement Of(const QString& sql, std::initializer_list<std::pair<QString, ParamValue>> values);

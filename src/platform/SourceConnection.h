@@ -68,7 +68,7 @@ public:
     // alongside it, that wait on the server now are cancelled (SQLCancel), a
     // query waiting for the rows its reader reads ahead gives up at once, and
     // until ResumeStatements every query of the connection fails at its next
-    // step; each of them by RunStopped. A reader the driver does not let go
+    // step; each of them by Stopped. A reader the driver does not let go
     // of (a server gone silent never answers the cancel) is left in the
     // driver with its statement, which it frees once the driver lets go:
     // the stop does not wait for it.

@@ -20,7 +20,6 @@
 #include "platform/SourceText.h"
 #include "platform/StatementTrace.h"
 #include "platform/ThreadName.h"
-#include "platform/Ui.h"
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must speak UTF-16");
 
@@ -60,7 +59,7 @@ bool EhHora(int tipo) { return tipo == SQL_TYPE_TIME || tipo == SQL_TIME; }
 [[noreturn]] void FalhaDaOrigem(const SourceConnection& conexao, const QString& erro)
 {
     if (conexao.StatementsCancelled())
-        throw RunStopped();
+        throw Stopped();
     throw SourceError(erro);
 }
 
@@ -183,7 +182,7 @@ const QString& SourceQuery::ValorDoParametro(const QString& nome, std::size_t po
 void* SourceQuery::Run(const QString& sql)
 {
     if (connection_->StatementsCancelled())
-        throw RunStopped();
+        throw Stopped();
     CheckAlone(sql);
     SQLHANDLE conexao = connection_->Handle();
     const std::lock_guard<std::mutex> vez(connection_->driver_);
@@ -234,7 +233,7 @@ struct SourceQuery::Ligacao {
 void* SourceQuery::RunPrepared(const QString& sql)
 {
     if (connection_->StatementsCancelled())
-        throw RunStopped();
+        throw Stopped();
     CheckAlone(sql);
     SQLHANDLE conexao = connection_->Handle();
     if (preparada_ && preparadaSql_ != sql)
@@ -536,7 +535,7 @@ bool SourceQuery::FetchRow(Linha& linha)
     const auto parado = [&] { return connection_->StatementsCancelled(); };
     if (parado()) {
         eof_ = true;
-        throw RunStopped();
+        throw Stopped();
     }
     if (leitura_) {
         Leitura& l = *leitura_;
@@ -548,7 +547,7 @@ bool SourceQuery::FetchRow(Linha& linha)
         }
         if (parado()) {
             eof_ = true;
-            throw RunStopped();
+            throw Stopped();
         }
         if (!l.fila.empty()) {
             linha = std::move(l.fila.front());

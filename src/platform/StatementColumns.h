@@ -1,7 +1,9 @@
 #pragma once
 // Which column each value of an INSERT or UPDATE goes to, read back from the
 // statement's text: what lets an error the database gives for a whole row
-// (a value too long, a character the column cannot hold) name the column.
+// (a value too long, a character the column cannot hold) name the column of
+// a statement written by hand (one made from its columns carries them:
+// BoundStatement::target).
 #include <QHash>
 #include <QString>
 #include <optional>

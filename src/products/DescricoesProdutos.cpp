@@ -41,7 +41,7 @@ const TConsulta& ConsultaTributos()
     return c;
 }
 
-QString SituacaoTributaria(const QString& Valor, const platform::RegionalSettings&)
+QString SituacaoTributaria(const QString& Valor, const regional::RegionalSettings&)
 {
     const QString Situacao = TConversao::Apara(Valor);
     if (Situacao == QLatin1StringView(kSituacaoCsosn))

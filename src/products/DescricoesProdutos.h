@@ -20,4 +20,4 @@ const TDescricaoLinhas& LinhasDetalhes();
 
 // A tax situation as PRODUTO keeps it: "500" is "060" (the CSOSN goes to the
 // detail row); any other is trimmed and zero-filled to 3, blank is empty.
-QString SituacaoTributaria(const QString& Valor, const platform::RegionalSettings& Regionais);
+QString SituacaoTributaria(const QString& Valor, const regional::RegionalSettings& Regionais);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/MotorLinhas.h"
-#include "platform/RegionalSettings.h"
+#include "core/RegionalSettings.h"
 #include "products/DescricoesProdutos.h"
 #include "products/LiteraisColuna.h"
 
@@ -290,7 +290,7 @@ void TConverteProduto::GravaInventa(const QString& sCodProduto, double sPrecoCus
     QAuxiliar->SetSQL(QStringLiteral(
         "Insert Into inventa (codempresa, datainv, documento, processado, codgrade, codcausa, codprod, precocusto) "
         "Values ('00', :Data, '1', 'N', '0000', '001', :pCodProd, :pPrecoCusto)"));
-    QAuxiliar->SetParamDate(QStringLiteral("Data"), platform::Today().startOfDay());
+    QAuxiliar->SetParamDate(QStringLiteral("Data"), regional::Today().startOfDay());
     QAuxiliar->SetParamText(QStringLiteral("pCodProd"), FCodProd);
     QAuxiliar->SetParamNumber(QStringLiteral("pPrecoCusto"), sPrecoCusto);
     QAuxiliar->ExecSQL();

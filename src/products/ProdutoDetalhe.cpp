@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/RegionalSettings.h"
+#include "core/RegionalSettings.h"
 #include "products/LiteraisColuna.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "products/DescricoesProdutos.h"
 
 using namespace platform;
+using namespace ui;
 
 SourceQuery& TClassPreencheDadosProdutos::BuscaProdutosBDOrigem(SourceQuery& qryBusca)
 {

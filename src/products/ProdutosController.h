@@ -11,7 +11,7 @@
 #include "platform/FbDatabase.h"
 #include "platform/SourceConnection.h"
 #include "platform/SourceQuery.h"
-#include "platform/Ui.h"
+#include "core/Ui.h"
 #include "products/EstoqueInicial.h"
 #include "core/ListaParametros.h"
 
@@ -24,7 +24,7 @@ public:
     QString BuscaCodBarra(const QString& CodProduto, platform::SourceConnection& DbOrigem);
     // ConverteEstoque "S" (exactly) posts every row's opening stock.
     void PreencheDadosProdutos(platform::SourceConnection& DbOrigem, platform::FbDatabase& DbDestino,
-                               platform::Gauge& Barra, platform::Label& lblInfo, const QString& ConverteEstoque);
+                               ui::Gauge& Barra, ui::Label& lblInfo, const QString& ConverteEstoque);
     // Opening-stock movements of an earlier run to delete together with the
     // product tables' clearing (the operator agreed to replace them).
     void SetEstoqueASubstituir(const TEstoqueInicialAnterior& Anterior) { FEstoqueASubstituir = Anterior; }

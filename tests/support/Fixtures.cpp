@@ -42,8 +42,8 @@ QStringList RecordingUi::Messages() const
     for (const Event& e : events)
         if (e.kind == Kind::Message)
             out << QStringLiteral("%1: %2")
-                       .arg(QChar(e.message == platform::MessageKind::Information ? u'I'
-                                  : e.message == platform::MessageKind::Warning   ? u'W'
+                       .arg(QChar(e.message == ui::MessageKind::Information ? u'I'
+                                  : e.message == ui::MessageKind::Warning   ? u'W'
                                                                                  : u'E'))
                        .arg(e.text);
     return out;

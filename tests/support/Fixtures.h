@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "core/Execucao.h"
+#include "core/RegionalSettings.h"
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
-#include "platform/RegionalSettings.h"
 #include "platform/SourceConnection.h"
-#include "platform/Ui.h"
 #include "shell/execucao/ListaParametros.h"
 #include "support/LoopbackServer.h"
 
@@ -38,7 +38,7 @@ QString SchemaText(const QString& file);  // a file of schema
 // Runs the run on `db` with other regional settings and puts the previous ones back.
 class RegionalScope {
 public:
-    RegionalScope(platform::FbDatabase& db, platform::RegionalSettings settings)
+    RegionalScope(platform::FbDatabase& db, regional::RegionalSettings settings)
         : run_(Execucao(db)), saved_(run_.Regionais)
     {
         run_.Regionais = std::move(settings);
@@ -49,21 +49,21 @@ public:
 
 private:
     TExecucao& run_;
-    platform::RegionalSettings saved_;
+    regional::RegionalSettings saved_;
 };
 
 // Records, in order, everything a run shows; answers every box with OK and
 // every question with `resposta` ("Não" unless a test says otherwise). Made
 // on a database, it is the front end of the run on that database while it
 // lives; otherwise only a gauge and a label.
-class RecordingUi final : public platform::Gauge, public platform::Label, public platform::Application {
+class RecordingUi final : public ui::Gauge, public ui::Label, public ui::Application {
 public:
     enum class Kind { Max, Progress, Caption, Message, Pump };
     struct Event {
         Kind kind;
         int value = 0;
         QString text;
-        platform::MessageKind message = platform::MessageKind::Information;
+        ui::MessageKind message = ui::MessageKind::Information;
     };
 
     RecordingUi() = default;
@@ -75,7 +75,7 @@ public:
     void SetProgress(int v) override { progress = v; events.push_back({Kind::Progress, v, {}, {}}); }
     QString Caption() const override { return caption; }
     void SetCaption(const QString& t) override { caption = t; events.push_back({Kind::Caption, 0, t, {}}); }
-    void ShowMessage(platform::MessageKind k, const QString& t) override
+    void ShowMessage(ui::MessageKind k, const QString& t) override
     {
         events.push_back({Kind::Message, 0, t, k});
         if (onMessage)
@@ -104,7 +104,7 @@ public:
     QStringList perguntas;
     bool resposta = false;
     std::function<void()> onPump;
-    std::function<void(platform::MessageKind, const QString&)> onMessage;
+    std::function<void(ui::MessageKind, const QString&)> onMessage;
 
 private:
     std::optional<TFrenteDaExecucao> frente_;

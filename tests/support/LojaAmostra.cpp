@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "SampleData.h"
-#include "platform/RegionalSettings.h"
+#include "core/RegionalSettings.h"
 #include "shell/execucao/ClassesConversaoController.h"
 #include "shell/execucao/TabelasConversao.h"
 
@@ -28,7 +28,7 @@ QString SemHoje(QString texto)
 {
     // Only where the date stands alone: inside a longer run of digits (a
     // phone number, a tax number) the same digits are no date.
-    const QDate hoje = platform::Today();
+    const QDate hoje = regional::Today();
     for (const char* forma : {"dd.MM.yyyy", "dd/MM/yyyy", "ddMMyyyy", "yyyy-MM-dd"})
         texto.replace(QRegularExpression(QStringLiteral("(?<![0-9])%1(?![0-9])")
                                              .arg(QRegularExpression::escape(hoje.toString(QString::fromLatin1(forma))))),

@@ -30,6 +30,7 @@
 #include "shell/execucao/EstruturaExigida.h"
 
 using namespace platform;
+using namespace ui;
 
 namespace {
 
@@ -166,7 +167,7 @@ public:
             return;
         c_.FExecucao = &Execucao(Banco);
         if (!c_.FExecucao->Frente)
-            if (auto* Frente = dynamic_cast<platform::Application*>(&Barra)) {
+            if (auto* Frente = dynamic_cast<ui::Application*>(&Barra)) {
                 c_.FExecucao->Frente = Frente;
                 PelaBarra_ = true;
             }
@@ -188,9 +189,9 @@ private:
     bool PelaBarra_ = false;
 };
 
-platform::Application& TClassesConversaoController::App() const
+ui::Application& TClassesConversaoController::App() const
 {
-    return FExecucao ? FExecucao->App() : platform::StandardErrorApp();
+    return FExecucao ? FExecucao->App() : ui::StandardErrorApp();
 }
 
 // The Telmora connection of the run, reachable by CancelaOperacao while this
@@ -383,13 +384,13 @@ void TClassesConversaoController::PreparaConversao(const TListaParametros& MPara
         CopiaPeloMotor(App(), BDDestino, Copia, FRelatorio.Copia, Barra, lblInfo,
                        QStringLiteral("Fazendo a cópia de segurança do Quavino..."));
         lblInfo.SetCaption(QString());
-    } catch (const RunStopped&) {
+    } catch (const platform::Stopped&) {
         throw;
     } catch (const std::exception& e) {
         throw platform::Error(QStringLiteral("Não foi possível fazer a cópia de segurança do Quavino em %1; nenhuma "
                                              "tabela foi apagada.\n")
                                   .arg(Copia) +
-                              ErrorText(e));
+                              ui::ErrorText(e));
     }
 }
 
@@ -492,7 +493,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         Barra.SetProgress(0);
     } catch (const std::exception& e) {
         // A stop that cancelled a statement reads as any other stop.
-        QString motivo = FbDatabase::Cancelled(e) ? QString::fromUtf8(RunStopped().what()) : ErrorText(e);
+        QString motivo = FbDatabase::Cancelled(e) ? QString::fromUtf8(RunStopped().what()) : ui::ErrorText(e);
         const bool Caiu = FbDatabase::ConnectionLost(e);
         if (Caiu)
             motivo = QStringLiteral("A conexão com o Quavino caiu no meio da conversão (o servidor Firebird parou ou a "
@@ -505,7 +506,7 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
             // Without a connection there is nothing to undo: the server drops
             // what was not committed.
             if (!Caiu)
-                motivo += kQuebraLinha + QStringLiteral("A transação não pôde ser desfeita: ") + ErrorText(falha);
+                motivo += kQuebraLinha + QStringLiteral("A transação não pôde ser desfeita: ") + ui::ErrorText(falha);
         }
         // The tables done before the failure stay converted: they are checked.
         if (!Caiu)
@@ -538,7 +539,7 @@ void TClassesConversaoController::Confere(std::optional<TConferencia>& Conferenc
         // What could not be read back is said; the run's own outcome stands.
         if (!FRelatorio.Tabelas.empty())
             FRelatorio.Tabelas.back().Diferencas.push_back(
-                {QString(), QString(), QStringLiteral("a conferência não pôde ser feita: ") + ErrorText(e)});
+                {QString(), QString(), QStringLiteral("a conferência não pôde ser feita: ") + ui::ErrorText(e)});
     }
     Conferencia.reset();
     if (FRegistro)
@@ -562,7 +563,7 @@ namespace {
 // made) and renamed once whole, so that nothing half-made is ever at
 // `Destino`. Empty text when it is there; otherwise why not (the copy is
 // removed either way).
-QString GuardaCopia(platform::Application& Frente, const QString& Copia, const QString& Destino, Gauge& Barra,
+QString GuardaCopia(ui::Application& Frente, const QString& Copia, const QString& Destino, Gauge& Barra,
                     Label& lblInfo)
 {
     if (RenameInPlace(Copia, Destino))
@@ -575,7 +576,7 @@ QString GuardaCopia(platform::Application& Frente, const QString& Copia, const Q
         if (!RenameInPlace(Parcial, Destino))
             Falha = QStringLiteral("já existe um arquivo com esse nome");
     } catch (const std::exception& e) {
-        Falha = ErrorText(e);
+        Falha = ui::ErrorText(e);
     }
     lblInfo.SetCaption(QString());
     QFile::remove(Parcial);
@@ -621,7 +622,7 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
             ConfereModoBackup(BDDestino);
         ApagaSobrasDeSimulacao(Arquivo);
     } catch (const std::exception& e) {
-        return Falha(ErrorText(e));
+        return Falha(ui::ErrorText(e));
     }
     const QString Copia = NomeSimulacao(Arquivo, QDateTime::currentDateTime());
     // Both ways of the rehearsal's copy write the file's bytes once.
@@ -644,11 +645,11 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
                              .arg(QDir::toNativeSeparators(Onde.path)));
         else
             CopiaTravada(App(), BDDestino, Onde.path, Copia, Barra, lblInfo, Texto);
-    } catch (const RunStopped&) {
+    } catch (const platform::Stopped&) {
         return Falha(QString::fromUtf8(RunStopped().what()));
     } catch (const std::exception& e) {
         return Falha(FbDatabase::Cancelled(e) ? QString::fromUtf8(RunStopped().what())
-                                              : QStringLiteral("a cópia do Quavino não pôde ser feita: ") + ErrorText(e));
+                                              : QStringLiteral("a cópia do Quavino não pôde ser feita: ") + ui::ErrorText(e));
     }
     lblInfo.SetCaption(QString());
 
@@ -670,7 +671,7 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
             Transacao.StartTransaction();
             Result = FEfetuaConversao(MParams, BDOrigem, Ensaio, Transacao, Barra, lblInfo);
         } catch (const std::exception& e) {
-            Falha(ErrorText(e));
+            Falha(ui::ErrorText(e));
         }
         FFazCopia = FazCopia;
         FSimulacaoDe.clear();

@@ -13,10 +13,10 @@
 #include "core/Execucao.h"
 #include "core/RelatorioConversao.h"
 
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
 #include "platform/SourceConnection.h"
-#include "platform/Ui.h"
 #include "products/EstoqueInicial.h"
 #include "shell/execucao/Conferencia.h"
 #include "shell/execucao/ListaParametros.h"
@@ -28,7 +28,7 @@ public:
     // True when every selected table was converted and the transaction committed.
     bool FEfetuaConversao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
                           platform::FbDatabase& BDDestino, platform::FbTransaction& Transacao,
-                          platform::Gauge& Barra, platform::Label& lblInfo);
+                          ui::Gauge& Barra, ui::Label& lblInfo);
 
     // The rehearsal: the whole run, as chosen, into a copy of the Quavino
     // file made next to it, then the report; no row of the file changes.
@@ -37,7 +37,7 @@ public:
     // whole; empty: the copy is removed. BDDestino is the real file,
     // attached as for a run. True when the rehearsed run succeeded.
     bool FEfetuaSimulacao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
-                          platform::FbDatabase& BDDestino, platform::Gauge& Barra, platform::Label& lblInfo,
+                          platform::FbDatabase& BDDestino, ui::Gauge& Barra, ui::Label& lblInfo,
                           const QString& Manter = {});
     // The name of the rehearsal's copy of `Arquivo` made at `Quando`:
     // "<name>-simulacao-<yyyyMMdd-HHmmss>.<extension>" next to it, numbered
@@ -89,31 +89,31 @@ private:
     friend const std::vector<TTabelaConversao>& TabelasConversao();
 
     void PConverteCidades(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
-                          platform::Gauge& Barra, platform::Label& lblInfo);
+                          ui::Gauge& Barra, ui::Label& lblInfo);
     void PConverteClientes(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
-                           platform::Gauge& Barra, platform::Label& lblInfo);
+                           ui::Gauge& Barra, ui::Label& lblInfo);
     void PConverteFornecedores(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
-                               platform::Gauge& Barra, platform::Label& lblInfo);
+                               ui::Gauge& Barra, ui::Label& lblInfo);
     void PConverteClassificacaoFiscal(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
-                                      platform::Gauge& Barra, platform::Label& lblInfo);
+                                      ui::Gauge& Barra, ui::Label& lblInfo);
     void PConverteFabricantes(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
-                              platform::Gauge& Barra, platform::Label& lblInfo);
+                              ui::Gauge& Barra, ui::Label& lblInfo);
     void PConverteFamilias(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
-                           platform::Gauge& Barra, platform::Label& lblInfo);
+                           ui::Gauge& Barra, ui::Label& lblInfo);
     void PConverteGruposProdutos(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
-                                 platform::Gauge& Barra, platform::Label& lblInfo);
+                                 ui::Gauge& Barra, ui::Label& lblInfo);
     void PConverteProdutos(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
-                           platform::Gauge& Barra, platform::Label& lblInfo, const QString& ConverteEstoque);
+                           ui::Gauge& Barra, ui::Label& lblInfo, const QString& ConverteEstoque);
     // The products' entry in the run's table: PConverteProdutos with the
     // run's "CONVERTEESTOQUE".
     void PConverteProdutosDaLista(platform::SourceConnection& BDOrigem, platform::FbDatabase& BDQuavino,
-                                  platform::Gauge& Barra, platform::Label& lblInfo);
+                                  ui::Gauge& Barra, ui::Label& lblInfo);
 
     // Refuses the run, before anything is emptied, when a database lacks
     // what the selection needs; then makes the safety copy if asked, with
     // the label saying so and the window kept alive meanwhile.
     void PreparaConversao(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
-                          platform::FbDatabase& BDDestino, platform::Gauge& Barra, platform::Label& lblInfo);
+                          platform::FbDatabase& BDDestino, ui::Gauge& Barra, ui::Label& lblInfo);
 
     // A Quavino file left in physical backup mode: put back when the copy of
     // a run of ours was cut off half-way (its partial backup beside the file
@@ -124,11 +124,11 @@ private:
     // Stops the run, before anything is emptied, when the operator does not
     // agree to what it found: other programs on the file, earlier opening stock.
     void ConfereUsoEEstoque(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
-                            platform::FbDatabase& BDDestino, platform::Label& lblInfo);
+                            platform::FbDatabase& BDDestino, ui::Label& lblInfo);
 
     // The run's closing message: a box, or (SetMensagemNoRelatorio) only the
     // report, which already holds it, and the log.
-    void Anuncia(platform::MessageKind Tipo, const QString& Texto);
+    void Anuncia(ui::MessageKind Tipo, const QString& Texto);
     // Reads back what the run wrote and puts the differences in the report.
     void Confere(std::optional<TConferencia>& Conferencia, platform::FbDatabase& BDDestino);
 
@@ -150,7 +150,7 @@ private:
     TRegistroConversao* FRegistro = nullptr;  // the run's log while it runs
     // The state of the run under way (of the first database it works on).
     TExecucao* FExecucao = nullptr;
-    platform::Application& App() const;
+    ui::Application& App() const;
     std::optional<TEstoqueInicialAnterior> FEstoqueASubstituir;
     TRelatorioConversao FRelatorio;
 };

@@ -232,7 +232,7 @@ void TConferencia::ConfereAmostra(FbDatabase& Banco, const DaTabela& D, TTabelaR
             } catch (const std::exception& e) {
                 T.Diferencas.push_back({L.Codigo, QString(),
                                         QStringLiteral("a linha gravada em %1 não pôde ser conferida: %2")
-                                            .arg(R.Tabela, platform::ErrorText(e))});
+                                            .arg(R.Tabela, ui::ErrorText(e))});
             }
         }
         if (Comparada)
@@ -308,7 +308,7 @@ void TConferencia::Confere(FbDatabase& Banco, TRelatorioConversao& Relatorio)
             ConfereAmostra(Banco, D, T);
         } catch (const std::exception& e) {
             T.Diferencas.push_back({QString(), QString(),
-                                    QStringLiteral("a conferência não pôde ser feita: ") + platform::ErrorText(e)});
+                                    QStringLiteral("a conferência não pôde ser feita: ") + ui::ErrorText(e)});
         }
     }
     FbQuery Fim(&Banco);

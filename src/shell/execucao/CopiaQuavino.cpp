@@ -15,6 +15,7 @@
 #include "platform/FileAccess.h"
 
 using namespace platform;
+using namespace ui;
 
 namespace {
 
@@ -31,7 +32,7 @@ int PercentualCopia(qint64 Tamanho, const QString& Copia)
 
 }  // namespace
 
-void CopiaPeloMotor(platform::Application& Frente, const FbDatabase& BDDestino, const QString& Copia, QString& Feita, Gauge& Barra, Label& lblInfo,
+void CopiaPeloMotor(ui::Application& Frente, const FbDatabase& BDDestino, const QString& Copia, QString& Feita, Gauge& Barra, Label& lblInfo,
                     const QString& Texto)
 {
     const FbDatabase::Location Onde = FbDatabase::Locate(BDDestino.DatabaseName());
@@ -98,7 +99,7 @@ void CopiaPeloMotor(platform::Application& Frente, const FbDatabase& BDDestino, 
         std::rethrow_exception(Falha);
 }
 
-void CopiaBytes(platform::Application& Frente, const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo, const QString& Texto)
+void CopiaBytes(ui::Application& Frente, const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo, const QString& Texto)
 {
     QFile De(Origem), Para(Copia);
     if (!De.open(QIODevice::ReadOnly))
@@ -158,7 +159,7 @@ void ExecutaNoQuavino(FbDatabase& Banco, const QString& Sql)
 
 }  // namespace
 
-void CopiaTravada(platform::Application& Frente, FbDatabase& Banco, const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo,
+void CopiaTravada(ui::Application& Frente, FbDatabase& Banco, const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo,
                   const QString& Texto)
 {
     ExecutaNoQuavino(Banco, QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
@@ -181,7 +182,7 @@ void CopiaTravada(platform::Application& Frente, FbDatabase& Banco, const QStrin
                                              "gravam vai para %1.delta) e a trava não pôde ser encerrada agora; a "
                                              "próxima conversão ou simulação a encerra. ")
                                   .arg(Origem) +
-                              ErrorText(e));
+                              ui::ErrorText(e));
     }
     Banco.SetCancellable(true);
     if (Falha)

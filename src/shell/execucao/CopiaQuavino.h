@@ -9,19 +9,19 @@
 // file itself does not give.
 #include <QString>
 
+#include "core/Ui.h"
 #include "platform/FbDatabase.h"
-#include "platform/Ui.h"
 
 // The engine copies `Banco`'s file into `Copia` on a helper thread while the
 // window's messages are processed. For a file on another machine the label
 // counts seconds instead of a percent. `Feita` names what was made (the copy,
 // or the backup file on a server), also when a stop came after it ended.
-void CopiaPeloMotor(platform::Application& Frente, const platform::FbDatabase& Banco, const QString& Copia, QString& Feita, platform::Gauge& Barra,
-                    platform::Label& lblInfo, const QString& Texto);
+void CopiaPeloMotor(ui::Application& Frente, const platform::FbDatabase& Banco, const QString& Copia, QString& Feita, ui::Gauge& Barra,
+                    ui::Label& lblInfo, const QString& Texto);
 
 // The bytes of `Origem` into `Copia` (which must not exist), a few megabytes
 // at a time. Raises a platform::Error on a read or write that fails.
-void CopiaBytes(platform::Application& Frente, const QString& Origem, const QString& Copia, platform::Gauge& Barra, platform::Label& lblInfo,
+void CopiaBytes(ui::Application& Frente, const QString& Origem, const QString& Copia, ui::Gauge& Barra, ui::Label& lblInfo,
                 const QString& Texto);
 
 // The bytes of `Banco`'s local file `Origem` into `Copia` while the file is
@@ -33,5 +33,5 @@ void CopiaBytes(platform::Application& Frente, const QString& Origem, const QStr
 // (a stop included); a lock left by a process that was killed is ended by the
 // next run (TClassesConversaoController::ConfereModoBackup). Commits the
 // default transaction of `Banco`.
-void CopiaTravada(platform::Application& Frente, platform::FbDatabase& Banco, const QString& Origem, const QString& Copia, platform::Gauge& Barra,
-                  platform::Label& lblInfo, const QString& Texto);
+void CopiaTravada(ui::Application& Frente, platform::FbDatabase& Banco, const QString& Origem, const QString& Copia, ui::Gauge& Barra,
+                  ui::Label& lblInfo, const QString& Texto);

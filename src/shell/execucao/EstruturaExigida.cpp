@@ -93,11 +93,11 @@ QStringList FaltasNaEstrutura(const TListaParametros& MParams, SourceConnection&
             for (const QString& c : q.FieldNames())
                 Tem << c.toUpper();
             q.Close();
-        } catch (const platform::RunStopped&) {
+        } catch (const platform::Stopped&) {
             throw;  // the operator's stop is no missing table
         } catch (const std::exception& erro) {
             Faltas << QStringLiteral("Telmora: a tabela %1 não pôde ser lida (%2)")
-                          .arg(t.Tabela, ErrorText(erro).simplified());
+                          .arg(t.Tabela, ui::ErrorText(erro).simplified());
             continue;
         }
         for (const QString& c : t.Colunas)

@@ -82,14 +82,14 @@ void TRegistroConversao::Escreve(const QString& Texto)
 
 namespace {
 
-QString Prefixo(platform::MessageKind Tipo)
+QString Prefixo(ui::MessageKind Tipo)
 {
     switch (Tipo) {
-    case platform::MessageKind::Information:
+    case ui::MessageKind::Information:
         return QStringLiteral("Mensagem (informação): ");
-    case platform::MessageKind::Warning:
+    case ui::MessageKind::Warning:
         return QStringLiteral("Mensagem (aviso): ");
-    case platform::MessageKind::Error:
+    case ui::MessageKind::Error:
         break;
     }
     return QStringLiteral("Mensagem (erro): ");
@@ -97,7 +97,7 @@ QString Prefixo(platform::MessageKind Tipo)
 
 }  // namespace
 
-void TRegistroConversao::EscreveMensagem(platform::MessageKind Tipo, const QString& Texto)
+void TRegistroConversao::EscreveMensagem(ui::MessageKind Tipo, const QString& Texto)
 {
     Escreve(Prefixo(Tipo) + Texto);
 }
@@ -110,13 +110,13 @@ TMensagensRegistradas::TMensagensRegistradas(TRegistroConversao& Registro, TExec
 
 TMensagensRegistradas::~TMensagensRegistradas() { Execucao_.Frente = Frente_; }
 
-void TMensagensRegistradas::ShowMessage(platform::MessageKind Tipo, const QString& Texto)
+void TMensagensRegistradas::ShowMessage(ui::MessageKind Tipo, const QString& Texto)
 {
     Registro_.EscreveMensagem(Tipo, Texto);
     Anterior_.ShowMessage(Tipo, Texto);
 }
 
-void TMensagensRegistradas::ShowPassedOver(platform::MessageKind Tipo, const QString& Texto)
+void TMensagensRegistradas::ShowPassedOver(ui::MessageKind Tipo, const QString& Texto)
 {
     Registro_.EscreveMensagem(Tipo, Texto);
     Anterior_.ShowPassedOver(Tipo, Texto);

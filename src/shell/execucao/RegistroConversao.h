@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "core/Execucao.h"
-#include "platform/Ui.h"
+#include "core/Ui.h"
 
 class TRegistroConversao {
 public:
@@ -38,7 +38,7 @@ public:
 
     // A message shown (or, in a window that shows it otherwise, given) to
     // the operator, with its kind.
-    void EscreveMensagem(platform::MessageKind Tipo, const QString& Texto);
+    void EscreveMensagem(ui::MessageKind Tipo, const QString& Texto);
 
     // A line added to a log already closed (what happened after its run).
     static void Acrescenta(const QString& Arquivo, const QString& Texto);
@@ -50,7 +50,7 @@ private:
 
 // While a run lasts, every message the front end shows and every question
 // with its answer also goes into the run's log.
-class TMensagensRegistradas final : public platform::Application {
+class TMensagensRegistradas final : public ui::Application {
 public:
     // Stands in for the run's front end until destroyed, and hands every
     // message and question on to it.
@@ -59,14 +59,14 @@ public:
     TMensagensRegistradas(const TMensagensRegistradas&) = delete;
     TMensagensRegistradas& operator=(const TMensagensRegistradas&) = delete;
 
-    void ShowMessage(platform::MessageKind Tipo, const QString& Texto) override;
-    void ShowPassedOver(platform::MessageKind Tipo, const QString& Texto) override;
+    void ShowMessage(ui::MessageKind Tipo, const QString& Texto) override;
+    void ShowPassedOver(ui::MessageKind Tipo, const QString& Texto) override;
     void ProcessMessages() override;
     bool Confirm(const QString& Texto) override;
 
 private:
     TRegistroConversao& Registro_;
     TExecucao& Execucao_;
-    platform::Application* Frente_;  // the run's own, given back at the end
-    platform::Application& Anterior_;
+    ui::Application* Frente_;  // the run's own, given back at the end
+    ui::Application& Anterior_;
 };

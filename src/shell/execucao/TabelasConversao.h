@@ -16,9 +16,11 @@
 class TClassesConversaoController;
 namespace platform {
 class FbDatabase;
+class SourceConnection;
+}
+namespace ui {
 class Gauge;
 class Label;
-class SourceConnection;
 }
 
 // A table and the columns a step reads or writes in it ("" for the table alone).
@@ -42,7 +44,7 @@ struct TNecessidades {
 
 struct TTabelaConversao {
     using Leitor = void (TClassesConversaoController::*)(platform::SourceConnection&, platform::FbDatabase&,
-                                                         platform::Gauge&, platform::Label&);
+                                                         ui::Gauge&, ui::Label&);
     QString Chave;                    // its key in the parameter list and the operator's ticks, its name in --tables
     int Linha;                        // the place of its bare line in the parameter list
     const char* Caixa;                // the window's check box for it (its object name)

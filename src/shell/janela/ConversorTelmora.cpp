@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "platform/FbError.h"
-#include "platform/RegionalSettings.h"
 #include "platform/Terminal.h"
+#include "platform/TimeZone.h"
 #include "shell/janela/Estilo.h"
 #include "shell/janela/TelaPrincipal.h"
 
@@ -27,7 +27,7 @@ public:
         try {
             return QApplication::notify(Destino, Evento);
         } catch (const std::exception& e) {
-            QMessageBox::critical(activeWindow(), QStringLiteral("Erro"), platform::ErrorText(e));
+            QMessageBox::critical(activeWindow(), QStringLiteral("Erro"), ui::ErrorText(e));
         }
         return false;
     }
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     try {
         AplicaEstiloTurquoiseGray(Aplicacao);
     } catch (const std::exception& e) {
-        QMessageBox::critical(FPrincipal, QStringLiteral("Erro"), platform::ErrorText(e));
+        QMessageBox::critical(FPrincipal, QStringLiteral("Erro"), ui::ErrorText(e));
     }
     FPrincipal->show();
     if (Captura > 0) {

@@ -10,18 +10,18 @@
 
 namespace {
 
-void PreparaCaixa(QMessageBox& caixa, platform::MessageKind Tipo, const QString& Texto)
+void PreparaCaixa(QMessageBox& caixa, ui::MessageKind Tipo, const QString& Texto)
 {
     switch (Tipo) {
-    case platform::MessageKind::Information:
+    case ui::MessageKind::Information:
         caixa.setIcon(QMessageBox::Information);
         caixa.setWindowTitle(QStringLiteral("Informação"));
         break;
-    case platform::MessageKind::Warning:
+    case ui::MessageKind::Warning:
         caixa.setIcon(QMessageBox::Warning);
         caixa.setWindowTitle(QStringLiteral("Aviso"));
         break;
-    case platform::MessageKind::Error:
+    case ui::MessageKind::Error:
         caixa.setIcon(QMessageBox::Critical);
         caixa.setWindowTitle(QStringLiteral("Erro"));
         break;
@@ -32,14 +32,14 @@ void PreparaCaixa(QMessageBox& caixa, platform::MessageKind Tipo, const QString&
 
 }  // namespace
 
-void TDialogosQt::Mensagem(QWidget* Dono, platform::MessageKind Tipo, const QString& Texto)
+void TDialogosQt::Mensagem(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto)
 {
     QMessageBox caixa(Dono);
     PreparaCaixa(caixa, Tipo, Texto);
     caixa.exec();
 }
 
-bool TDialogosQt::MensagemRepetida(QWidget* Dono, platform::MessageKind Tipo, const QString& Texto)
+bool TDialogosQt::MensagemRepetida(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto)
 {
     QMessageBox caixa(Dono);
     PreparaCaixa(caixa, Tipo, Texto);

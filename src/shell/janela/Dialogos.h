@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/RelatorioConversao.h"
-#include "platform/Ui.h"
+#include "core/Ui.h"
 
 class QWidget;
 
@@ -15,7 +15,7 @@ class TDialogos {
 public:
     virtual ~TDialogos() = default;
     // Returns when the operator has pressed OK.
-    virtual void Mensagem(QWidget* Dono, platform::MessageKind Tipo, const QString& Texto) = 0;
+    virtual void Mensagem(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto) = 0;
     // True when the operator answers "Sim".
     virtual bool Pergunta(QWidget* Dono, const QString& Texto) = 0;
     // The chosen file's full path, or empty text when the operator cancels.
@@ -24,7 +24,7 @@ public:
     virtual void Resultado(QWidget* Dono, const TRelatorioConversao& Relatorio) = 0;
     // A refused row or a failure passed over during a run, with a "do not
     // show again in this run" tick: true when the operator ticked it.
-    virtual bool MensagemRepetida(QWidget* Dono, platform::MessageKind Tipo, const QString& Texto) = 0;
+    virtual bool MensagemRepetida(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto) = 0;
     // A password typed in a masked field, after the text; nothing when the
     // operator cancels.
     virtual std::optional<QString> PedeSenha(QWidget* Dono, const QString& Texto) = 0;
@@ -33,11 +33,11 @@ public:
 // The real dialogs of Qt Widgets.
 class TDialogosQt final : public TDialogos {
 public:
-    void Mensagem(QWidget* Dono, platform::MessageKind Tipo, const QString& Texto) override;
+    void Mensagem(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto) override;
     bool Pergunta(QWidget* Dono, const QString& Texto) override;
     QString EscolheArquivo(QWidget* Dono, const QString& PastaInicial) override;
     void Resultado(QWidget* Dono, const TRelatorioConversao& Relatorio) override;
-    bool MensagemRepetida(QWidget* Dono, platform::MessageKind Tipo, const QString& Texto) override;
+    bool MensagemRepetida(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto) override;
     std::optional<QString> PedeSenha(QWidget* Dono, const QString& Texto) override;
 };
 

@@ -6,7 +6,7 @@
 
 #include "shell/janela/WidgetsProgresso.h"
 
-TFrenteRemota::TFrenteRemota(platform::Application& Janela, TBarra& Barra, TRotuloInfo& Rotulo)
+TFrenteRemota::TFrenteRemota(ui::Application& Janela, TBarra& Barra, TRotuloInfo& Rotulo)
     : FJanela(Janela), FBarra(Barra), FRotulo(Rotulo), FMaximo(Barra.MaxValue()), FProgresso(Barra.Progress()),
       FTexto(Rotulo.Caption())
 {
@@ -82,12 +82,12 @@ void TFrenteRemota::NaJanela(const std::function<void()>& Faz)
         QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
 }
 
-void TFrenteRemota::ShowMessage(platform::MessageKind Tipo, const QString& Texto)
+void TFrenteRemota::ShowMessage(ui::MessageKind Tipo, const QString& Texto)
 {
     NaJanela([&] { FJanela.ShowMessage(Tipo, Texto); });
 }
 
-void TFrenteRemota::ShowPassedOver(platform::MessageKind Tipo, const QString& Texto)
+void TFrenteRemota::ShowPassedOver(ui::MessageKind Tipo, const QString& Texto)
 {
     NaJanela([&] { FJanela.ShowPassedOver(Tipo, Texto); });
 }
@@ -125,5 +125,5 @@ void TFrenteRemota::ProcessMessages()
         }
     }
     if (FParar.exchange(false))
-        throw platform::RunStopped();
+        throw ui::RunStopped();
 }

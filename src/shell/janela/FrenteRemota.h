@@ -14,15 +14,15 @@
 #include <functional>
 #include <mutex>
 
-#include "platform/Ui.h"
+#include "core/Ui.h"
 
 class TBarra;
 class TRotuloInfo;
 
-class TFrenteRemota final : public QObject, public platform::Gauge, public platform::Label, public platform::Application {
+class TFrenteRemota final : public QObject, public ui::Gauge, public ui::Label, public ui::Application {
 public:
     // Made on the window's thread; `Janela` shows the boxes there.
-    TFrenteRemota(platform::Application& Janela, TBarra& Barra, TRotuloInfo& Rotulo);
+    TFrenteRemota(ui::Application& Janela, TBarra& Barra, TRotuloInfo& Rotulo);
 
     int MaxValue() const override;
     void SetMaxValue(int Valor) override;
@@ -32,13 +32,13 @@ public:
     QString Caption() const override;
     void SetCaption(const QString& Texto) override;
 
-    void ShowMessage(platform::MessageKind Tipo, const QString& Texto) override;
-    void ShowPassedOver(platform::MessageKind Tipo, const QString& Texto) override;
+    void ShowMessage(ui::MessageKind Tipo, const QString& Texto) override;
+    void ShowPassedOver(ui::MessageKind Tipo, const QString& Texto) override;
     bool Confirm(const QString& Texto) override;
     // The window handles what is pending (what the run showed, what the
     // operator did meanwhile) while the run waits: at a step of its own
     // (a new text, a new maximum), and every hundredth of a second in
-    // between, never once a row. Then raises platform::RunStopped once a
+    // between, never once a row. Then raises ui::RunStopped once a
     // stop was asked (see Para).
     void ProcessMessages() override;
 
@@ -55,7 +55,7 @@ private:
     // Runs `Faz` on the window's thread and waits for it (a box, a question).
     void NaJanela(const std::function<void()>& Faz);
 
-    platform::Application& FJanela;
+    ui::Application& FJanela;
     TBarra& FBarra;
     TRotuloInfo& FRotulo;
     mutable std::mutex FTrava;

@@ -33,7 +33,7 @@
 #include "shell/janela/Estilo.h"
 #include "shell/janela/FrenteRemota.h"
 
-using platform::MessageKind;
+using ui::MessageKind;
 
 namespace {
 
@@ -365,7 +365,7 @@ void TFPrincipal::ProcessMessages()
     if (FInterromper) {
         // Stops the run at this row; the run rolls back to its last commit.
         FInterromper = false;
-        throw platform::RunStopped();
+        throw ui::RunStopped();
     }
 }
 
@@ -373,7 +373,7 @@ bool TFPrincipal::Confirm(const QString& Texto) { return FDialogos->Pergunta(thi
 
 void TFPrincipal::ExibeErro(const std::exception& Erro)
 {
-    FDialogos->Mensagem(this, MessageKind::Error, platform::ErrorText(Erro));
+    FDialogos->Mensagem(this, MessageKind::Error, ui::ErrorText(Erro));
 }
 
 void TFPrincipal::AbreOrigemSemTravar(const QString& StringConexao)
@@ -404,7 +404,7 @@ void TFPrincipal::btnConectarClick()
     try {
         AbreOrigemSemTravar(MontaStringConexao(FConfiguracao, dados));
     } catch (const std::exception& e) {
-        falha = platform::ErrorText(e);
+        falha = ui::ErrorText(e);
     }
     unsetCursor();
     lblInfo->SetCaption(QString());
@@ -449,7 +449,7 @@ void TFPrincipal::btnAbrirClick()
     } catch (const std::exception& e) {
         if (platform::FbDatabase::HeldByAnotherProgram(e))
             FDialogos->Mensagem(this, MessageKind::Error,
-                                platform::ErrorText(e) +
+                                ui::ErrorText(e) +
                                     QStringLiteral("\nO servidor Firebird desta máquina que a janela usa é o da "
                                                    "configuração Servidor da seção [Destino] do arquivo de "
                                                    "configurações."));
@@ -471,7 +471,7 @@ void TFPrincipal::ConectaQuavino()
             if (!platform::FbDatabase::LoginRefused(e))
                 throw;
             const std::optional<QString> Senha = FDialogos->PedeSenha(
-                this, platform::ErrorText(e) + QStringLiteral("\n\nSenha do usuário SYSDBA nesse servidor:"));
+                this, ui::ErrorText(e) + QStringLiteral("\n\nSenha do usuário SYSDBA nesse servidor:"));
             if (!Senha)
                 throw;
             ibdQuavino.SetPassword(*Senha);

@@ -13,7 +13,7 @@
 #include "platform/FbDatabase.h"
 #include "platform/FbTransaction.h"
 #include "platform/SourceConnection.h"
-#include "platform/Ui.h"
+#include "core/Ui.h"
 #include "shell/execucao/ConexaoOrigem.h"
 #include "shell/janela/Dialogos.h"
 #include "shell/execucao/ListaParametros.h"
@@ -29,7 +29,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TFPrincipal final : public QWidget, public platform::Application {
+class TFPrincipal final : public QWidget, public ui::Application {
     Q_OBJECT
 public:
     // Dialogos: the window's dialogs (the real ones when null); Configuracao:
@@ -43,11 +43,11 @@ public:
     void HabilitaBotoes();
     void DesabilitaBotoes();
 
-    // platform::Application: the readers' message boxes and message pump.
-    void ShowMessage(platform::MessageKind Tipo, const QString& Texto) override;
+    // ui::Application: the readers' message boxes and message pump.
+    void ShowMessage(ui::MessageKind Tipo, const QString& Texto) override;
     // With the box's "Não mostrar de novo nesta conversão" ticked once, the
     // rest of the run's go to its report only.
-    void ShowPassedOver(platform::MessageKind Tipo, const QString& Texto) override;
+    void ShowPassedOver(ui::MessageKind Tipo, const QString& Texto) override;
     void ProcessMessages() override;
     bool Confirm(const QString& Texto) override;
 

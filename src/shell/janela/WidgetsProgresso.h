@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "platform/Ui.h"
+#include "core/Ui.h"
 
-class TBarra final : public QProgressBar, public platform::Gauge {
+class TBarra final : public QProgressBar, public ui::Gauge {
 public:
     explicit TBarra(QWidget* Pai);
     int MaxValue() const override { return FMaximo; }
@@ -21,7 +21,7 @@ private:
     QLabel* FRotuloRitmo = nullptr;
 };
 
-class TRotuloInfo final : public QLabel, public platform::Label {
+class TRotuloInfo final : public QLabel, public ui::Label {
     Q_OBJECT
 public:
     explicit TRotuloInfo(QWidget* Pai) : QLabel(Pai) {}

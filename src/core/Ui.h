@@ -4,9 +4,11 @@
 // window messages. The window implements them with widgets, the command line
 // with the terminal, the tests by recording what was shown.
 #include <QString>
-#include <stdexcept>
+#include <exception>
 
-namespace platform {
+#include "platform/FbError.h"
+
+namespace ui {
 
 class Gauge {
 public:
@@ -58,10 +60,17 @@ public:
 Application& StandardErrorApp();
 
 // What a front end's message pump raises when the operator stops a run; the
-// run rolls back and reports it like any other error.
-class RunStopped : public std::runtime_error {
+// run rolls back and reports it like any other error. It is a stop as the
+// source layer raises one (platform::Stopped), so that one catch takes both.
+class RunStopped : public platform::Stopped {
 public:
-    RunStopped() : std::runtime_error("Conversão interrompida pelo operador.") {}
+    const char* what() const noexcept override { return "Conversão interrompida pelo operador."; }
 };
 
-}  // namespace platform
+// The text of any exception, as the operator should read it: a stop of
+// either kind reads as RunStopped, an error of the Firebird layer with the
+// advice its facts call for ahead of the engine's words, any other error as
+// its layer words it.
+QString ErrorText(const std::exception& e);
+
+}  // namespace ui

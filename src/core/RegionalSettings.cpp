@@ -1,16 +1,11 @@
-#include "platform/RegionalSettings.h"
+#include "core/RegionalSettings.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <charconv>
-#include <ctime>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
-#include "platform/FbError.h"
-
-namespace platform {
+namespace regional {
 
 QDate Today()
 {
@@ -30,14 +25,6 @@ QDate Today()
     known.from = known.date.startOfDay().toMSecsSinceEpoch();
     known.to = known.date.addDays(1).startOfDay().toMSecsSinceEpoch();
     return known.date;
-}
-
-void PinLocalTimeZone()
-{
-    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime"))) {
-        qputenv("TZ", ":/etc/localtime");
-        tzset();
-    }
 }
 
 QString FormatDate(const QString& format, const QDate& date, QChar separator)
@@ -75,51 +62,6 @@ QString FormatDate(const QString& format, const QDate& date, QChar separator)
         i += run;
     }
     last = {format, separator, date, out};
-    return out;
-}
-
-QString FormatGeneral(double value, QChar decimalSeparator)
-{
-    if (!std::isfinite(value))
-        throw Error(QStringLiteral("O valor %1 não é um número que possa ser gravado.").arg(value));
-    if (value == 0)
-        return QStringLiteral("0");
-
-    // Fifteen significant digits, rounded once by the C library: "d.dddddddddddddde±x".
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    std::string digits;
-    const char* p = buffer;
-    for (; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
-    const int exponent = std::atoi(p + 1);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
-    QString out;
-    if (value < 0)
-        out += u'-';
-    const QString d = QString::fromLatin1(digits);
-    if (exponent >= -5 && exponent < 15) {
-        if (exponent >= 0) {
-            const qsizetype whole = exponent + 1;
-            out += d.left(whole);
-            if (d.size() < whole)
-                out += QString(whole - d.size(), u'0');
-            if (d.size() > whole)
-                out += decimalSeparator + d.mid(whole);
-        } else {
-            out += u'0';
-            out += decimalSeparator;
-            out += QString(-exponent - 1, u'0') + d;
-        }
-    } else {
-        out += d.left(1);
-        if (d.size() > 1)
-            out += decimalSeparator + d.mid(1);
-        out += u'E' + QString::number(exponent);
-    }
     return out;
 }
 
@@ -176,4 +118,4 @@ std::optional<QDate> DateFromSerial(double serial)
     return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::trunc(serial)));
 }
 
-}  // namespace platform
+}  // namespace regional

@@ -1,0 +1,3 @@
+#pragma once
+// The regional settings moved to core; a suite that still names them here reaches them.
+#include "core/RegionalSettings.h"
