@@ -68,7 +68,8 @@ struct Bancos {
 // Converts the selected tables as "Converter" does (with the check after
 // the run, unless BENCH_SEM_CONFERENCIA is set, and the Telmora rows read
 // ahead by a thread of their own, unless BENCH_SEM_LEITOR is set, and the
-// rows' inserts written behind by another, unless BENCH_SEM_ESCRITA is set:
+// rows' inserts written behind by another, unless BENCH_SEM_ESCRITA is set,
+// through a server in blocks of rows as BENCH_BLOCOS says (see below):
 // what each costs or gains is the difference); the seconds it took. Raises
 // with the run's own message when the run fails.
 inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
@@ -83,6 +84,12 @@ inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
     controlador.SetConferencia(qEnvironmentVariableIsEmpty("BENCH_SEM_CONFERENCIA"));
     b.source.SetReadAhead(qEnvironmentVariableIsEmpty("BENCH_SEM_LEITOR"));
     b.target.SetWriteBehind(qEnvironmentVariableIsEmpty("BENCH_SEM_ESCRITA"));
+    // Through a server the rows go in blocks only across a network, unless
+    // BENCH_BLOCOS says "sempre" or "nunca".
+    const QByteArray blocos = qgetenv("BENCH_BLOCOS");
+    b.target.SetRowBlocks(blocos == "sempre"  ? platform::FbDatabase::BlockMode::Always
+                          : blocos == "nunca" ? platform::FbDatabase::BlockMode::Never
+                                              : platform::FbDatabase::BlockMode::AcrossNetwork);
     if (!controlador.FEfetuaConversao(params, b.source, b.target, b.transaction, ui, ui))
         throw std::runtime_error("conversion failed: " + ui.last.toStdString());
     return timer.nsecsElapsed() / 1e9;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <optional>
@@ -262,6 +263,10 @@ TEST(ServidorFirebird, TheServerStoppingMidRunEndsTheRunAndLosesNoCommittedTable
         std::optional<ErpAberto> erp(std::in_place, servidor, q.path);
         q.db.Connect();
         ASSERT_TRUE(q.db.ThroughServer());
+        // One row to a round trip, whatever this machine's loopback takes:
+        // the row the server stops at is the row named (in blocks, the
+        // block's first row is: see Blocos.*).
+        q.db.SetRowBlocks(platform::FbDatabase::BlockMode::Never);
         int insercoes = 0;
         q.db.Trace().Set([&](platform::StatementSide lado, const QString& texto) {
             if (lado == platform::StatementSide::Target &&
@@ -431,4 +436,167 @@ TEST(ServidorFirebird, ARehearsalLeavesTheBackupHistoryAsItWasAndTheSafetyCopyIs
     EXPECT_EQ(q.Committed(historico), (Linhas{{QStringLiteral("1")}}));
     EXPECT_TRUE(real.Relatorio().ComoTexto().contains(QStringLiteral("registrado no histórico de backups do Quavino")))
         << real.Relatorio().ComoTexto().toStdString();
+}
+
+// --- Rows in blocks -------------------------------------------------------------
+//
+// Across a network the rows written behind go to the server several to a
+// round trip, as one EXECUTE BLOCK; on this loopback they do so only when
+// asked (BlockMode::Always), which is what these tests do.
+
+namespace {
+
+using BlockMode = platform::FbDatabase::BlockMode;
+
+// Customers converted through a server that holds the file, rows in blocks
+// or one at a time: the operator's messages, and the statements run on
+// Quavino meanwhile.
+struct ClientesViaServidor {
+    QStringList mensagens;
+    long long execucoes = 0;
+    Linhas clientes;
+    Linhas cidades;
+};
+
+ClientesViaServidor ConverteClientes(TelmoraDb& t, BlockMode modo, const std::function<void(ServidorFirebird&)>& durante = {},
+                                     int paraNoRegistro = 0)
+{
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    EntregaAoServidor(q, servidor);
+    std::optional<ErpAberto> erp(std::in_place, servidor, q.path);
+    q.db.Connect();
+    EXPECT_TRUE(q.db.ThroughServer());
+    q.db.SetRowBlocks(modo);
+    int insercoes = 0;
+    if (durante)
+        q.db.Trace().Set([&](platform::StatementSide lado, const QString& texto) {
+            if (lado == platform::StatementSide::Target && texto.startsWith(u"INSERT INTO CLIENTE", Qt::CaseInsensitive) &&
+                ++insercoes == 50)
+                durante(servidor);
+        });
+    RecordingUi ui(q.db);
+    // The operator's stop, asked while the customers' row `paraNoRegistro` is cleaned.
+    int bombeadas = 0;
+    if (paraNoRegistro > 0)
+        ui.onPump = [&] {
+            if (ui.caption.startsWith(u"Convertendo Clientes") && ++bombeadas == paraNoRegistro)
+                throw ui::RunStopped();
+        };
+    TSelecaoTabelas s;
+    s.Marca(Parametro::Cidades);
+    s.Marca(Parametro::Clientes);
+    const long long antes = q.db.StatementsExecuted();
+    ConverteDe(t.connection, q, ui, s);
+    q.db.Trace().Set({});
+    ClientesViaServidor r{ui.Messages(), q.db.StatementsExecuted() - antes, {}, {}};
+    q.db.Disconnect();
+    erp.reset();
+    r.clientes = q.Committed(QStringLiteral("SELECT CODCLIENTE, NOME, DT_NASCIMENTO FROM CLIENTE ORDER BY CODCLIENTE"));
+    r.cidades = q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES"));
+    return r;
+}
+
+}  // namespace
+
+TEST(Blocos, CustomersInBlocksAreStoredAsOneAtATimeWithFewerRoundTrips)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 30);
+    sample::AddPartners(t.path, 200, 0, 30);
+    const ClientesViaServidor umAUm = ConverteClientes(t, BlockMode::Never);
+    const ClientesViaServidor emBlocos = ConverteClientes(t, BlockMode::Always);
+    ASSERT_EQ(umAUm.clientes.size(), 200u) << umAUm.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(emBlocos.clientes, umAUm.clientes);
+    EXPECT_EQ(emBlocos.mensagens, umAUm.mensagens);
+    // A block takes rows of the same statements only, and the customers'
+    // inserts name the dates they hold: their blocks are short.
+    EXPECT_LT(emBlocos.execucoes * 10, umAUm.execucoes * 9)
+        << emBlocos.execucoes << " statements in blocks, " << umAUm.execucoes << " one at a time";
+}
+
+// The whole sample shop in blocks: every table as the embedded engine
+// stores it (the products' blocks hold each product's stock movement, the
+// product and its detail, in their order, and the triggers run for each).
+TEST(Blocos, AWholeShopInBlocksWritesTheSameRowsAsEmbedded)
+{
+    TelmoraDb t;
+    QuavinoDb direto;
+    ASSERT_NO_FATAL_FAILURE(LojaConvertidaDoSqlite(t, direto));
+    // The statements a whole run sends through the server, each table
+    // compared with the embedded engine's.
+    const auto viaServidor = [&](BlockMode modo) {
+        ServidorFirebird servidor;
+        QuavinoDb q;
+        EntregaAoServidor(q, servidor);
+        ErpAberto erp(servidor, q.path);
+        q.db.Connect();
+        q.db.SetRowBlocks(modo);
+        RecordingUi ui(q.db);
+        const long long antes = q.db.StatementsExecuted();
+        EXPECT_TRUE(ConverteDe(t.connection, q, ui, Tudo())) << ui.Messages().join(u'\n').toStdString();
+        const long long execucoes = q.db.StatementsExecuted() - antes;
+        for (const char* tabela : kTabelasQuavino)
+            EXPECT_EQ(Ordenadas(q, tabela), Ordenadas(direto, tabela)) << tabela;
+        return execucoes;
+    };
+    const long long emBlocos = viaServidor(BlockMode::Always);
+    const long long umAUm = viaServidor(BlockMode::Never);
+    EXPECT_LT(emBlocos * 10, umAUm * 8) << emBlocos << " statements in blocks, " << umAUm << " one at a time";
+}
+
+// A customer Quavino refuses (a code already taken) wherever it falls in
+// its block: the run stops with the words, and names the row, that it
+// gives one row at a time, and the table is left empty.
+TEST(Blocos, ARefusedCustomerAnywhereInABlockStopsTheRunAsOneAtATime)
+{
+    for (const int repetido : {2, 8, 9, 16, 17, 40}) {
+        SCOPED_TRACE(repetido);
+        TelmoraDb t;
+        sample::AddCities(t.path, 30);
+        sample::AddPartners(t.path, 60, 0, 30);
+        t.Exec(QStringLiteral("UPDATE TBL_CLIENTE SET CLIENTE = (SELECT CLIENTE FROM TBL_CLIENTE ORDER BY rowid LIMIT 1) "
+                              "WHERE rowid = (SELECT rowid FROM TBL_CLIENTE ORDER BY rowid LIMIT 1 OFFSET %1)")
+                   .arg(repetido - 1));
+        const ClientesViaServidor umAUm = ConverteClientes(t, BlockMode::Never);
+        const ClientesViaServidor emBlocos = ConverteClientes(t, BlockMode::Always);
+        ASSERT_EQ(umAUm.mensagens.size(), 1);
+        EXPECT_TRUE(umAUm.mensagens[0].contains(QStringLiteral("registro %1 de 60").arg(repetido)))
+            << umAUm.mensagens[0].toStdString();
+        EXPECT_EQ(emBlocos.mensagens, umAUm.mensagens);
+        EXPECT_TRUE(emBlocos.clientes.empty());
+    }
+}
+
+// The server stops while the customers go in blocks: the run ends with the
+// lost connection's words, naming a row no later than the one being sent,
+// and the cities committed before stay.
+TEST(Blocos, TheServerStoppingDuringABlockEndsTheRunAndKeepsWhatWasCommitted)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 30);
+    sample::AddPartners(t.path, 200, 0, 30);
+    const ClientesViaServidor r = ConverteClientes(t, BlockMode::Always, [](ServidorFirebird& s) { s.Para(); });
+    ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(r.mensagens[0].startsWith(kErro + QStringLiteral("A conexão com o Quavino caiu no meio da conversão")))
+        << r.mensagens[0].toStdString();
+    const QRegularExpressionMatch registro =
+        QRegularExpression(QStringLiteral("registro (\\d+) de 200")).match(r.mensagens[0]);
+    ASSERT_TRUE(registro.hasMatch()) << r.mensagens[0].toStdString();
+    EXPECT_LE(registro.captured(1).toInt(), 50);
+    EXPECT_TRUE(r.clientes.empty());
+    EXPECT_EQ(r.cidades, (Linhas{{QStringLiteral("30")}}));
+}
+
+// The operator stops the run while customers go in blocks: the stop's own
+// words, the customers' table left empty, the cities kept.
+TEST(Blocos, TheOperatorsStopDuringTheBlocksRollsBackAsOneAtATime)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 30);
+    sample::AddPartners(t.path, 200, 0, 30);
+    const ClientesViaServidor r = ConverteClientes(t, BlockMode::Always, {}, 120);
+    EXPECT_EQ(r.mensagens, QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
+    EXPECT_TRUE(r.clientes.empty());
+    EXPECT_EQ(r.cidades, (Linhas{{QStringLiteral("30")}}));
 }

@@ -35,6 +35,8 @@ public:
     bool IsCommit() const;
     bool IsRollback() const;
     const std::vector<QString>& ParamNames() const { return parsed_.params; }
+    // The text as prepared, its parameters as "?" markers (see ParsedSql).
+    const ParsedSql& Parsed() const { return parsed_; }
     bool RepeatsAName() const { return repeatsAName_; }
 
     // Fills the input message from the values bound by name (missing ones are

@@ -44,6 +44,7 @@ ParsedSql ParseNamedParameters(const QString& sql)
             while (j < n && IsIdentifierChar(sql[j]))
                 ++j;
             out.params.push_back(sql.mid(i + 1, j - i - 1).toUpper());
+            out.markers.push_back(out.text.size());
             out.text += u'?';
             i = j;
         } else {

@@ -12,6 +12,7 @@ namespace platform {
 struct ParsedSql {
     QString text;
     std::vector<QString> params;
+    std::vector<qsizetype> markers;  // where each "?" stands in `text`, in the order of `params`
 };
 ParsedSql ParseNamedParameters(const QString& sql);
 

@@ -22,9 +22,12 @@ public:
 
     // Lets the layout go and keeps the room, for the next row.
     void Clear();
+    // Whether both rows were laid out alike (one statement's same layout).
+    bool SameLayout(const RowMessage& other) const { return metadata_ == other.metadata_; }
 
 private:
     friend class FbStatement;
+    friend class RowBlocks;
     // Held (its count raised): a statement drops its oldest layouts, and a
     // row laid out in one may still wait to be run.
     Firebird::IMessageMetadata* metadata_ = nullptr;

@@ -52,6 +52,9 @@ WriteBehind::WriteBehind(FbDatabase& database)
     // on the caller's thread, with the row they belong to: not again when
     // one runs again.
     query_->observed_ = false;
+    if (database_.WritesInBlocks())
+        blocks_ = std::make_unique<RowBlocks>(database_.Encoding());
+
     database_.behind_ = this;
     thread_ = std::thread([this] { Run(); });
 }
@@ -69,6 +72,8 @@ WriteBehind::~WriteBehind()
         // What was not run goes, its statements freed holding the attachment.
         const AttachmentLease lease = database_.Quieted();
         queue_.clear();
+        if (blocks_)
+            blocks_->Free(lease);
     }
     query_.reset();
 }
@@ -265,35 +270,112 @@ void WriteBehind::Run()
             return;
         Item item = std::move(queue_.front());
         queue_.pop_front();
+        std::vector<Item> group;
+        group.push_back(std::move(item));
+        if (blocks_) {
+            std::vector<Item> more = BlockAfter(group.front());
+            for (Item& m : more)
+                group.push_back(std::move(m));
+        }
         gate_.writerHolds = true;
         lock.unlock();
-        bool ok = true;
+        // How many of the group ran, from its first.
+        std::size_t ran = 0;
         {
             const AttachmentLease lease(database_, false);
             try {
-                database_.Trace().Notify(StatementSide::Target, item.statement.sql);
-                item.ahead.prepared->Execute(lease, lease.EnsureTransaction(), item.ahead.message);
+                for (const Item& g : group)
+                    database_.Trace().Notify(StatementSide::Target, g.statement.sql);
+                bool inBlock = false;
+                if (group.size() > 1) {
+                    std::vector<RowBlocks::Row> rows;
+                    for (const Item& g : group)
+                        rows.push_back({g.ahead.prepared.get(), &g.ahead.message});
+                    inBlock = blocks_->Execute(lease, lease.EnsureTransaction(), rows.data(), rows.size());
+                }
+                if (inBlock) {
+                    ran = group.size();
+                } else {
+                    for (; ran < group.size(); ++ran)
+                        group[ran].ahead.prepared->Execute(lease, lease.EnsureTransaction(), group[ran].ahead.message);
+                }
             } catch (...) {
-                // Run again on the caller's thread, which says why.
-                ok = false;
+                // Run again on the caller's thread, which says why; of a
+                // block, none ran.
             }
             // A statement the cache has let go of is freed here, holding the
             // attachment.
-            item.ahead.prepared.reset();
+            for (Item& g : group)
+                g.ahead.prepared.reset();
         }
         lock.lock();
         gate_.writerHolds = false;
-        if (!ok) {
+        if (ran < group.size()) {
+            Item& first = group[ran];
             failed_ = true;
-            failedStatement_ = std::move(item.statement);
-            failedRow_ = item.row;
-            failedKey_ = item.key;
+            failedStatement_ = std::move(first.statement);
+            failedRow_ = first.row;
+            failedKey_ = first.key;
+            // What followed it waits again, in its order, to run after it.
+            for (std::size_t i = group.size(); i-- > ran + 1;)
+                queue_.push_front(std::move(group[i]));
+            group.resize(ran + 1);
         }
-        spent_.push_back(std::move(item));
+        for (Item& g : group)
+            spent_.push_back(std::move(g));
         if ((callerWaits_ == Waits::Stillness && Still()) ||
             (callerWaits_ == Waits::Room && (failed_ || queue_.size() <= kCapacity / 2)))
             gate_.toCaller.notify_one();
     }
+}
+
+std::vector<WriteBehind::Item> WriteBehind::BlockAfter(const Item& first)
+{
+    // A block takes the statements of whole source rows (a product's stock
+    // movement, the product, its detail), as many rows as a power of two,
+    // each row with the same statements as the first: so a table's blocks
+    // repeat a few sequences, each made once.
+    std::vector<const Item*> items{&first};
+    for (std::size_t i = 0; i < queue_.size() && items.size() < 64; ++i)
+        items.push_back(&queue_[i]);
+    // Where each row's statements start; the last row seen may not be whole yet.
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 1; i < items.size(); ++i)
+        if (items[i]->row != items[i - 1]->row)
+            starts.push_back(i);
+    const std::size_t whole = starts.size() - 1;  // rows known whole: a later row has begun
+    const std::size_t width = (whole > 0 ? starts[1] : items.size());
+    const auto sameAsFirst = [&](std::size_t r) {
+        if (starts[r + 1] - starts[r] != width)
+            return false;
+        for (std::size_t j = 0; j < width; ++j) {
+            const Item& a = *items[j];
+            const Item& b = *items[starts[r] + j];
+            if (a.ahead.prepared != b.ahead.prepared || !a.ahead.message.SameLayout(b.ahead.message))
+                return false;
+        }
+        return true;
+    };
+    std::size_t rows = 0;
+    while (rows < whole && sameAsFirst(rows))
+        ++rows;
+    std::size_t take = 1;
+    while (take * 2 <= rows)
+        take *= 2;
+    std::vector<RowBlocks::Row> candidates;
+    for (std::size_t i = 0; i < std::min(items.size(), take * width); ++i)
+        candidates.push_back({items[i]->ahead.prepared.get(), &items[i]->ahead.message});
+    // Fewer rows when the block would grow too large.
+    const std::size_t fits = rows == 0 ? 1 : blocks_->Size(candidates.data(), candidates.size());
+    while (take > 1 && take * width > fits)
+        take /= 2;
+    const std::size_t n = rows == 0 || take * width < 2 ? 1 : take * width;
+    std::vector<Item> more;
+    for (std::size_t i = 1; i < n; ++i) {
+        more.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+    }
+    return more;
 }
 
 }  // namespace platform

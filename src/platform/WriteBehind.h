@@ -19,6 +19,9 @@
 //    again, DeferredRowFailure carries its error and the row it came from;
 //    what came after it is dropped, as the run ends there and is undone.
 //  - a rollback drops what was not yet run: it would undo it anyway.
+// Through a server, rows of one statement that wait together go as one block
+// (RowBlocks), one round trip for them all; a block that fails has written
+// nothing, and stops the writer at its first row as a row that fails does.
 // One caller thread; every other use of the database from other threads is
 // unchanged (CancelOperation needs no lease).
 #include <QString>
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "platform/AttachmentLease.h"
+#include "platform/RowBlocks.h"
 #include "platform/RowMessage.h"
 #include "platform/RowStatement.h"
 
@@ -113,6 +117,9 @@ private:
     void WaitStill(std::unique_lock<std::mutex>& lock);
     void Run();
     bool Still() const { return !gate_.writerHolds && (queue_.empty() || failed_); }
+    // Under the gate's lock: the rows after `first` at the queue's front
+    // that go in one block with it, taken off the queue.
+    std::vector<Item> BlockAfter(const Item& first);
 
     FbDatabase& database_;
     // The database's: its lock guards the queue below too.
@@ -120,6 +127,8 @@ private:
     // The query that runs a failure again, and what followed it, on the
     // caller's thread.
     std::unique_ptr<FbQuery> query_;
+    // The writer's blocks of rows, through a server; none embedded.
+    std::unique_ptr<RowBlocks> blocks_;
     // Messages whose rows have run, their room kept for the next rows (the
     // caller's thread only).
     std::vector<RowMessage> rooms_;
