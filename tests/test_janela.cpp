@@ -767,6 +767,26 @@ TEST_F(Janela, ConverterWithoutAFileOrWithAnUnreachableOne)
     EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("W: Não foi possível se conectar ao Banco de Dados!")));
 }
 
+// With no table ticked, neither "Converter" nor "Simular" runs: nothing is
+// emptied, copied or reported as a success.
+TEST_F(Janela, NoTableTickedIsRefusedBeforeAnythingRuns)
+{
+    InsereCidades(2);
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00009', 'Antiga', 'MG');"));
+    Conecta();
+    Abre(q.path);
+    for (QPushButton* botao : {w->btnConverter, w->btnSimular}) {
+        SCOPED_TRACE(botao->objectName().toStdString());
+        d.mensagens.clear();
+        d.perguntas.clear();
+        botao->click();
+        EXPECT_EQ(d.mensagens, QStringList{"W: Marque ao menos uma tabela"});
+        EXPECT_TRUE(d.perguntas.isEmpty());
+        EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}}));
+        EXPECT_EQ(EstadoDe(*w), kConectada);
+    }
+}
+
 TEST_F(Janela, AFullRunOfCities)
 {
     InsereCidades(3);

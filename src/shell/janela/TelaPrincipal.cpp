@@ -487,6 +487,16 @@ bool TFPrincipal::VerificaCaminhoBDVazio()
     return true;
 }
 
+bool TFPrincipal::VerificaTabelasMarcadas()
+{
+    for (const QCheckBox* Caixa : FCaixasTabelas)
+        if (Caixa->isChecked())
+            return false;
+    // A run of no table would empty nothing and say it ended well.
+    FDialogos->Mensagem(this, MessageKind::Warning, QStringLiteral("Marque ao menos uma tabela"));
+    return true;
+}
+
 bool TFPrincipal::VerificaConexaoBD()
 {
     if (ibdQuavino.TestConnected())
@@ -515,7 +525,7 @@ void TFPrincipal::btnSimularClick() { Executa(true); }
 void TFPrincipal::Executa(bool Simula)
 {
     try {
-        if (VerificaCaminhoBDVazio() || VerificaConexaoBD())
+        if (VerificaCaminhoBDVazio() || VerificaConexaoBD() || VerificaTabelasMarcadas())
             return;
     } catch (const std::exception& e) {
         ExibeErro(e);

@@ -117,6 +117,8 @@ private:
     void MontaTela();
     bool VerificaCaminhoBDVazio();
     bool VerificaConexaoBD();
+    // Warns and answers true when no table is ticked.
+    bool VerificaTabelasMarcadas();
     void pIniciaListaParametros(TListaParametros& MParams);
     void pCarregaParametros(TListaParametros& MParams);
     // Logs in once on a helper thread while the window keeps painting, then
