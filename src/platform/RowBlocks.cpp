@@ -35,9 +35,9 @@ RowBlocks::~RowBlocks()
     // lost) is only let go.
     for (auto& [signature, block] : blocks_)
         Release(block, nullptr);
-    for (auto& [key, shape] : shapes_)
-        if (key.second)
-            key.second->release();
+    for (auto& [metadata, shape] : shapes_)
+        if (metadata)
+            metadata->release();
 }
 
 void RowBlocks::Release(Block& block, const AttachmentLease* lease)
@@ -65,15 +65,18 @@ void RowBlocks::Free(const AttachmentLease& lease)
         Release(block, &lease);
     blocks_.clear();
     refused_.clear();
-    for (auto& [key, shape] : shapes_)
-        if (key.second)
-            key.second->release();
+    for (auto& [metadata, shape] : shapes_)
+        if (metadata)
+            metadata->release();
     shapes_.clear();
 }
 
 const RowBlocks::Shape& RowBlocks::ShapeOf(const Row& row)
 {
-    const auto key = std::make_pair(row.statement->Parsed().text, row.message->metadata_);
+    // A layout is made by one statement for its own parameters, and held
+    // here: it names the statement and the layout both, found without
+    // comparing the statement's text row after row.
+    IMessageMetadata* const key = row.message->metadata_;
     if (const auto it = shapes_.find(key); it != shapes_.end())
         return it->second;
     Shape shape;
@@ -170,7 +173,6 @@ RowBlocks::Block* RowBlocks::Make(const AttachmentLease& lease, ITransaction* tr
         Release(oldest->second, &lease);
         blocks_.erase(oldest);
     }
-    ++made_;
     QStringList inputs;
     QString body;
     unsigned next = 0;

@@ -81,11 +81,11 @@ private:
     void Release(Block& block, const AttachmentLease* lease);
 
     TextEncoding encoding_;
-    // By the statement's text and the row's layout (its metadata, held).
-    std::map<std::pair<QString, Firebird::IMessageMetadata*>, Shape> shapes_;
+    // By the row's layout (its metadata, held), which is its statement's own.
+    std::map<Firebird::IMessageMetadata*, Shape> shapes_;
     std::map<Signature, Block> blocks_;
     std::set<Signature> refused_;
-    unsigned long long uses_ = 0, made_ = 0;
+    unsigned long long uses_ = 0;
     std::vector<unsigned char> buffer_;
 };
 
