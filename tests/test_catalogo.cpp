@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
 
 #include "catalogue/ClassificacaoFiscalController.h"
+#include "core/RelatorioConversao.h"
+#include "shell/execucao/ClassesConversaoController.h"
 #include "support/Fixtures.h"
 
 using namespace testsupport;
@@ -160,8 +165,16 @@ TEST(FabricantesFamilias, ARefusedRowIsShownSkippedAndTheRunSucceeds)
         t.Insert(QString::fromLatin1(k.origem), {QString::fromLatin1(k.colunaCodigo), "DESCRICAO"}, linhas);
         QuavinoDb q;
         RecordingUi ui(q.db);
+        // The operator reads the first box for a second and a half.
+        bool lida = false;
+        ui.onMessage = [&](ui::MessageKind, const QString&) {
+            if (!std::exchange(lida, true))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        };
 
-        EXPECT_TRUE(Converte(So(k.tabela), t, q, ui));
+        q.transaction.StartTransaction();
+        TClassesConversaoController controlador;
+        EXPECT_TRUE(controlador.FEfetuaConversao(So(k.tabela), t.connection, q.db, q.transaction, ui, ui));
 
         std::sort(esperadas.begin(), esperadas.end());
         EXPECT_EQ(q.Committed(*k.consulta), esperadas) << "blanks kept, cut to 30, the refused rows left out";
@@ -171,7 +184,25 @@ TEST(FabricantesFamilias, ARefusedRowIsShownSkippedAndTheRunSucceeds)
             EXPECT_TRUE(mensagens[i].startsWith(QString::fromUtf8(k.erro) +
                                                 QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
                 << mensagens[i].toStdString();
+            EXPECT_TRUE(mensagens[i].contains(QStringLiteral("\n\nO Quavino já tem um registro com esta chave (")))
+                << mensagens[i].toStdString();
+            EXPECT_TRUE(mensagens[i].endsWith(
+                QStringLiteral("\n\nO registro foi deixado de fora, e a conversão continua com os próximos.")));
         }
+        const TTabelaRelatorio& conta = controlador.Relatorio().Tabelas.at(0);
+        ASSERT_EQ(conta.Recusadas.size(), std::size_t(k.recusados));
+        const TLinhaRecusada& primeira = conta.Recusadas[0];
+        const auto repetida = std::find_if(k.codigos.begin() + 1, k.codigos.end(), [&](const auto& c) {
+            return std::count_if(k.codigos.begin(), k.codigos.begin() + (&c - &k.codigos[0]),
+                                 [&](const auto& antes) { return antes.second == c.second; }) > 0;
+        });
+        ASSERT_NE(repetida, k.codigos.end());
+        const int lugar = int(repetida - k.codigos.begin());
+        EXPECT_EQ(primeira.Linha, lugar + 1);
+        EXPECT_EQ(primeira.Codigo, repetida->first);
+        EXPECT_EQ(primeira.Descricao, QStringLiteral("Descrição %1").arg(lugar));
+        EXPECT_TRUE(primeira.Original.startsWith(QStringLiteral("violation of PRIMARY or UNIQUE KEY")));
+        EXPECT_LT(conta.Segundos, 1.0) << "the time the box waited is the operator's, not the table's";
         EXPECT_EQ(mensagens.last(), kSucesso);
         EXPECT_EQ(ui.Captions(), Legendas(k.destino, QString::fromLatin1(k.progresso), int(k.codigos.size())));
     }

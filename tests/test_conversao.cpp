@@ -242,3 +242,81 @@ TEST(TextoDoErro, AQuavinoErrorReadsAsItsAdviceThenTheEnginesWords)
 }
 
 }  // namespace
+
+// Each common refusal of Quavino is told in plain words with the column it
+// concerns, the database's own text kept beneath; any other error keeps only
+// its own text.
+TEST(MotivoDaRecusa, TheCommonRefusalsInPlainWordsAndTheDatabasesTextKept)
+{
+    QuavinoDb q;
+    q.Apply(QStringLiteral("CREATE TABLE PAI (COD CHAR(3) NOT NULL PRIMARY KEY);"
+                           "CREATE TABLE FILHO (COD CHAR(3) NOT NULL PRIMARY KEY, NOME VARCHAR(5) CHARACTER SET WIN1252 "
+                           "NOT NULL, PAI CHAR(3) REFERENCES PAI (COD));"
+                           "CREATE EXCEPTION RECUSA 'recusado pelo Quavino';"
+                           "CREATE TABLE OUTRA (COD INTEGER);"
+                           "SET TERM ^ ;"
+                           "CREATE TRIGGER OUTRA_BI FOR OUTRA BEFORE INSERT AS BEGIN EXCEPTION RECUSA; END^"
+                           "SET TERM ; ^"
+                           "INSERT INTO PAI (COD) VALUES ('001');"
+                           "INSERT INTO FILHO (COD, NOME, PAI) VALUES ('001', 'Um', '001');"));
+    const struct {
+        const char* nome;
+        const char* cod;
+        const char* valor;  // NOME; nullptr: null
+        const char* pai;
+        const char* explicacao;  // nullptr: none
+        const char* coluna;
+        const char* original;  // a part of the database's own text
+    } casos[] = {
+        {"repeated key", "001", "Dois", "001",
+         "O Quavino já tem um registro com esta chave (COD = '001') na tabela FILHO: o código se repete no TELMORA, ou "
+         "o registro já estava no Quavino.",
+         "FILHO.COD", "violation of PRIMARY or UNIQUE KEY"},
+        {"too long", "002", "Comprido", "001",
+         "O valor \"Comprido\" tem 8 caracteres, e a coluna FILHO.NOME do Quavino guarda só 5. Encurte-o no TELMORA.",
+         "FILHO.NOME", "string right truncation"},
+        {"missing reference", "003", "Tres", "999",
+         "O registro se refere a um item que não existe no Quavino (PAI = '999'). Converta antes a tabela desse item, "
+         "ou corrija o código no TELMORA.",
+         "FILHO.PAI", "violation of FOREIGN KEY"},
+        {"missing value", "004", nullptr, "001", "A coluna FILHO.NOME do Quavino precisa de um valor, e o registro não tem.",
+         "FILHO.NOME", "validation error for column"},
+        {"unstorable", "005", "Łódź", "001",
+         "O caractere \"Ł\" do valor \"Łódź\" não existe no conjunto de caracteres WIN1252 do Quavino, e a coluna "
+         "FILHO.NOME não pode guardá-lo. Troque-o no TELMORA.",
+         "FILHO.NOME", "Cannot transliterate"},
+    };
+    q.transaction.StartTransaction();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FbQuery insere(&q.db);
+        insere.SetSQL(QStringLiteral("INSERT INTO FILHO (COD, NOME, PAI) VALUES (:COD, :NOME, :PAI)"));
+        insere.SetParamText(QStringLiteral("COD"), QString::fromUtf8(c.cod));
+        if (c.valor)
+            insere.SetParamText(QStringLiteral("NOME"), QString::fromUtf8(c.valor));
+        else
+            insere.SetParamNull(QStringLiteral("NOME"));
+        insere.SetParamText(QStringLiteral("PAI"), QString::fromUtf8(c.pai));
+        try {
+            insere.ExecSQL();
+            ADD_FAILURE() << "written";
+        } catch (const std::exception& e) {
+            const ui::Motivo m = ui::MotivoDe(e);
+            EXPECT_EQ(m.Explicacao, QString::fromUtf8(c.explicacao));
+            EXPECT_EQ(m.Coluna, QString::fromUtf8(c.coluna));
+            EXPECT_EQ(m.Original, ui::ErrorText(e));
+            EXPECT_TRUE(m.Original.contains(QString::fromUtf8(c.original))) << m.Original.toStdString();
+        }
+    }
+    FbQuery outra(&q.db);
+    outra.SetSQL(QStringLiteral("INSERT INTO OUTRA (COD) VALUES (1)"));
+    try {
+        outra.ExecSQL();
+        ADD_FAILURE() << "written";
+    } catch (const std::exception& e) {
+        const ui::Motivo m = ui::MotivoDe(e);
+        EXPECT_TRUE(m.Explicacao.isEmpty()) << m.Explicacao.toStdString();
+        EXPECT_TRUE(m.Original.contains(QStringLiteral("recusado pelo Quavino"))) << m.Original.toStdString();
+    }
+    q.transaction.Rollback();
+}

@@ -186,6 +186,89 @@ TEST(Simulacao, AKeptCopyIsPutInPlaceOnlyWhenTheRehearsalEndedWhole)
     }
 }
 
+// A rehearsal goes on after every row that would stop the run, in every
+// table ticked, and names each row; the real run on the same shop stops at
+// the first, and says which tables it left how.
+TEST(Simulacao, GoesThroughEveryTableAndListsEachRowThatWouldStopTheRun)
+{
+    TelmoraDb t;
+    Cidades(t, 5);
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"4", "Outra quatro"}});
+    t.Insert(QStringLiteral("TBL_CLIENTE"), {"CLIENTE", "RAZAO_SOCIAL", "CIDADE", "ESTADO"},
+             {{"1", "Ana", "Cidade 1", "MG"},
+              {"2", "Bruno", "Cidade 2", "MG"},
+              {"3", "Carla", "Lugar Novo", "MGX"},
+              {"4", "Davi", "Cidade 3", "MG"}});
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+    TSelecaoTabelas selecao;
+    selecao.Marca(Parametro::Cidades);
+    selecao.Marca(Parametro::Clientes);
+    selecao.Marca(Parametro::Fornecedores);
+    t.Insert(QStringLiteral("TBL_FORNECEDOR"), {"FORNECEDOR", "RAZAO_SOCIAL", "CIDADE", "UF"}, {{"7", "F", "", ""}});
+
+    RecordingUi ensaio(q.db);
+    TClassesConversaoController c;
+    q.transaction.StartTransaction();
+    EXPECT_FALSE(c.FEfetuaSimulacao(Parametros(selecao), t.connection, q.db, ensaio, ensaio));
+    if (q.transaction.Active())
+        q.transaction.Rollback();
+
+    const TRelatorioConversao& r = c.Relatorio();
+    ASSERT_EQ(r.Tabelas.size(), 3U) << r.ComoTexto().toStdString();
+    for (const TTabelaRelatorio& tabela : r.Tabelas)
+        EXPECT_TRUE(tabela.Concluida()) << tabela.Nome.toStdString();
+    ASSERT_EQ(r.Tabelas[0].Parariam.size(), 1U);
+    const TLinhaRecusada& cidade = r.Tabelas[0].Parariam[0];
+    EXPECT_EQ(cidade.Linha, 6);
+    EXPECT_EQ(cidade.Codigo, QStringLiteral("4"));
+    EXPECT_EQ(cidade.Descricao, QStringLiteral("Outra quatro"));
+    EXPECT_TRUE(cidade.Explicacao.startsWith(QStringLiteral("O Quavino já tem um registro com esta chave (CODCIDADE = "
+                                                            "'00004') na tabela CIDADES")))
+        << cidade.Explicacao.toStdString();
+    EXPECT_TRUE(cidade.Original.contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << cidade.Original.toStdString();
+    EXPECT_EQ(r.Tabelas[0].Gravadas, 5);
+
+    ASSERT_EQ(r.Tabelas[1].Parariam.size(), 1U);
+    const TLinhaRecusada& cliente = r.Tabelas[1].Parariam[0];
+    EXPECT_EQ(cliente.Linha, 3);
+    EXPECT_EQ(cliente.Codigo, QStringLiteral("3"));
+    EXPECT_EQ(cliente.Descricao, QStringLiteral("Carla"));
+    EXPECT_EQ(cliente.Coluna, QStringLiteral("CIDADES.ESTADO"));
+    EXPECT_TRUE(cliente.Explicacao.startsWith(QStringLiteral("O valor \"MGX\" tem 3 caracteres, e a coluna "
+                                                             "CIDADES.ESTADO do Quavino guarda só 2.")))
+        << cliente.Explicacao.toStdString();
+    EXPECT_EQ(r.Tabelas[1].Gravadas, 3) << "the rows around it are written";
+    EXPECT_EQ(r.Tabelas[2].Gravadas, 1) << "and the table after it is reached";
+    EXPECT_EQ(r.TotalParariam(), 2);
+    EXPECT_FALSE(r.Sucesso);
+    EXPECT_TRUE(r.Mensagem.contains(QStringLiteral("2 registro(s) fariam a conversão parar"))) << r.Mensagem.toStdString();
+    EXPECT_TRUE(ensaio.perguntas.isEmpty());
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}})) << "the file as it was";
+
+    // Every text the label showed says it is the rehearsal.
+    const QStringList Rotulos = ensaio.Captions();
+    EXPECT_TRUE(Rotulos.contains(QStringLiteral("Simulação: esvaziando CIDADES na cópia...")))
+        << Rotulos.join(u'\n').toStdString();
+    EXPECT_TRUE(Rotulos.contains(QStringLiteral("Simulação: Convertendo Clientes - Registro 3 de 4")));
+    for (const QString& Texto : Rotulos)
+        EXPECT_TRUE(Texto.isEmpty() || Texto.startsWith(QStringLiteral("Simulação: "))) << Texto.toStdString();
+
+    // The run itself stops at the first, as it always has, and says what it left.
+    RecordingUi ui(q.db);
+    TClassesConversaoController real;
+    q.transaction.StartTransaction();
+    EXPECT_FALSE(real.FEfetuaConversao(Parametros(selecao), t.connection, q.db, q.transaction, ui, ui));
+    const TRelatorioConversao& parou = real.Relatorio();
+    ASSERT_EQ(parou.Tabelas.size(), 1U);
+    EXPECT_TRUE(parou.Tabelas[0].Parariam.empty());
+    EXPECT_FALSE(parou.Tabelas[0].Concluida());
+    EXPECT_EQ(parou.Tabelas[0].RestamAoParar, Conta(q.path, "CIDADES")) << "what the table holds, counted";
+    EXPECT_EQ(parou.NaoIniciadas, (QStringList{"Clientes", "Fornecedores"}));
+    EXPECT_TRUE(parou.ComoTexto().contains(QStringLiteral("Clientes               (não iniciada: ficou como estava)")))
+        << parou.ComoTexto().toStdString();
+}
+
 // Another program keeps a change open in the rehearsal's copy, and the
 // rehearsal's clearing waits on it where no pump turns (the command line's
 // case): the operator's stop cancels that statement, on the copy's own
@@ -203,7 +286,7 @@ TEST(Simulacao, AStopReachesTheStatementWaitingOnTheCopy)
     TClassesConversaoController c;
     std::thread parada;
     ui.onPump = [&] {
-        if (outro || !ui.caption.startsWith(QStringLiteral("Esvaziando")))
+        if (outro || !ui.caption.startsWith(QStringLiteral("Simulação: esvaziando")))
             return;
         // The copy is made and the run on it starts: the other program comes in.
         const QStringList copia = AoLado(q, "-simulacao-");

@@ -553,7 +553,9 @@ TEST(Relatorio, AClearingPassedOverIsAWarningAndAFailedRunSaysWhy)
     EXPECT_EQ(r.Tabelas[1].Lidas, 2);
     EXPECT_FALSE(r.Sucesso);
     EXPECT_TRUE(r.Erro.contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << r.Erro.toStdString();
-    EXPECT_TRUE(r.ComoTexto().contains(QStringLiteral("(interrompida)")));
+    EXPECT_EQ(r.Tabelas[1].RestamAoParar, 0);
+    EXPECT_TRUE(r.ComoTexto().contains(QStringLiteral("(interrompida; a tabela GRUPROD ficou vazia)")))
+        << r.ComoTexto().toStdString();
     EXPECT_TRUE(r.ComoCsv().contains(QStringLiteral("\nfalha;")));
 }
 

@@ -24,10 +24,40 @@ std::optional<QString> TExecucao::ChaveAtual() const
     return std::nullopt;
 }
 
-void TExecucao::Recusa(const QString& Motivo)
+TLinhaRecusada TExecucao::LinhaAtual(const std::exception& Erro) const
 {
-    if (FTabela)
-        FTabela->Recusadas.push_back({CodigoAtual(), Motivo});
+    TLinhaRecusada r;
+    r.Codigo = CodigoAtual();
+    r.Linha = FTabela ? FTabela->Lidas : 0;
+    try {
+        if (FOrigem && !FDescricao.isEmpty())
+            r.Descricao = FOrigem->FieldText(FDescricao).trimmed();
+    } catch (const std::exception&) {
+        // the row is still named by its code and place
+    }
+    const ui::Motivo m = ui::MotivoDe(Erro);
+    r.Coluna = m.Coluna;
+    r.Explicacao = m.Explicacao;
+    r.Original = m.Original;
+    return r;
+}
+
+void TExecucao::Recusa(const QString& Motivo, const std::exception& Erro)
+{
+    if (!FTabela)
+        return;
+    TLinhaRecusada r = LinhaAtual(Erro);
+    r.Motivo = Motivo;
+    FTabela->Recusadas.push_back(std::move(r));
+}
+
+void TExecucao::Pararia(const std::exception& Erro)
+{
+    if (!FTabela)
+        return;
+    TLinhaRecusada r = LinhaAtual(Erro);
+    r.Motivo = r.Original;
+    FTabela->Parariam.push_back(std::move(r));
 }
 
 void TExecucao::Aviso(const QString& Texto)
@@ -36,17 +66,20 @@ void TExecucao::Aviso(const QString& Texto)
         FTabela->Avisos << Texto;
 }
 
-TExecucao::LinhasDe::LinhasDe(TExecucao& Execucao, const platform::SourceQuery& Origem, const QString& Chave)
+TExecucao::LinhasDe::LinhasDe(TExecucao& Execucao, const platform::SourceQuery& Origem, const QString& Chave,
+                              const QString& Descricao)
     : FExecucao(Execucao)
 {
     FExecucao.FOrigem = &Origem;
     FExecucao.FChave = Chave;
+    FExecucao.FDescricao = Descricao;
 }
 
 TExecucao::LinhasDe::~LinhasDe()
 {
     FExecucao.FOrigem = nullptr;
     FExecucao.FChave.clear();
+    FExecucao.FDescricao.clear();
 }
 
 TExecucao& Execucao(platform::FbDatabase& Banco)

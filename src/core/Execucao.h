@@ -18,6 +18,7 @@ namespace platform {
 class SourceQuery;
 }
 struct TTabelaRelatorio;
+struct TLinhaRecusada;
 
 class TExecucao final : public platform::RunState {
 public:
@@ -32,7 +33,11 @@ public:
 
     // --- Where the report is -------------------------------------------------
     // The table the run is converting now; nullptr outside a step.
-    void Acompanha(TTabelaRelatorio* Tabela) { FTabela = Tabela; }
+    void Acompanha(TTabelaRelatorio* Tabela)
+    {
+        FTabela = Tabela;
+        FEsperaOperador = 0;
+    }
     TTabelaRelatorio* TabelaAtual() const { return FTabela; }
     // A source row is about to be converted.
     void LinhaLida();
@@ -40,17 +45,29 @@ public:
     // read; CodigoAtual: empty then).
     std::optional<QString> ChaveAtual() const;
     QString CodigoAtual() const { return ChaveAtual().value_or(QString()); }
-    // The database refused the row being converted, and the run went on.
-    void Recusa(const QString& Motivo);
+    // The database refused the row being converted (`Erro`), and the run
+    // went on; `Motivo` is the run's wording of it.
+    void Recusa(const QString& Motivo, const std::exception& Erro);
+    // In a rehearsal: the row being converted would have stopped the run
+    // (`Erro`); the rehearsal goes on.
+    void Pararia(const std::exception& Erro);
+    // A rehearsal goes on after a row that would stop the run, and says so.
+    bool Simulacao = false;
+    // The time boxes of the run kept the step waiting on the operator, which
+    // its seconds leave out; starts again at 0 with each step.
+    void EsperouOperador(qint64 Nanossegundos) { FEsperaOperador += Nanossegundos; }
+    qint64 EsperaOperador() const { return FEsperaOperador; }
     // A failure was shown to the operator and the run went on.
     void Aviso(const QString& Texto);
 
     // While it lives, the rows being converted are those of `Origem`, named
-    // by its column `Chave`: a refused row's code is read from there when it
-    // is refused, not for every row.
+    // by its column `Chave` and described by its column `Descricao` (none
+    // when empty): a refused row's code is read from there when it is
+    // refused, not for every row.
     class LinhasDe {
     public:
-        LinhasDe(TExecucao& Execucao, const platform::SourceQuery& Origem, const QString& Chave);
+        LinhasDe(TExecucao& Execucao, const platform::SourceQuery& Origem, const QString& Chave,
+                 const QString& Descricao = {});
         ~LinhasDe();
         LinhasDe(const LinhasDe&) = delete;
         LinhasDe& operator=(const LinhasDe&) = delete;
@@ -63,6 +80,10 @@ private:
     TTabelaRelatorio* FTabela = nullptr;
     const platform::SourceQuery* FOrigem = nullptr;  // the rows being converted
     QString FChave;                                   // the column that names them
+    QString FDescricao;                               // the column that describes them
+    qint64 FEsperaOperador = 0;
+    // A refused row as the report keeps it.
+    TLinhaRecusada LinhaAtual(const std::exception& Erro) const;
 };
 
 // The run working on `Banco` (made, with nothing claimed, when there is none).

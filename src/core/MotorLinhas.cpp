@@ -248,6 +248,15 @@ QString SelectDe(const TDescricaoLinhas& d)
     return QStringLiteral("SELECT %1 FROM %2").arg(ColunasLidas(d).join(QStringLiteral(", ")), QLatin1StringView(d.Origem));
 }
 
+QString ColunaQueDescreve(const TDescricaoLinhas& d)
+{
+    for (const char* Nome : {"NOME", "DESCRICAO", "CIDADE"})
+        for (const TColunaDescrita& c : d.Colunas)
+            if (c.Fonte.Origem == TFonte::De::Telmora && QLatin1StringView(c.Quavino).compare(QLatin1StringView(Nome), Qt::CaseInsensitive) == 0)
+                return QString::fromLatin1(c.Fonte.Coluna);
+    return QString();
+}
+
 const TColunaDescrita& Coluna(const TDescricaoLinhas& d, const char* Quavino)
 {
     for (const TColunaDescrita& c : d.Colunas)
@@ -452,7 +461,10 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
         return c.Igual ? Valor == QLatin1StringView(c.Igual) : !Valor.isEmpty();
     };
 
-    const bool Atras = d.Atras && d.Recusa == TRecusa::Para;
+    // A rehearsal goes on after a row that would stop the run, recording it:
+    // each row is written at once, so that its failure is its own.
+    const bool Ensaio = Execucao(DbDestino).Simulacao && d.Recusa == TRecusa::Para;
+    const bool Atras = d.Atras && d.Recusa == TRecusa::Para && !Ensaio;
     const auto Linha = [&] {
         if (d.SoCom && !Cumpre(*d.SoCom))
             return;
@@ -539,15 +551,18 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
 
     const QString Chave = ColunasLidas(d).value(0);
     PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QString::fromUtf8(d.Progresso),
-                   {QString::fromLatin1(d.Origem), Chave}, [&] {
-        if (d.Recusa == TRecusa::Para)
+                   {QString::fromLatin1(d.Origem), Chave, ColunaQueDescreve(d)}, [&] {
+        if (d.Recusa == TRecusa::Para && !Ensaio)
             return Linha();
         // The whole row is passed over, its look-ups too; a lost Quavino or
         // the operator's stop is never (MostraEPassa raises those again).
         try {
             Linha();
         } catch (const std::exception& e) {
-            Motor.MostraEPassa(e, MessageKind::Error, AvisoDaTabela, TConversao::Registro::Recusa);
+            if (Ensaio)
+                Motor.Pararia(e);
+            else
+                Motor.MostraEPassa(e, MessageKind::Error, AvisoDaTabela, TConversao::Registro::Recusa);
         }
     }, Atras ? EscritaAtras::Sim : EscritaAtras::Nao);
 }

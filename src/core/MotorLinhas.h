@@ -24,6 +24,9 @@ namespace motor {
 // columns first name them (then its condition's): the first names a row in
 // an error.
 QStringList ColunasLidas(const TDescricaoLinhas& Descricao);
+// The Telmora column that gives a row's name or description to the report
+// (the one read into Quavino's NOME, DESCRICAO or CIDADE); empty when none.
+QString ColunaQueDescreve(const TDescricaoLinhas& Descricao);
 // "SELECT A, B FROM TBL_X", or the description's own wording of it.
 QString SelectDe(const TDescricaoLinhas& Descricao);
 

@@ -31,11 +31,12 @@ inline platform::SourceQuery& AbreOrigem(platform::SourceQuery& qryBusca, const 
     return qryBusca;
 }
 
-// Where a failed row came from: the Telmora table and the column that names
-// its rows.
+// Where a failed row came from: the Telmora table, the column that names
+// its rows and the one that describes them (none when empty).
 struct LinhaOrigem {
     QString Tabela;
     QString Chave;
+    QString Descricao = {};
 };
 
 // "Tabela de origem TBL_X, registro n de N, CHAVE = 'valor'.": enough for the
@@ -88,7 +89,7 @@ void PercorreOrigem(platform::FbDatabase& BDQuavino, platform::SourceQuery& qryB
     const QString Total = QStringLiteral(" de ") + QString::number(Barra.MaxValue());
     int vContaRegistro = 1;
     Ritmo Andamento(Barra);
-    const TExecucao::LinhasDe Linhas(Run, qryBusca, Origem.Chave);
+    const TExecucao::LinhasDe Linhas(Run, qryBusca, Origem.Chave, Origem.Descricao);
     std::optional<platform::WriteBehind> Atras;
     if (Atrasar == EscritaAtras::Sim && BDQuavino.WritesBehind())
         Atras.emplace(BDQuavino);

@@ -63,6 +63,46 @@ int TRelatorioConversao::TotalRecusadas() const
     return n;
 }
 
+int TRelatorioConversao::TotalParariam() const
+{
+    int n = 0;
+    for (const TTabelaRelatorio& t : Tabelas)
+        n += static_cast<int>(t.Parariam.size());
+    return n;
+}
+
+QString TTabelaRelatorio::TextoEstado() const
+{
+    if (Concluida())
+        return QString();
+    if (RestamAoParar == 0)
+        return QStringLiteral("interrompida; a tabela %1 ficou vazia").arg(TabelaDestino);
+    if (RestamAoParar > 0)
+        return QStringLiteral("interrompida; a tabela %1 ficou com %2 linha(s)").arg(TabelaDestino).arg(RestamAoParar);
+    return QStringLiteral("interrompida");
+}
+
+QString TLinhaRecusada::Onde() const
+{
+    QStringList Partes;
+    if (Linha > 0)
+        Partes << QStringLiteral("registro %1").arg(Linha);
+    if (!Codigo.isEmpty())
+        Partes << QStringLiteral("código '%1'").arg(Codigo);
+    if (!Descricao.trimmed().isEmpty())
+        Partes << QStringLiteral("\"%1\"").arg(Descricao.trimmed());
+    if (!Coluna.isEmpty())
+        Partes << QStringLiteral("coluna %1").arg(Coluna);
+    return Partes.join(QStringLiteral(", "));
+}
+
+QString TLinhaRecusada::Porque() const
+{
+    if (Explicacao.isEmpty())
+        return Original.isEmpty() ? Motivo : Original;
+    return Explicacao + u'\n' + Original;
+}
+
 int TRelatorioConversao::TotalAvisos() const
 {
     int n = 0;
@@ -98,8 +138,13 @@ QString TRelatorioConversao::ComoTexto() const
                  .arg(Puladas, 9)
                  .arg(static_cast<int>(t.Recusadas.size()), 9)
                  .arg(t.Segundos, 9, 'f', 1)
-                 .arg(t.Concluida() ? QString() : QStringLiteral("  (interrompida)"));
+                 .arg(t.Concluida() ? QString() : QStringLiteral("  (%1)").arg(t.TextoEstado()));
     }
+    for (const QString& Nome : NaoIniciadas)
+        s += QStringLiteral("%1 %2\n").arg(Nome, -22).arg(QStringLiteral("(não iniciada: ficou como estava)"));
+    for (const TTabelaRelatorio& t : Tabelas)
+        for (const TLinhaRecusada& r : t.Parariam)
+            s += QStringLiteral("Pararia a conversão em %1, %2: %3\n").arg(t.Nome, r.Onde(), UmaLinha(r.Porque()));
     for (const TTabelaRelatorio& t : Tabelas)
         for (const TLinhaRecusada& r : t.Recusadas)
             s += QStringLiteral("Recusada em %1, código '%2': %3\n").arg(t.Nome, r.Codigo, UmaLinha(r.Motivo));

@@ -18,7 +18,19 @@ class SourceQuery;
 
 struct TLinhaRecusada {
     QString Codigo;  // the row's key in Telmora
-    QString Motivo;  // the database's reason
+    QString Motivo;  // the reason as the run worded it (the step's words, then the database's)
+    int Linha = 0;         // the row's place in the step's Telmora rows (1 for the first); 0: not a row's
+    QString Descricao = {};  // the row's name or description in Telmora
+    QString Coluna = {};     // "TABELA.COLUNA" of Quavino the refusal concerns, when known
+    QString Explicacao = {};  // what happened in plain words, for the common kinds (see ui::MotivoDe)
+    QString Original = {};    // the database's own text
+
+    // "registro 3, código '012', "JOSE DA SILVA", coluna CIDADES.ESTADO":
+    // what of it is known.
+    QString Onde() const;
+    // The plain words, then the database's own beneath them; the run's
+    // words where there is neither.
+    QString Porque() const;
 };
 
 // A difference the check after the run found between what was read and what
@@ -35,12 +47,22 @@ struct TTabelaRelatorio {
     int Lidas = 0;
     int Gravadas = -1;  // rows in TabelaDestino when the step ended; -1 when it did not end
     std::vector<TLinhaRecusada> Recusadas;
+    // In a rehearsal: the rows that would have stopped the run, which the
+    // rehearsal recorded and went on after.
+    std::vector<TLinhaRecusada> Parariam;
+    // When the run stopped in this step: the rows the Quavino table holds
+    // once the step's changes were undone (0: the table was left empty);
+    // -1 when the step ended, or they could not be counted.
+    int RestamAoParar = -1;
     QStringList Avisos;  // failures shown and passed over (a clearing, a reference row, the triggers)
     double Segundos = 0;
     int Conferidas = 0;  // rows of the sample read back from Quavino and compared
     std::vector<TDiferenca> Diferencas;
 
     bool Concluida() const { return Gravadas >= 0; }
+    // How a step that did not end left its Quavino table ("interrompida; a
+    // tabela CLIENTE ficou vazia"); empty for a step that ended.
+    QString TextoEstado() const;
     // Rows read that were neither written nor refused: those the reader
     // leaves out by its rules (out of use, a code already written, ...).
     int Puladas() const;
@@ -67,7 +89,12 @@ struct TRelatorioConversao {
     QString Quavino;
     QStringList ArquivosOrigem;
 
+    // The tables ticked that the run never reached (it stopped before them):
+    // left as they were.
+    QStringList NaoIniciadas;
+
     int TotalRecusadas() const;
+    int TotalParariam() const;
     int TotalAvisos() const;
     int TotalDiferencas() const;
     // The run touched the Quavino file itself with no safety copy made
@@ -78,7 +105,10 @@ struct TRelatorioConversao {
     bool Vazio() const { return Tabelas.empty() && Copia.isEmpty(); }
     // The run ended, nothing was refused or passed over, and the check
     // found no difference.
-    bool Limpo() const { return Sucesso && TotalRecusadas() == 0 && TotalAvisos() == 0 && TotalDiferencas() == 0; }
+    bool Limpo() const
+    {
+        return Sucesso && TotalRecusadas() == 0 && TotalParariam() == 0 && TotalAvisos() == 0 && TotalDiferencas() == 0;
+    }
 
     // A table for a terminal or the window: one line per table, then every
     // refused row and every warning.

@@ -1,5 +1,6 @@
 #include "core/Ui.h"
 
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace ui {
@@ -53,8 +54,21 @@ QString Advice(const platform::FbErrorFacts& f, const QString& said)
             .arg(f.table.isEmpty() ? QStringLiteral("que a conversão usa") : f.table)
             .arg(f.waitLimit)
             .arg(cause);
+    case Kind::TooLong:
+    case Kind::Unstorable:
+    case Kind::RepeatedKey:
+    case Kind::MissingReference:
+    case Kind::MissingValue:
+        return cause;
     }
     return cause;
+}
+
+// `"CODCIDADE" = '00001'` as the operator reads it: CODCIDADE = '00001'.
+QString SemAspasNosNomes(QString Valor)
+{
+    static const QRegularExpression Nome(QStringLiteral("\"([A-Za-z0-9_$]+)\""));
+    return Valor.replace(Nome, QStringLiteral("\\1"));
 }
 
 }  // namespace
@@ -72,6 +86,50 @@ QString ErrorText(const std::exception& e)
     if (const auto* quavino = dynamic_cast<const platform::FbError*>(&e))
         return Advice(quavino->Facts(), quavino->Message());
     return platform::ErrorText(e);
+}
+
+Motivo MotivoDe(const std::exception& e)
+{
+    using Kind = platform::FbErrorFacts::Kind;
+    Motivo m;
+    m.Original = ErrorText(e);
+    const auto* quavino = dynamic_cast<const platform::FbError*>(&e);
+    if (!quavino)
+        return m;
+    const platform::FbErrorFacts& f = quavino->Facts();
+    if (!f.column.isEmpty())
+        m.Coluna = f.table.isEmpty() ? f.column : f.table + u'.' + f.column;
+    switch (f.kind) {
+    case Kind::TooLong:
+        m.Explicacao = QStringLiteral("O valor \"%1\" tem %2 caracteres, e a coluna %3 do Quavino guarda só %4. "
+                                      "Encurte-o no TELMORA.")
+                           .arg(f.value)
+                           .arg(f.value.size())
+                           .arg(m.Coluna)
+                           .arg(f.width);
+        break;
+    case Kind::Unstorable:
+        m.Explicacao = QStringLiteral("O caractere \"%1\" do valor \"%2\" não existe no conjunto de caracteres %3 "
+                                      "do Quavino, e a coluna %4 não pode guardá-lo. Troque-o no TELMORA.")
+                           .arg(QString::fromUcs4(&f.character, 1), f.value, f.charset, m.Coluna);
+        break;
+    case Kind::RepeatedKey:
+        m.Explicacao = QStringLiteral("O Quavino já tem um registro com esta chave (%1) na tabela %2: o código se "
+                                      "repete no TELMORA, ou o registro já estava no Quavino.")
+                           .arg(SemAspasNosNomes(f.value), f.table);
+        break;
+    case Kind::MissingReference:
+        m.Explicacao = QStringLiteral("O registro se refere a um item que não existe no Quavino (%1). Converta antes "
+                                      "a tabela desse item, ou corrija o código no TELMORA.")
+                           .arg(SemAspasNosNomes(f.value));
+        break;
+    case Kind::MissingValue:
+        m.Explicacao = QStringLiteral("A coluna %1 do Quavino precisa de um valor, e o registro não tem.").arg(m.Coluna);
+        break;
+    default:
+        break;
+    }
+    return m;
 }
 
 }  // namespace ui

@@ -73,4 +73,15 @@ public:
 // its layer words it.
 QString ErrorText(const std::exception& e);
 
+// Why Quavino refused a row, for the operator: the common kinds (a key
+// repeated, a value too long, a reference to a row that does not exist, a
+// character the file cannot hold, an empty value where one is needed) in
+// plain words, and the error's own text beneath.
+struct Motivo {
+    QString Explicacao;  // empty when the error is none of the common kinds
+    QString Coluna;      // "TABELA.COLUNA" the refusal concerns, when known
+    QString Original;    // ErrorText of the error
+};
+Motivo MotivoDe(const std::exception& e);
+
 }  // namespace ui

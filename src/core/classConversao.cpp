@@ -1,5 +1,7 @@
 #include "core/classConversao.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 #include "core/RelatorioConversao.h"
@@ -151,9 +153,27 @@ void TConversao::MostraEPassa(const std::exception& e, ui::MessageKind Tipo, con
         throw;
     const QString Palavras = Texto + ui::ErrorText(e);
     TExecucao& Run = Execucao();
-    if (Como == Registro::Recusa)
-        Run.Recusa(Palavras);
-    else
+    QString NaCaixa = Caixa.isEmpty() ? Palavras : Caixa;
+    if (Como == Registro::Recusa) {
+        Run.Recusa(Palavras, e);
+        // The box keeps its words and its kind; after them, what the
+        // database's words mean, and that the run goes on without the row.
+        if (const QString Explicacao = ui::MotivoDe(e).Explicacao; !Explicacao.isEmpty())
+            NaCaixa += QStringLiteral("\n\n") + Explicacao;
+        NaCaixa += QStringLiteral("\n\nO registro foi deixado de fora, e a conversão continua com os próximos.");
+    } else {
         Run.Aviso(Palavras);
-    Run.App().ShowPassedOver(Tipo, Caixa.isEmpty() ? Palavras : Caixa);
+    }
+    // The step's seconds are its own work, not the operator's reading.
+    QElapsedTimer Espera;
+    Espera.start();
+    Run.App().ShowPassedOver(Tipo, NaCaixa);
+    Run.EsperouOperador(Espera.nsecsElapsed());
+}
+
+void TConversao::Pararia(const std::exception& e)
+{
+    if (EncerraConversao(e))
+        throw;
+    Execucao().Pararia(e);
 }

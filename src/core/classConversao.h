@@ -115,6 +115,10 @@ public:
     // the operator knows by its fixed words).
     void MostraEPassa(const std::exception& e, ui::MessageKind Tipo, const QString& Texto,
                              Registro Como = Registro::Aviso, const QString& Caixa = QString());
+    // In a rehearsal, a row that would stop the run: recorded in the report
+    // with no box, and the rehearsal goes on. A lost Quavino and a stop are
+    // raised again, as MostraEPassa does.
+    void Pararia(const std::exception& e);
 
     // --- Named operations no run calls ----------------------------------------
     // Kept, with their tests, for the callers the converter base was made for;

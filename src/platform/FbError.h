@@ -32,6 +32,15 @@ struct FbErrorFacts {
                          // another engine version's ("" where the engine did not say)
         LockConflict,    // table ("" when unknown), waitLimit: another transaction's
                          // uncommitted change, waited for up to waitLimit seconds
+        // A row the database refused, and why (the words need no advice):
+        TooLong,           // table, column, value, width: a text longer than its column holds
+        Unstorable,        // table, column, value, character, charset: a character the
+                           // column's character set has no place for
+        RepeatedKey,       // table, constraint, column, value: a primary or unique key
+                           // that another row has already
+        MissingReference,  // table, constraint, column, value: a foreign key whose row
+                           // does not exist
+        MissingValue,      // table, column: an empty value where the column takes none
     };
     Kind kind = Kind::None;
     QString file;
@@ -42,6 +51,9 @@ struct FbErrorFacts {
     QString found, supported;
     QString table;
     int waitLimit = 0;
+    QString column, value, constraint, charset;  // the refused row's: the first key column, as the engine quotes it
+    int width = 0;
+    char32_t character = 0;
     // FileHeld: what the attempt through the server was about, if anything.
     std::shared_ptr<const FbErrorFacts> cause;
 };

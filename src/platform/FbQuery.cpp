@@ -213,6 +213,42 @@ QString WithoutEngineLength(const QString& message)
     return QString(message).remove(length);
 }
 
+// A key or a NOT NULL the row broke, from the engine's own lines:
+//   violation of PRIMARY or UNIQUE KEY constraint "PK_X" on table "X"
+//   -Problematic key value is ("COD" = '001')
+//   violation of FOREIGN KEY constraint "FK_X" on table "X" ...
+//   validation error for column "X"."COL", value "*** null ***"
+std::optional<FbErrorFacts> ConstraintRefusal(const FbError& e)
+{
+    static const QRegularExpression key(
+        QStringLiteral("(?:KEY|key) constraint \"([^\"]+)\" on table \"([^\"]+)\""));
+    static const QRegularExpression keyValue(QStringLiteral("Problematic key value is \\((\"([^\"]+)\" = .*)\\)"));
+    static const QRegularExpression nullColumn(
+        QStringLiteral("validation error for column \"?([^\".]+)\"?\\.\"?([^\"]+)\"?, value \"\\*\\*\\* null \\*\\*\\*\""));
+    FbErrorFacts f;
+    const QString& said = e.Message();
+    if (e.Has(isc_unique_key_violation) || e.Has(isc_foreign_key)) {
+        f.kind = e.Has(isc_unique_key_violation) ? FbErrorFacts::Kind::RepeatedKey : FbErrorFacts::Kind::MissingReference;
+        if (const auto m = key.match(said); m.hasMatch()) {
+            f.constraint = m.captured(1);
+            f.table = m.captured(2);
+        }
+        if (const auto m = keyValue.match(said); m.hasMatch()) {
+            f.value = m.captured(1);
+            f.column = m.captured(2);
+        }
+        return f;
+    }
+    if (e.Has(isc_not_valid))
+        if (const auto m = nullColumn.match(said); m.hasMatch()) {
+            f.kind = FbErrorFacts::Kind::MissingValue;
+            f.table = m.captured(1);
+            f.column = m.captured(2);
+            return f;
+        }
+    return std::nullopt;
+}
+
 }  // namespace
 
 FbError FbQuery::Explained(const FbError& raw) const
@@ -231,31 +267,44 @@ FbError FbQuery::Explained(const FbError& raw) const
                 const auto kind = kinds.constFind(column);
                 if (kind == kinds.constEnd())
                     continue;
-                if (!e.Has(isc_transliteration_failed) && text.size() > kind->width)
+                FbErrorFacts value;
+                value.table = target->table;
+                value.column = column;
+                value.value = text;
+                if (!e.Has(isc_transliteration_failed) && text.size() > kind->width) {
+                    value.kind = FbErrorFacts::Kind::TooLong;
+                    value.width = kind->width;
                     return e.WithMessage(WithoutEngineLength(e.Message()) +
                                          QStringLiteral("\nA coluna %1.%2 guarda %3 caracteres, e o valor tem %4: '%5'")
                                              .arg(target->table, column)
                                              .arg(kind->width)
                                              .arg(text.size())
-                                             .arg(text));
+                                             .arg(text))
+                        .About(value);
+                }
                 if (e.Has(isc_transliteration_failed))
-                    if (const auto c = Unstorable(text, kind->charset, database_->Encoding()))
+                    if (const auto c = Unstorable(text, kind->charset, database_->Encoding())) {
+                        value.kind = FbErrorFacts::Kind::Unstorable;
+                        value.character = *c;
+                        value.charset = kind->charset.isEmpty() || kind->charset == u"NONE" ? QStringLiteral("WIN1252")
+                                                                                              : kind->charset;
                         return e.WithMessage(
-                            e.Message() +
-                            QStringLiteral("\nO caractere '%1' (U+%2) do valor da coluna %3.%4 não existe no conjunto "
-                                           "de caracteres %5 do Quavino: '%6'")
-                                .arg(QString::fromUcs4(&*c, 1))
-                                .arg(static_cast<uint>(*c), 4, 16, QLatin1Char('0'))
-                                .arg(target->table, column,
-                                     kind->charset.isEmpty() || kind->charset == u"NONE" ? QStringLiteral("WIN1252")
-                                                                                          : kind->charset,
-                                     text));
+                                    e.Message() +
+                                    QStringLiteral("\nO caractere '%1' (U+%2) do valor da coluna %3.%4 não existe no "
+                                                   "conjunto de caracteres %5 do Quavino: '%6'")
+                                        .arg(QString::fromUcs4(&*c, 1))
+                                        .arg(static_cast<uint>(*c), 4, 16, QLatin1Char('0'))
+                                        .arg(target->table, column, value.charset, text))
+                            .About(value);
+                    }
             }
         } catch (const std::exception&) {
             // The explanation is a help; the database's own words stand.
         }
         return e;
     }
+    if (const std::optional<FbErrorFacts> refused = ConstraintRefusal(e))
+        return e.About(*refused);
     if (!FbDatabase::LockConflict(e) || FbDatabase::Cancelled(e))
         return e;
     FbErrorFacts conflict;

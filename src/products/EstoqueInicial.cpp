@@ -76,10 +76,15 @@ QString TextoEstoqueInicialAnterior(const TEstoqueInicialAnterior& Anterior)
 {
     return QStringLiteral("O Quavino já tem %1 movimento(s) de estoque inicial (MVGERAL) de %2 produto(s) desta "
                           "conversão, gravados por uma conversão anterior; gravá-los de novo dobraria o estoque da "
-                          "loja. Para substituí-los pelos desta conversão, confirme na janela ou use "
-                          "--replace-opening-stock na linha de comando.")
+                          "loja.")
         .arg(Anterior.Total())
         .arg(Anterior.PorProduto.size());
+}
+
+QString TextoComoSubstituirEstoque()
+{
+    return QStringLiteral("Para substituí-los pelos desta conversão, confirme na janela ou use "
+                          "--replace-opening-stock na linha de comando.");
 }
 
 void PApagaEstoqueInicialAnterior(FbDatabase& BDDestino, const TEstoqueInicialAnterior& Anterior)

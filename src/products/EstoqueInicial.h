@@ -23,8 +23,11 @@ QHash<QString, int> FMovimentosIniciais(platform::FbDatabase& BDDestino);
 TEstoqueInicialAnterior FEstoqueInicialAnterior(platform::SourceConnection& BDOrigem,
                                                 const QHash<QString, int>& Movimentos);
 
-// The operator's words for what was found, and how to go on.
+// The operator's words for what was found.
 QString TextoEstoqueInicialAnterior(const TEstoqueInicialAnterior& Anterior);
+// How to go on when the movements were not replaced: in the window, or on
+// the command line.
+QString TextoComoSubstituirEstoque();
 
 // Deletes exactly those movements, in the database's default transaction
 // (the products' clearing commits them together).

@@ -62,7 +62,7 @@ public:
     }
     ~Acompanhamento()
     {
-        Tabela_.Segundos = Relogio_.nsecsElapsed() / 1e9;
+        Tabela_.Segundos = std::max<qint64>(0, Relogio_.nsecsElapsed() - Run_.EsperaOperador()) / 1e9;
         Run_.Acompanha(nullptr);
     }
 
@@ -70,6 +70,22 @@ private:
     TExecucao& Run_;
     TTabelaRelatorio& Tabela_;
     QElapsedTimer Relogio_;
+};
+
+// During a rehearsal every text of the label says it is one: "Simulação: "
+// ahead of the run's own words, kept as they are.
+class RotuloDaSimulacao final : public Label {
+public:
+    explicit RotuloDaSimulacao(Label& Rotulo) : Rotulo_(Rotulo) {}
+    QString Caption() const override { return Rotulo_.Caption(); }
+    void SetCaption(const QString& Texto) override
+    {
+        Rotulo_.SetCaption(Texto.isEmpty() || Texto.startsWith(kMarcaSimulacao) ? Texto : kMarcaSimulacao + Texto);
+    }
+
+private:
+    static inline const QString kMarcaSimulacao = QStringLiteral("Simulação: ");
+    Label& Rotulo_;
 };
 
 // While the run lasts, a wait on another program's change says so on the
@@ -349,8 +365,13 @@ void TClassesConversaoController::ConfereUsoEEstoque(const TListaParametros& MPa
     if (Anterior.Total() == 0)
         return;
     const QString Texto = TextoEstoqueInicialAnterior(Anterior);
-    if (!FSubstituiEstoque && !App().Confirm(Texto + QStringLiteral("\n\nSubstituir os movimentos anteriores?")))
-        throw platform::Error(Texto + QStringLiteral(" Nada foi apagado."));
+    const QString NaSimulacao =
+        FSimulacaoDe.isEmpty() ? QString()
+                               : QStringLiteral("\n\nIsto é uma simulação: os movimentos são substituídos só na cópia "
+                                                "do Quavino; o arquivo do Quavino não é alterado.");
+    if (!FSubstituiEstoque &&
+        !App().Confirm(Texto + NaSimulacao + QStringLiteral("\n\nSubstituir os movimentos anteriores?")))
+        throw platform::Error(Texto + u' ' + TextoComoSubstituirEstoque() + QStringLiteral(" Nada foi apagado."));
     FEstoqueASubstituir = Anterior;
 }
 
@@ -466,13 +487,26 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
                     Acompanhamento Acompanha(*FExecucao, Conta);
                     // The reader empties its tables first, which waits when
                     // another program holds a change in them: the label says so.
-                    lblInfo.SetCaption(QStringLiteral("Esvaziando %1 no Quavino...").arg(TabelasEsvaziadas(tabela)));
+                    lblInfo.SetCaption(FSimulacaoDe.isEmpty()
+                                           ? QStringLiteral("Esvaziando %1 no Quavino...").arg(TabelasEsvaziadas(tabela))
+                                           : QStringLiteral("esvaziando %1 na cópia...").arg(TabelasEsvaziadas(tabela)));
                     App().ProcessMessages();
-                    if (tabela.Converte)
-                        (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
-                    else
-                        motor::ConverteLinhas(*tabela.Linhas, BDOrigem, BDDestino, Barra, lblInfo);
-                    Conversao.PConfirmaTransacao(Transacao);
+                    try {
+                        if (tabela.Converte)
+                            (this->*tabela.Converte)(BDOrigem, BDDestino, Barra, lblInfo);
+                        else
+                            motor::ConverteLinhas(*tabela.Linhas, BDOrigem, BDDestino, Barra, lblInfo);
+                        Conversao.PConfirmaTransacao(Transacao);
+                    } catch (const std::exception& e) {
+                        // A rehearsal records what would stop the run in
+                        // the step as a whole (its clearing, its reading),
+                        // undoes the step and goes on with the next; a stop
+                        // and a lost Quavino end it.
+                        if (FSimulacaoDe.isEmpty() || TConversao::EncerraConversao(e))
+                            throw;
+                        Conversao.Pararia(e);
+                        Conversao.PCancelaTransacao(Transacao);
+                    }
                 }
                 Conta.Gravadas = ContaLinhas(BDDestino, tabela.Conta);
                 if (FRegistro)
@@ -486,10 +520,20 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
 
         Conversao.PConfirmaTransacao(Transacao);
         Confere(Conferencia, BDDestino);
-        FRelatorio.Sucesso = true;
-        FRelatorio.Mensagem = kSucesso;
-        Anuncia(MessageKind::Information, kSucesso);
-        Result = true;
+        if (const int Parariam = FRelatorio.TotalParariam(); Parariam > 0) {
+            // The rehearsal went through every row; the run would not.
+            FRelatorio.Sucesso = false;
+            FRelatorio.Erro = QStringLiteral("%1 registro(s) fariam a conversão parar; a lista \"Estes registros "
+                                             "fariam a conversão parar\" diz quais e por quê.")
+                                  .arg(Parariam);
+            FRelatorio.Mensagem = QStringLiteral("A simulação foi até o fim, mas a conversão pararia: ") + FRelatorio.Erro;
+            Anuncia(MessageKind::Warning, FRelatorio.Mensagem);
+        } else {
+            FRelatorio.Sucesso = true;
+            FRelatorio.Mensagem = kSucesso;
+            Anuncia(MessageKind::Information, kSucesso);
+            Result = true;
+        }
         Barra.SetProgress(0);
     } catch (const std::exception& e) {
         // A stop that cancelled a statement reads as any other stop.
@@ -511,6 +555,12 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         // The tables done before the failure stay converted: they are checked.
         if (!Caiu)
             Confere(Conferencia, BDDestino);
+        ContaOQueFicou(MParams, BDDestino, Caiu);
+        try {
+            Conversao.PCancelaTransacao(Transacao);  // the count's own reading
+        } catch (const std::exception&) {
+            // nothing was changed by it
+        }
         FRelatorio.Sucesso = false;
         FRelatorio.Erro = motivo;
         FRelatorio.Mensagem = kErro + motivo;
@@ -519,6 +569,26 @@ bool TClassesConversaoController::FEfetuaConversao(const TListaParametros& MPara
         Barra.SetMaxValue(0);
     }
     return Result;
+}
+
+void TClassesConversaoController::ContaOQueFicou(const TListaParametros& MParams, FbDatabase& BDDestino, bool Caiu)
+{
+    for (const TTabelaConversao& tabela : TabelasConversao()) {
+        if (MParams.Valor(tabela.Chave) != u"S")
+            continue;
+        const QString Nome = QString::fromUtf8(tabela.Nome);
+        const auto Alcancada = std::find_if(FRelatorio.Tabelas.begin(), FRelatorio.Tabelas.end(),
+                                            [&](const TTabelaRelatorio& t) { return t.Nome == Nome; });
+        if (Alcancada == FRelatorio.Tabelas.end()) {
+            FRelatorio.NaoIniciadas << Nome;
+        } else if (!Alcancada->Concluida() && !Caiu) {
+            try {
+                Alcancada->RestamAoParar = ContaLinhas(BDDestino, tabela.Conta);
+            } catch (const std::exception&) {
+                // what the table holds stays untold
+            }
+        }
+    }
 }
 
 void TClassesConversaoController::Anuncia(MessageKind Tipo, const QString& Texto)
@@ -666,13 +736,17 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         const bool FazCopia = FFazCopia;
         FFazCopia = false;  // the copy is its own safety copy
         FSimulacaoDe = Arquivo;
+        TExecucao& DaSimulacao = Execucao(Ensaio);
+        DaSimulacao.Simulacao = true;
+        RotuloDaSimulacao Rotulo(lblInfo);
         try {
             Ensaio.Connect();
             Transacao.StartTransaction();
-            Result = FEfetuaConversao(MParams, BDOrigem, Ensaio, Transacao, Barra, lblInfo);
+            Result = FEfetuaConversao(MParams, BDOrigem, Ensaio, Transacao, Barra, Rotulo);
         } catch (const std::exception& e) {
             Falha(ui::ErrorText(e));
         }
+        DaSimulacao.Simulacao = false;
         FFazCopia = FazCopia;
         FSimulacaoDe.clear();
         try {

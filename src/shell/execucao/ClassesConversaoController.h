@@ -126,6 +126,9 @@ private:
     void ConfereUsoEEstoque(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
                             platform::FbDatabase& BDDestino, ui::Label& lblInfo);
 
+    // After a run that stopped: the ticked tables it never reached, and what
+    // the table it stopped in holds (unless Quavino was lost).
+    void ContaOQueFicou(const TListaParametros& MParams, platform::FbDatabase& BDDestino, bool Caiu);
     // The run's closing message: a box, or (SetMensagemNoRelatorio) only the
     // report, which already holds it, and the log.
     void Anuncia(ui::MessageKind Tipo, const QString& Texto);
