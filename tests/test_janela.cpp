@@ -1452,8 +1452,11 @@ TEST(JanelaResultado, SavesTheCsvButNeverOverTheQuavinoFile)
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString conteudo = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(conteudo.contains(QStringLiteral("recusada;Fabricantes;;;;;;012;")));
-    EXPECT_TRUE(conteudo.contains(QStringLiteral("diferenca;Fabricantes;;;;;;7;DESCRICAO: lido 'A', gravado 'B'")));
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;012;;"))) << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ndiferenca;Fabricantes;;;;;;;;;7;DESCRICAO;lido 'A', gravado 'B'\n")))
+        << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ntabela;Fabricantes;5;4;0;1;1;0;0,000;Com ressalvas;;;\n")))
+        << "every column of the window: " << conteudo.toStdString();
     EXPECT_TRUE(j.lblCsv->text().startsWith(QStringLiteral("Relatório salvo em")));
 
     QFile banco(r.Quavino);
