@@ -371,9 +371,19 @@ TEST(LinhaDeComando, SimulateRunsOnACopyKeptOnlyWhenAsked)
         return QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-simulacao-*")}, QDir::Files);
     };
 
-    const Saida s = Cli(base + QStringList{"--simulate"});
+    QTemporaryDir relatorios;
+    const QString csv = relatorios.filePath(QStringLiteral("ensaio.csv"));
+    const Saida s = Cli(base + QStringList{"--simulate", "--report", csv});
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("SIMULAÇÃO: a conversão foi feita numa cópia"))) << s.out.toStdString();
+    QFile relatorio(csv);
+    ASSERT_TRUE(relatorio.open(QIODevice::ReadOnly));
+    const QByteArray bytes = relatorio.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "the UTF-8 mark, for the accents";
+    const QStringList linhas = QString::fromUtf8(bytes.mid(3)).split(u'\n');
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("SIMULAÇÃO: "))) << "the report says it first: " << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].startsWith(QStringLiteral("tipo;tabela;"))) << linhas[1].toStdString();
     EXPECT_TRUE(s.out.contains(QRegularExpression(QStringLiteral("Cidades +2 +2 ")))) << s.out.toStdString();
     EXPECT_FALSE(s.out.contains(QStringLiteral("Banco Quavino convertido")));
     EXPECT_EQ(q.Committed(kCidades), (std::vector<QStringList>{{"00009", "Antiga", "<null>", "<null>"}})) << "the file keeps its rows";

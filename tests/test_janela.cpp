@@ -20,13 +20,18 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -1452,8 +1457,11 @@ TEST(JanelaResultado, SavesTheCsvButNeverOverTheQuavinoFile)
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString conteudo = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(conteudo.contains(QStringLiteral("recusada;Fabricantes;;;;;;012;")));
-    EXPECT_TRUE(conteudo.contains(QStringLiteral("diferenca;Fabricantes;;;;;;7;DESCRICAO: lido 'A', gravado 'B'")));
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;012;;"))) << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ndiferenca;Fabricantes;;;;;;;;;7;DESCRICAO;lido 'A', gravado 'B'\n")))
+        << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ntabela;Fabricantes;5;4;0;1;1;0;0,000;Com ressalvas;;;\n")))
+        << "every column of the window: " << conteudo.toStdString();
     EXPECT_TRUE(j.lblCsv->text().startsWith(QStringLiteral("Relatório salvo em")));
 
     QFile banco(r.Quavino);
@@ -1465,6 +1473,198 @@ TEST(JanelaResultado, SavesTheCsvButNeverOverTheQuavinoFile)
     EXPECT_TRUE(j.lblCsv->text().contains(QStringLiteral("o banco Quavino"))) << j.lblCsv->text().toStdString();
     ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
     EXPECT_EQ(banco.readAll(), QByteArray("FB")) << "the Quavino file untouched";
+}
+
+// The headline says how the run ended: a run that refused rows, passed over a
+// failure or whose check found a difference never heads the window as a plain
+// success, and its own message stays in sight beneath; a run that stopped
+// keeps its failure.
+TEST(JanelaResultado, TheHeadlineAndItsIconFollowTheOutcome)
+{
+    QTemporaryDir pasta;
+    const QString sucesso = QStringLiteral("Conversão concluída com sucesso!");
+    const QString ressalvas = QStringLiteral("Conversão concluída com ressalvas");
+    const auto terminou = [&](std::function<void(TTabelaRelatorio&)> muda) {
+        return [=](TRelatorioConversao& r) {
+            r.Sucesso = true;
+            r.Erro.clear();
+            r.Mensagem = sucesso;
+            r.Tabelas.resize(1);
+            r.Tabelas[0].Recusadas.clear();
+            r.Tabelas[0].Avisos.clear();
+            r.Tabelas[0].Diferencas.clear();
+            muda(r.Tabelas[0]);
+        };
+    };
+    const struct {
+        const char* nome;
+        std::function<void(TRelatorioConversao&)> muda;
+        QString manchete;
+        QStyle::StandardPixmap icone;
+    } casos[] = {
+        {"a clean success", terminou([](TTabelaRelatorio&) {}), sucesso, QStyle::SP_MessageBoxInformation},
+        {"rows refused", terminou([](TTabelaRelatorio& t) { t.Recusadas.push_back({QStringLiteral("1"), QStringLiteral("x")}); }),
+         ressalvas, QStyle::SP_MessageBoxWarning},
+        {"a failure passed over", terminou([](TTabelaRelatorio& t) { t.Avisos << QStringLiteral("não esvaziou"); }), ressalvas,
+         QStyle::SP_MessageBoxWarning},
+        {"a difference found", terminou([](TTabelaRelatorio& t) { t.Diferencas.push_back({{}, {}, QStringLiteral("5 de 6")}); }),
+         ressalvas, QStyle::SP_MessageBoxWarning},
+        {"a run that stopped, with rows refused", [](TRelatorioConversao&) {},
+         QStringLiteral("Ocorreu um erro durante a conversão! Motivo: a rede caiu."), QStyle::SP_MessageBoxCritical},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TRelatorioConversao r = RelatorioMisto(pasta.path());
+        c.muda(r);
+        const QString mensagem = r.Mensagem;
+        TJanelaResultado j(r);
+        j.show();
+        EXPECT_EQ(j.lblTitulo->text(), c.manchete);
+        EXPECT_EQ(j.imgSituacao->pixmap().toImage(), j.style()->standardIcon(c.icone).pixmap(32, 32).toImage());
+        // The run's own message, word for word: as the headline, or beneath it.
+        const bool embaixo = c.manchete != mensagem;
+        EXPECT_EQ(j.lblMensagem->isVisible(), embaixo);
+        if (embaixo) {
+            EXPECT_TRUE(j.lblMensagem->text().endsWith(mensagem)) << j.lblMensagem->text().toStdString();
+        }
+        QApplication::clipboard()->clear();
+        j.btnCopiar->click();
+        const QString copiado = QApplication::clipboard()->text();
+        EXPECT_TRUE(copiado.startsWith(c.manchete + u'\n')) << copiado.toStdString();
+        EXPECT_TRUE(copiado.contains(mensagem)) << copiado.toStdString();
+    }
+}
+
+// A report of a large shop's rehearsal that went badly: every table, many
+// refused rows with long reasons, differences, warnings, and files in deep
+// folders. A window that grew to show it would leave any laptop's screen.
+TRelatorioConversao RelatorioGrande()
+{
+    TRelatorioConversao r;
+    r.Sucesso = true;
+    r.Simulacao = true;
+    r.Mensagem = QStringLiteral("Conversão concluída com sucesso!");
+    const QString pasta = QStringLiteral("/srv/loja/Arquivos do Quavino da Loja Central de Vendas/Conversão do TELMORA "
+                                         "em janeiro de 2027/");
+    r.CopiaSimulacao = pasta + QStringLiteral("QUAVINO-convertido-para-conferir-antes-da-conversão-de-verdade.FB");
+    // As Windows writes it: the text engine breaks no line after a "\".
+    r.Registro = QStringLiteral("C:\\Users\\Caixa01\\AppData\\Local\\Telmora\\ConversorTelmora\\RegistrosDasConversoes"
+                                "DaLojaCentral\\conversao-20270102-171359.log");
+    for (const char* nome : {"Cidades", "Clientes", "Fornecedores", "Classificações fiscais", "Fabricantes", "Famílias",
+                             "Grupos de produtos", "Produtos"}) {
+        TTabelaRelatorio& t = r.Tabelas.emplace_back();
+        t.Nome = QString::fromUtf8(nome);
+        t.Lidas = 123456;
+        t.Gravadas = 123000;
+        t.Conferidas = 100;
+        t.Segundos = 1234.5;
+        for (int i = 0; i < 40; ++i)
+            t.Recusadas.push_back({QString::number(100000 + i),
+                                   QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_%1\" on table "
+                                                  "\"%1\"; Problematic key value is (\"CODIGO\" = '%2') ")
+                                           .arg(t.Nome.toUpper())
+                                           .arg(i) +
+                                       QString(120, u'x')});
+        for (int i = 0; i < 6; ++i) {
+            t.Avisos << QStringLiteral("Erro na Exclusão da tabela %1. Motivo: lock conflict on no wait transaction %2")
+                            .arg(t.Nome.toUpper())
+                            .arg(i);
+            t.Diferencas.push_back({QString::number(i), QStringLiteral("DESCRICAO"),
+                                    QStringLiteral("lido 'PRODUTO %1', gravado 'PRODUTO %1 ALTERADO PELO GATILHO'").arg(i)});
+        }
+    }
+    return r;
+}
+
+// Inside a process whose offscreen screen is a laptop's (TELMORA_TELA, its
+// pixels; the scale in QT_SCALE_FACTOR): the window opens within the screen's
+// free area, nothing in it clipped, the lists scrolling.
+void ConfereNaTela(const QString& tela)
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    const QStringList lados = tela.split(u'x');
+    ASSERT_EQ(lados.size(), 2);
+    ASSERT_NEAR(s->geometry().width() * s->devicePixelRatio(), lados[0].toInt(), 1.5) << "the screen asked for";
+    ASSERT_NEAR(s->geometry().height() * s->devicePixelRatio(), lados[1].toInt(), 1.5);
+    const QRect area = s->availableGeometry();
+
+    const TRelatorioConversao r = RelatorioGrande();
+    TJanelaResultado j(r);
+    j.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(j.tblRecusadas->verticalHeader()->length(), area.height()) << "the rows alone are taller than the screen";
+
+    EXPECT_TRUE(area.contains(j.frameGeometry())) << "frame " << j.frameGeometry().x() << "," << j.frameGeometry().y()
+                                                  << " " << j.frameGeometry().width() << "x"
+                                                  << j.frameGeometry().height() << " on " << area.width() << "x"
+                                                  << area.height();
+    for (QWidget* w : std::initializer_list<QWidget*>{j.lblTitulo, j.lblMensagem, j.lblResumo, j.lblSimulacao,
+                                                      j.lblArquivos, j.btnSalvarCsv, j.btnCopiar, j.btnAbrirPasta,
+                                                      j.btnFechar}) {
+        SCOPED_TRACE(w->objectName().isEmpty() ? qobject_cast<QPushButton*>(w)->text().toStdString()
+                                               : w->objectName().toStdString());
+        EXPECT_TRUE(w->isVisible());
+        const QRect naJanela(w->mapTo(&j, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(j.rect().contains(naJanela)) << "within the window";
+        EXPECT_TRUE(area.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << "within the screen";
+    }
+    // The paths wrap at their separators (a zero width space after each);
+    // what the operator copies from the label is each path as it is.
+    const QString arquivos = j.lblArquivos->text().remove(QChar(0x200B));
+    EXPECT_TRUE(arquivos.contains(r.CopiaSimulacao)) << "the path whole";
+    EXPECT_TRUE(arquivos.contains(r.Registro));
+    EXPECT_GT(j.lblArquivos->height(), 3 * j.lblArquivos->fontMetrics().height()) << "the long paths wrap";
+    j.lblArquivos->setSelection(0, static_cast<int>(j.lblArquivos->text().size()));
+    QKeyEvent copia(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::clipboard()->clear();
+    QCoreApplication::sendEvent(j.lblArquivos, &copia);
+    EXPECT_EQ(QApplication::clipboard()->text(), arquivos);
+    EXPECT_EQ(ProblemasDeDesenho(j), QStringList());
+    EXPECT_GT(j.tblRecusadas->verticalScrollBar()->maximum(), 0) << "the refused rows scroll inside";
+    EXPECT_TRUE(j.tblRecusadas->verticalScrollBar()->isVisible());
+    ASSERT_EQ(j.tabListas->count(), 3);
+    EXPECT_GE(j.tblTabelas->viewport()->height(), 2 * j.tblTabelas->rowHeight(0)) << "some tables in sight";
+}
+
+// The window on the screens of two laptops in use at shops, 1366x768 at
+// 150 % and 1920x1080 at 200 %, each in a process of its own: the offscreen
+// platform reads its screen from a file as it starts.
+TEST(JanelaResultado, OpensWithinTheScreenWithItsFilesAndButtonsInSight)
+{
+    if (const QString tela = qEnvironmentVariable("TELMORA_TELA"); !tela.isEmpty()) {
+        ConfereNaTela(tela);
+        return;
+    }
+    QTemporaryDir pasta;
+    const struct {
+        int largura, altura;
+        const char* escala;
+    } telas[] = {{1366, 768, "1.5"}, {1920, 1080, "2"}};
+    for (const auto& t : telas) {
+        const QString tela = QStringLiteral("%1x%2").arg(t.largura).arg(t.altura);
+        SCOPED_TRACE(tela.toStdString() + " at " + t.escala);
+        const QString config = pasta.filePath(tela + QStringLiteral(".json"));
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("{\"screens\": [{\"name\": \"tela\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2}]}")
+                    .arg(t.largura)
+                    .arg(t.altura)
+                    .toUtf8());
+        f.close();
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        ambiente.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(t.escala));
+        ambiente.insert(QStringLiteral("TELMORA_TELA"), tela);
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=JanelaResultado.OpensWithinTheScreenWithItsFilesAndButtonsInSight")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString saida = QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << saida.toStdString();
+    }
 }
 
 TEST(Capturas, TheScreenshotCommandDrawsTheWindowStartedMidRunAndDone)

@@ -518,9 +518,10 @@ TEST(Relatorio, CountsMatchBothDatabasesWithSkippedAndRefusedRows)
     EXPECT_TRUE(produtos.Recusadas.empty());
 
     const QString csv = r.ComoCsv();
-    EXPECT_TRUE(csv.startsWith(QStringLiteral("tipo;tabela;lidas;gravadas;puladas;recusadas;segundos;codigo;motivo\n")));
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("tipo;tabela;lidas;gravadas;puladas;recusadas;avisos;conferidas;segundos;"
+                                              "situacao;codigo;coluna;motivo\n")));
     EXPECT_TRUE(csv.contains(QStringLiteral("\ntabela;Fabricantes;3;2;0;1;"))) << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;00001;"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;00001;;"))) << csv.toStdString();
     const QString texto = r.ComoTexto();
     EXPECT_TRUE(texto.contains(QStringLiteral("Recusada em Fabricantes, código '00001': "))) << texto.toStdString();
 }
@@ -636,7 +637,7 @@ TEST(LinhaDeComando, RefusedRowsGiveTheirOwnExitCodeTheReportAndTheCopy)
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     const QString conteudo = QString::fromUtf8(arquivo.readAll());
     EXPECT_TRUE(conteudo.contains(QStringLiteral("\ntabela;Fabricantes;3;2;0;1;"))) << conteudo.toStdString();
-    EXPECT_TRUE(conteudo.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;00001;"))) << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;00001;;"))) << conteudo.toStdString();
 }
 
 TEST(LinhaDeComando, ACleanRunWithoutTheCopyExitsZero)
@@ -752,10 +753,10 @@ TEST(Relatorio, TheCsvCarriesNoFormulaAndSaysItIsUtf8)
     const QString csv = QString::fromUtf8(bytes.mid(3));
     EXPECT_TRUE(csv.startsWith(QStringLiteral("tipo;tabela;")));
     EXPECT_TRUE(csv.contains(QStringLiteral("\ntabela;Famílias;3;1;")));
-    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";'@SUM(A1)\n")))
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;;;;\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";;'@SUM(A1)\n")))
         << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;'+1;'-2\n"))) << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;'\tX;ok\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;;;;'+1;;'-2\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;;;;'\tX;;ok\n"))) << csv.toStdString();
 
     // The window's "Salvar CSV..." goes through the same writer: the run's own
     // files are refused there too, and stay as they were.
@@ -768,6 +769,68 @@ TEST(Relatorio, TheCsvCarriesNoFormulaAndSaysItIsUtf8)
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
+}
+
+// A spreadsheet in Portuguese reads "11.081" as eleven thousand and
+// eighty-one: every number with a fraction has a decimal comma. Each column
+// of the result window has its own in the file, a difference is a line of
+// its own with its column, and a rehearsal says so before the header.
+TEST(Relatorio, TheCsvHasEveryColumnOfTheWindowWithDecimalCommasAndSaysARehearsal)
+{
+    TRelatorioConversao r;
+    r.Sucesso = true;
+    TTabelaRelatorio& produtos = r.Tabelas.emplace_back();
+    produtos.Nome = QStringLiteral("Produtos");
+    produtos.Lidas = 10;
+    produtos.Gravadas = 8;
+    produtos.Conferidas = 7;
+    produtos.Segundos = 11.081;
+    produtos.Recusadas = {{QStringLiteral("000123"), QStringLiteral("value exceeds the range")}};
+    produtos.Avisos << QStringLiteral("Os gatilhos do PRODUTO não foram religados.");
+    produtos.Diferencas = {{QStringLiteral("7"), QStringLiteral("DESCRICAO"), QStringLiteral("lido 'A', gravado 'B'")},
+                           {QString(), QString(), QStringLiteral("10 lidas, 9 gravadas")}};
+    TTabelaRelatorio& grupos = r.Tabelas.emplace_back();
+    grupos.Nome = QStringLiteral("Grupos");
+    grupos.Lidas = 4;
+    grupos.Segundos = 0.5;  // never ended
+
+    for (const bool simulacao : {false, true}) {
+        SCOPED_TRACE(simulacao ? "a rehearsal" : "a run");
+        r.Simulacao = simulacao;
+        QStringList linhas = r.ComoCsv().split(u'\n');
+        ASSERT_EQ(linhas.takeLast(), QString()) << "each line ends";
+        if (simulacao) {
+            EXPECT_TRUE(linhas.takeFirst().startsWith(QStringLiteral("SIMULAÇÃO: a conversão foi feita numa cópia")));
+        }
+        ASSERT_FALSE(linhas.isEmpty());
+        const QStringList cabecalho = linhas.takeFirst().split(u';');
+        ASSERT_EQ(cabecalho.first(), QStringLiteral("tipo")) << "the header comes right after";
+        // Each line as column -> value, by the header's names.
+        std::vector<std::map<QString, QString>> registros;
+        for (const QString& linha : linhas) {
+            const QStringList campos = linha.split(u';');
+            ASSERT_EQ(campos.size(), cabecalho.size()) << linha.toStdString();
+            auto& registro = registros.emplace_back();
+            for (qsizetype i = 0; i < campos.size(); ++i)
+                if (!campos[i].isEmpty())
+                    registro[cabecalho[i]] = campos[i];
+        }
+        using Campos = std::map<QString, QString>;
+        EXPECT_EQ(registros, (std::vector<Campos>{
+                                 {{"tipo", "tabela"}, {"tabela", "Produtos"}, {"lidas", "10"}, {"gravadas", "8"},
+                                  {"puladas", "1"}, {"recusadas", "1"}, {"avisos", "1"}, {"conferidas", "7"},
+                                  {"segundos", "11,081"}, {"situacao", "Com ressalvas"}},
+                                 {{"tipo", "tabela"}, {"tabela", "Grupos"}, {"lidas", "4"}, {"recusadas", "0"},
+                                  {"avisos", "0"}, {"conferidas", "0"}, {"segundos", "0,500"}, {"situacao", "Interrompida"}},
+                                 {{"tipo", "recusada"}, {"tabela", "Produtos"}, {"codigo", "000123"},
+                                  {"motivo", "value exceeds the range"}},
+                                 {{"tipo", "aviso"}, {"tabela", "Produtos"},
+                                  {"motivo", "Os gatilhos do PRODUTO não foram religados."}},
+                                 {{"tipo", "diferenca"}, {"tabela", "Produtos"}, {"codigo", "7"}, {"coluna", "DESCRICAO"},
+                                  {"motivo", "lido 'A', gravado 'B'"}},
+                                 {{"tipo", "diferenca"}, {"tabela", "Produtos"}, {"motivo", "10 lidas, 9 gravadas"}},
+                             }));
+    }
 }
 
 namespace {

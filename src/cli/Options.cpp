@@ -131,8 +131,9 @@ const std::vector<Opcao>& Opcoes()
                                 "conversão para, sem apagar nada, se os encontrar)")),
          [](OpcoesLinhaComando& o, const QString&) { o.SubstituiEstoque = true; }},
         {Declara(QStringLiteral("report"), QStringLiteral("arq.csv"),
-                 QStringLiteral("grava o relatório da conversão (por tabela: lidas, gravadas, puladas,\n"
-                                "recusadas, segundos; cada registro recusado e cada aviso) em CSV")),
+                 QStringLiteral("grava o relatório da conversão em CSV para planilha (\";\", vírgula decimal): por\n"
+                                "tabela lidas, gravadas, puladas, recusadas, avisos, conferidas, segundos e\n"
+                                "situação; cada registro recusado, cada aviso e cada diferença da conferência")),
          [](OpcoesLinhaComando& o, const QString& v) { o.ArquivoRelatorio = v; }},
         {Declara(QStringLiteral("password-file"), QStringLiteral("arq"),
                  QStringLiteral("a senha do TELMORA é a primeira linha deste arquivo (deixe-o legível só por você)")),

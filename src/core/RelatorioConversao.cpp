@@ -46,6 +46,90 @@ QString LinhaCsv(const QStringList& campos)
     return c.join(u';') + u'\n';
 }
 
+// A number as a spreadsheet in Portuguese reads it: "11,081", never "11.081"
+// (eleven thousand and eighty-one there). No thousands separator.
+QString DecimalCsv(double valor, int casas)
+{
+    return QString::number(valor, 'f', casas).replace(u'.', u',');
+}
+
+// The CSV's columns, in order. Each kind of line fills the columns its list
+// names (below) and leaves the others empty; a new field is a column here and
+// an entry in the lists of the kinds that have it.
+const char* const kColunasCsv[] = {"tipo", "tabela", "lidas", "gravadas", "puladas", "recusadas", "avisos",
+                                   "conferidas", "segundos", "situacao", "codigo", "coluna", "motivo"};
+
+QStringList ColunasCsv()
+{
+    QStringList c;
+    for (const char* coluna : kColunasCsv)
+        c << QLatin1StringView(coluna);
+    return c;
+}
+
+// One field of a kind of line: its column and how the line's item gives its
+// value (the item is the table itself for a "tabela" line).
+template <typename Item>
+struct CampoLinha {
+    const char* coluna;
+    QString (*valor)(const TTabelaRelatorio& tabela, const Item& item);
+};
+
+template <typename Item>
+QString LinhaDoTipo(const QString& tipo, const std::vector<CampoLinha<Item>>& campos, const TTabelaRelatorio& tabela,
+                    const Item& item)
+{
+    QStringList valores(std::size(kColunasCsv));
+    valores[0] = tipo;
+    for (const CampoLinha<Item>& campo : campos) {
+        const auto coluna = std::find_if(std::begin(kColunasCsv), std::end(kColunasCsv),
+                                         [&](const char* c) { return qstrcmp(c, campo.coluna) == 0; });
+        Q_ASSERT(coluna != std::end(kColunasCsv));
+        valores[std::distance(std::begin(kColunasCsv), coluna)] = campo.valor(tabela, item);
+    }
+    return LinhaCsv(valores);
+}
+
+QString Numero(qsizetype n)
+{
+    return QString::number(n);
+}
+
+const std::vector<CampoLinha<TTabelaRelatorio>> kCamposTabela = {
+    {"tabela", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return t.Nome; }},
+    {"lidas", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return Numero(t.Lidas); }},
+    {"gravadas", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) {
+         return t.Concluida() ? Numero(t.Gravadas) : QString();
+     }},
+    {"puladas", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) {
+         return t.Concluida() ? Numero(t.Puladas()) : QString();
+     }},
+    {"recusadas", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return Numero(t.Recusadas.size()); }},
+    {"avisos", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return Numero(t.Avisos.size()); }},
+    {"conferidas", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return Numero(t.Conferidas); }},
+    {"segundos", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return DecimalCsv(t.Segundos, 3); }},
+    {"situacao", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return TextoSituacao(t.Situacao()); }},
+};
+
+const std::vector<CampoLinha<TLinhaRecusada>> kCamposRecusada = {
+    {"tabela", [](const TTabelaRelatorio& t, const TLinhaRecusada&) { return t.Nome; }},
+    {"codigo", [](const TTabelaRelatorio&, const TLinhaRecusada& r) { return r.Codigo; }},
+    {"motivo", [](const TTabelaRelatorio&, const TLinhaRecusada& r) { return r.Motivo; }},
+};
+
+const std::vector<CampoLinha<TDiferenca>> kCamposDiferenca = {
+    {"tabela", [](const TTabelaRelatorio& t, const TDiferenca&) { return t.Nome; }},
+    {"codigo", [](const TTabelaRelatorio&, const TDiferenca& d) { return d.Codigo; }},
+    {"coluna", [](const TTabelaRelatorio&, const TDiferenca& d) { return d.Coluna; }},
+    {"motivo", [](const TTabelaRelatorio&, const TDiferenca& d) { return d.Texto; }},
+};
+
+// A warning passed over, or why the run failed (with no table).
+const std::vector<CampoLinha<QString>> kCamposTexto = {
+    {"tabela", [](const TTabelaRelatorio& t, const QString&) { return t.Nome; }},
+    {"motivo", [](const TTabelaRelatorio&, const QString& texto) { return texto; }},
+};
+
 }  // namespace
 
 int TTabelaRelatorio::Puladas() const
@@ -53,6 +137,28 @@ int TTabelaRelatorio::Puladas() const
     if (!Concluida())
         return 0;
     return std::max(0, Lidas - Gravadas - static_cast<int>(Recusadas.size()));
+}
+
+SituacaoTabela TTabelaRelatorio::Situacao() const
+{
+    if (!Concluida())
+        return SituacaoTabela::Interrompida;
+    if (!Recusadas.empty() || !Avisos.isEmpty() || !Diferencas.empty())
+        return SituacaoTabela::ComRessalvas;
+    return SituacaoTabela::Concluida;
+}
+
+QString TextoSituacao(SituacaoTabela Situacao)
+{
+    switch (Situacao) {
+    case SituacaoTabela::Concluida:
+        return QStringLiteral("Concluída");
+    case SituacaoTabela::ComRessalvas:
+        return QStringLiteral("Com ressalvas");
+    case SituacaoTabela::Interrompida:
+        break;
+    }
+    return QStringLiteral("Interrompida");
 }
 
 int TRelatorioConversao::TotalRecusadas() const
@@ -170,27 +276,23 @@ QString TRelatorioConversao::ComoTexto() const
 
 QString TRelatorioConversao::ComoCsv() const
 {
-    QString s = LinhaCsv({QStringLiteral("tipo"), QStringLiteral("tabela"), QStringLiteral("lidas"),
-                          QStringLiteral("gravadas"), QStringLiteral("puladas"), QStringLiteral("recusadas"),
-                          QStringLiteral("segundos"), QStringLiteral("codigo"), QStringLiteral("motivo")});
+    QString s;
+    if (Simulacao)
+        s += LinhaCsv({QStringLiteral("SIMULAÇÃO: a conversão foi feita numa cópia do Quavino, que não foi alterado.")});
+    s += LinhaCsv(ColunasCsv());
     for (const TTabelaRelatorio& t : Tabelas)
-        s += LinhaCsv({QStringLiteral("tabela"), t.Nome, QString::number(t.Lidas),
-                       t.Concluida() ? QString::number(t.Gravadas) : QString(),
-                       t.Concluida() ? QString::number(t.Puladas()) : QString(),
-                       QString::number(t.Recusadas.size()), QString::number(t.Segundos, 'f', 3), QString(),
-                       t.Concluida() ? QString() : QStringLiteral("interrompida")});
+        s += LinhaDoTipo(QStringLiteral("tabela"), kCamposTabela, t, t);
     for (const TTabelaRelatorio& t : Tabelas)
         for (const TLinhaRecusada& r : t.Recusadas)
-            s += LinhaCsv({QStringLiteral("recusada"), t.Nome, {}, {}, {}, {}, {}, r.Codigo, r.Motivo});
+            s += LinhaDoTipo(QStringLiteral("recusada"), kCamposRecusada, t, r);
     for (const TTabelaRelatorio& t : Tabelas)
         for (const QString& a : t.Avisos)
-            s += LinhaCsv({QStringLiteral("aviso"), t.Nome, {}, {}, {}, {}, {}, {}, a});
+            s += LinhaDoTipo(QStringLiteral("aviso"), kCamposTexto, t, a);
     for (const TTabelaRelatorio& t : Tabelas)
         for (const TDiferenca& d : t.Diferencas)
-            s += LinhaCsv({QStringLiteral("diferenca"), t.Nome, {}, {}, {}, {}, {}, d.Codigo,
-                           d.Coluna.isEmpty() ? d.Texto : d.Coluna + QStringLiteral(": ") + d.Texto});
+            s += LinhaDoTipo(QStringLiteral("diferenca"), kCamposDiferenca, t, d);
     if (!Sucesso && !Erro.isEmpty())
-        s += LinhaCsv({QStringLiteral("falha"), {}, {}, {}, {}, {}, {}, {}, Erro});
+        s += LinhaDoTipo(QStringLiteral("falha"), kCamposTexto, TTabelaRelatorio{}, Erro);
     return s;
 }
 

@@ -41,6 +41,14 @@ struct TDiferenca {
     QString Texto;   // what was expected and what is there
 };
 
+// How a table's step ended, as the window and the CSV show it.
+enum class SituacaoTabela {
+    Concluida,     // ended with nothing refused, passed over or found different
+    ComRessalvas,  // ended, with refused rows, failures passed over or differences
+    Interrompida,  // did not end: the table is empty or incomplete
+};
+QString TextoSituacao(SituacaoTabela Situacao);
+
 struct TTabelaRelatorio {
     QString Nome;           // as the run names it ("Clientes")
     QString TabelaDestino;  // the Quavino table whose rows are counted
@@ -66,6 +74,7 @@ struct TTabelaRelatorio {
     // Rows read that were neither written nor refused: those the reader
     // leaves out by its rules (out of use, a code already written, ...).
     int Puladas() const;
+    SituacaoTabela Situacao() const;
 };
 
 struct TRelatorioConversao {
@@ -113,8 +122,12 @@ struct TRelatorioConversao {
     // A table for a terminal or the window: one line per table, then every
     // refused row and every warning.
     QString ComoTexto() const;
-    // One line per table (kind "tabela"), per refused row ("recusada") and per
-    // warning ("aviso"); fields separated by ";", quoted where needed.
+    // One line per table (kind "tabela"), per refused row ("recusada"), per
+    // warning ("aviso"), per difference the check found ("diferenca"), and a
+    // "falha" line when the run failed, under one header line; fields
+    // separated by ";", quoted where needed, numbers with a decimal comma,
+    // as a spreadsheet in Portuguese reads them. A rehearsal's file says so
+    // in a line of its own before the header.
     QString ComoCsv() const;
     // Writes ComoCsv() into the file; empty text when it is written,
     // otherwise the operator's message of why not (a file of the run's

@@ -8,14 +8,22 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMargins>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
+#include <tuple>
 
 #include "platform/FbDatabase.h"
 
@@ -75,13 +83,69 @@ QColor CorDe(TJanelaResultado::Situacao S)
     return QColor(0xef, 0x9a, 0x9a);  // red
 }
 
-QLabel* Titulo(QWidget* Dono, const QString& Texto)
+// Where a path may break: after each separator. The text engine breaks a line
+// at "/" but never at Windows' "\", so a long path would widen the window.
+constexpr QChar kQuebra(0x200B);  // zero width space
+
+QString Quebravel(QString Texto)
 {
-    auto* l = new QLabel(Texto, Dono);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
+    Texto.replace(u'\\', QStringLiteral("\\") + kQuebra);
+    Texto.replace(u'/', QStringLiteral("/") + kQuebra);
+    return Texto;
+}
+
+// A path as the system writes it, able to wrap.
+QString Caminho(const QString& Arquivo)
+{
+    return Quebravel(QDir::toNativeSeparators(Arquivo));
+}
+
+// A label whose paths (written by Caminho) wrap in the window's width; what
+// the operator copies from it holds the paths as they are, with no trace of
+// the breaks.
+class TRotuloCaminhos final : public QLabel {
+public:
+    explicit TRotuloCaminhos(QWidget* Dono) : QLabel(Dono)
+    {
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->matches(QKeySequence::Copy)) {
+            Copia();
+            e->accept();
+            return;
+        }
+        QLabel::keyPressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Copiar"), this, &TRotuloCaminhos::Copia)->setEnabled(hasSelectedText());
+        menu.addAction(QStringLiteral("Selecionar tudo"), this, [this] { setSelection(0, static_cast<int>(text().size())); });
+        menu.exec(e->globalPos());
+    }
+
+private:
+    void Copia()
+    {
+        if (!hasSelectedText())
+            return;
+        // The selection ends its lines with the text engine's separators.
+        QString texto = selectedText().remove(kQuebra);
+        texto.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+        QApplication::clipboard()->setText(texto);
+    }
+};
+
+// The height that shows a table's header and `Linhas` rows of one line:
+// the least a list keeps on a small screen, scrolling the rest.
+int AlturaDeLinhas(const QTableWidget* t, int Linhas)
+{
+    return t->horizontalHeader()->sizeHint().height() * (1 + Linhas) + 2 * t->frameWidth();
 }
 
 }  // namespace
@@ -107,24 +171,22 @@ QString ResumoRelatorio(const TRelatorioConversao& Relatorio)
 
 TJanelaResultado::Situacao TJanelaResultado::SituacaoDe(const TTabelaRelatorio& Tabela)
 {
-    if (!Tabela.Concluida())
-        return Situacao::Interrompida;
-    if (!Tabela.Recusadas.empty() || !Tabela.Avisos.isEmpty() || !Tabela.Diferencas.empty())
-        return Situacao::ComRessalvas;
-    return Situacao::Concluida;
+    return Tabela.Situacao();
 }
 
 QString TJanelaResultado::TextoSituacao(Situacao S)
 {
-    switch (S) {
-    case Situacao::Concluida:
-        return QStringLiteral("Concluída");
-    case Situacao::ComRessalvas:
-        return QStringLiteral("Com ressalvas");
-    case Situacao::Interrompida:
-        break;
-    }
-    return QStringLiteral("Interrompida");
+    return ::TextoSituacao(S);
+}
+
+QString TJanelaResultado::Manchete(const TRelatorioConversao& Relatorio)
+{
+    return ComRessalvas(Relatorio) ? QStringLiteral("Conversão concluída com ressalvas") : Relatorio.Mensagem;
+}
+
+bool TJanelaResultado::ComRessalvas(const TRelatorioConversao& Relatorio)
+{
+    return Relatorio.Sucesso && !Relatorio.Limpo();
 }
 
 TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget* Dono)
@@ -134,16 +196,18 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     setWindowTitle(FRelatorio.Simulacao ? QStringLiteral("Resultado da simulação") : QStringLiteral("Resultado da conversão"));
     auto* layout = new QVBoxLayout(this);
 
-    // The run's own message heads the window, with the icon of its kind.
+    // The headline says how the run ended, with the icon of its kind: a run
+    // that ended with reservations says so above the run's own message.
+    const bool ressalvas = ComRessalvas(FRelatorio);
     auto* cabeca = new QHBoxLayout;
-    auto* icone = new QLabel(this);
-    icone->setObjectName(QStringLiteral("imgSituacao"));
-    icone->setPixmap(style()
-                         ->standardIcon(FRelatorio.Sucesso ? QStyle::SP_MessageBoxInformation
-                                                           : QStyle::SP_MessageBoxCritical)
-                         .pixmap(32, 32));
-    cabeca->addWidget(icone, 0, Qt::AlignTop);
-    lblTitulo = new QLabel(FRelatorio.Mensagem, this);
+    imgSituacao = new QLabel(this);
+    imgSituacao->setObjectName(QStringLiteral("imgSituacao"));
+    const QStyle::StandardPixmap icone = !FRelatorio.Sucesso ? QStyle::SP_MessageBoxCritical
+                                         : ressalvas         ? QStyle::SP_MessageBoxWarning
+                                                             : QStyle::SP_MessageBoxInformation;
+    imgSituacao->setPixmap(style()->standardIcon(icone).pixmap(32, 32));
+    cabeca->addWidget(imgSituacao, 0, Qt::AlignTop);
+    lblTitulo = new QLabel(Manchete(FRelatorio), this);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
     lblTitulo->setWordWrap(true);
     lblTitulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -151,8 +215,18 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     grande.setBold(true);
     grande.setPointSizeF(grande.pointSizeF() * 1.2);
     lblTitulo->setFont(grande);
+    // A long word of the run's message (a path in the database's error) is
+    // cut at the window's edge rather than widening it past the screen.
+    lblTitulo->setMinimumWidth(1);
     cabeca->addWidget(lblTitulo, 1);
     layout->addLayout(cabeca);
+    lblMensagem = new QLabel(QStringLiteral("Mensagem da conversão: %1").arg(FRelatorio.Mensagem), this);
+    lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
+    lblMensagem->setWordWrap(true);
+    lblMensagem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblMensagem->setMinimumWidth(1);
+    lblMensagem->setVisible(lblTitulo->text() != FRelatorio.Mensagem);
+    layout->addWidget(lblMensagem);
     lblSimulacao = new QLabel(QStringLiteral("SIMULAÇÃO: a conversão foi feita numa cópia; o Quavino não foi "
                                              "alterado. Nada foi apagado nem gravado nele."),
                               this);
@@ -192,8 +266,11 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     tblTabelas->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tblTabelas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tblTabelas->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tblTabelas->setMinimumHeight(tblTabelas->horizontalHeader()->sizeHint().height() * (1 + std::min<int>(tblTabelas->rowCount(), 8)) + 4);
-    layout->addWidget(tblTabelas);
+    // As tall as its rows ask (up to a limit), never less than two of them:
+    // on a small screen it scrolls.
+    tblTabelas->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    tblTabelas->setMinimumHeight(AlturaDeLinhas(tblTabelas, std::min<int>(tblTabelas->rowCount(), 2)));
+    layout->addWidget(tblTabelas, 2);
 
     tblRecusadas = Tabela(this, "tblRecusadas",
                           {QStringLiteral("Tabela"), QStringLiteral("Código TELMORA"), QStringLiteral("Motivo")});
@@ -215,43 +292,47 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     for (const TTabelaRelatorio& t : FRelatorio.Tabelas)
         for (const QString& a : t.Avisos)
             lstAvisos->addItem(t.Nome + QStringLiteral(": ") + a);
-    const std::pair<QWidget*, QString> partes[] = {
-        {tblRecusadas, QStringLiteral("Registros recusados pelo Quavino")},
-        {tblDiferencas, QStringLiteral("Diferenças achadas na conferência")},
-        {lstAvisos, QStringLiteral("Falhas mostradas e ignoradas")}};
-    for (const auto& [parte, nome] : partes) {
-        const bool tem = qobject_cast<QListWidget*>(parte) ? lstAvisos->count() > 0
-                                                            : static_cast<QTableWidget*>(parte)->rowCount() > 0;
-        if (!tem) {
+    // The lists share one place, a tab each, and scroll inside it: the
+    // window stays the size of the screen however long they are.
+    tabListas = new QTabWidget(this);
+    tabListas->setObjectName(QStringLiteral("tabListas"));
+    tabListas->setUsesScrollButtons(false);
+    tabListas->setElideMode(Qt::ElideRight);
+    const std::tuple<QAbstractItemView*, int, QString> partes[] = {
+        {tblRecusadas, tblRecusadas->rowCount(), QStringLiteral("Registros recusados")},
+        {tblDiferencas, tblDiferencas->rowCount(), QStringLiteral("Diferenças na conferência")},
+        {lstAvisos, lstAvisos->count(), QStringLiteral("Falhas ignoradas")}};
+    for (const auto& [parte, quantas, nome] : partes) {
+        parte->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        if (quantas > 0)
+            tabListas->addTab(parte, QStringLiteral("%1 (%2)").arg(nome).arg(quantas));
+        else
             parte->hide();
-            continue;
-        }
-        layout->addWidget(Titulo(this, nome));
-        layout->addWidget(parte, 1);
     }
+    tabListas->setMinimumHeight(tabListas->tabBar()->sizeHint().height() + AlturaDeLinhas(tblRecusadas, 2));
+    tabListas->setVisible(tabListas->count() > 0);
+    layout->addWidget(tabListas, 3);
 
     QStringList arquivos;
     if (!FRelatorio.Copia.isEmpty())
-        arquivos << QStringLiteral("Cópia de segurança do Quavino: %1").arg(QDir::toNativeSeparators(FRelatorio.Copia));
+        arquivos << QStringLiteral("Cópia de segurança do Quavino: %1").arg(Caminho(FRelatorio.Copia));
     if (FRelatorio.SemCopia())
         arquivos << QStringLiteral("Esta conversão correu sem cópia de segurança do Quavino (nenhuma foi pedida).");
     if (!FRelatorio.CopiaSimulacao.isEmpty())
-        arquivos << QStringLiteral("Cópia da simulação: %1").arg(QDir::toNativeSeparators(FRelatorio.CopiaSimulacao));
+        arquivos << QStringLiteral("Cópia da simulação: %1").arg(Caminho(FRelatorio.CopiaSimulacao));
     if (!FRelatorio.FalhaRegistro.isEmpty())
         arquivos << QStringLiteral("O registro desta conversão não pôde ser gravado: %1").arg(FRelatorio.FalhaRegistro);
     else if (!FRelatorio.Registro.isEmpty())
-        arquivos << QStringLiteral("Registro desta conversão: %1").arg(QDir::toNativeSeparators(FRelatorio.Registro));
-    lblArquivos = new QLabel(arquivos.join(u'\n'), this);
+        arquivos << QStringLiteral("Registro desta conversão: %1").arg(Caminho(FRelatorio.Registro));
+    lblArquivos = new TRotuloCaminhos(this);
+    lblArquivos->setText(arquivos.join(u'\n'));
     lblArquivos->setObjectName(QStringLiteral("lblArquivos"));
-    lblArquivos->setWordWrap(true);
-    lblArquivos->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblArquivos->setVisible(!arquivos.isEmpty());
     layout->addWidget(lblArquivos);
 
     // Where the CSV went, or why it could not go there.
-    lblCsv = new QLabel(this);
+    lblCsv = new TRotuloCaminhos(this);
     lblCsv->setObjectName(QStringLiteral("lblCsv"));
-    lblCsv->setWordWrap(true);
     lblCsv->hide();
     layout->addWidget(lblCsv);
 
@@ -272,11 +353,37 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(btnSalvarCsv, &QPushButton::clicked, this, &TJanelaResultado::SalvaCsv);
     connect(btnCopiar, &QPushButton::clicked, this, [this] {
-        QApplication::clipboard()->setText(FRelatorio.Mensagem + u'\n' + ResumoRelatorio(FRelatorio) + u'\n' +
-                                           FRelatorio.ComoTexto());
+        QString texto = lblTitulo->text() + u'\n';
+        if (lblMensagem->isVisibleTo(this))
+            texto += lblMensagem->text() + u'\n';
+        QApplication::clipboard()->setText(texto + ResumoRelatorio(FRelatorio) + u'\n' + FRelatorio.ComoTexto());
     });
     connect(btnAbrirPasta, &QPushButton::clicked, this, [this] { AbrePasta(Pasta()); });
-    resize(sizeHint().expandedTo(QSize(760, 420)));
+}
+
+void TJanelaResultado::setVisible(bool Visivel)
+{
+    if (Visivel && !FMedida) {
+        FMedida = true;
+        CabeNaTela();
+    }
+    QDialog::setVisible(Visivel);
+}
+
+// The size it opens at: what its contents ask, at least a comfortable
+// minimum, at most the free area of the screen it opens on (taskbar left
+// out) less the frame the system draws around it.
+void TJanelaResultado::CabeNaTela()
+{
+    create();  // the frame's size is known once the window is
+    QMargins moldura = windowHandle()->frameMargins();
+    if (moldura.isNull()) {  // not told before the window shows (X11): a title bar and thin borders
+        const int borda = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
+        moldura = QMargins(borda, style()->pixelMetric(QStyle::PM_TitleBarHeight) + borda, borda, borda);
+    }
+    QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
+    const QSize livre = tela->availableGeometry().size().shrunkBy(moldura);
+    resize(sizeHint().expandedTo(QSize(760, 420)).boundedTo(livre));
 }
 
 QString TJanelaResultado::Pasta() const
@@ -293,7 +400,7 @@ void TJanelaResultado::SalvaCsv()
     if (Nome.isEmpty())
         return;
     const QString Falha = FRelatorio.GravaCsv(Nome);
-    lblCsv->setText(Falha.isEmpty() ? QStringLiteral("Relatório salvo em %1.").arg(QDir::toNativeSeparators(Nome)) : Falha);
+    lblCsv->setText(Falha.isEmpty() ? QStringLiteral("Relatório salvo em %1.").arg(Caminho(Nome)) : Falha);
     lblCsv->setStyleSheet(Falha.isEmpty() ? QString() : QStringLiteral("color: #b00020;"));
     lblCsv->show();
 }
