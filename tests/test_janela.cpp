@@ -14,6 +14,11 @@
 #include <QStyle>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1323,6 +1328,33 @@ TEST_F(Janela, ClosingDuringTheCopyStopsBeforeAnythingIsEmptied)
     const QStringList copias =
         QFileInfo(q.path).absoluteDir().entryList({QStringLiteral("*-copia-*")}, QDir::Files);
     EXPECT_TRUE(copias.isEmpty()) << copias.join(u' ').toStdString();
+}
+
+// Qt's own buttons in Portuguese once its translation is installed (Debian's
+// qt6-translations-l10n, which the package depends on).
+TEST(JanelaTraducao, QtsOwnButtonsSpeakPortuguese)
+{
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm")))
+        GTEST_SKIP() << "Qt's Portuguese translation is not installed here (qt6-translations-l10n)";
+    const auto textos = [] {
+        QMessageBox caixa;
+        caixa.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        QStringList t;
+        for (auto b : {QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No})
+            t << QString(caixa.button(b)->text()).remove(u'&');
+        QFileDialog dialogo;
+        dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* botoes = dialogo.findChild<QDialogButtonBox*>())
+            t << QString(botoes->button(QDialogButtonBox::Open)->text()).remove(u'&');
+        return t;
+    };
+    EXPECT_EQ(textos(), (QStringList{"Cancel", "Yes", "No", "Open"})) << "English before";
+    ASSERT_TRUE(InstalaTraducaoQt(*qApp));
+    EXPECT_EQ(textos(), (QStringList{"Cancelar", "Sim", "Não", "Abrir"}));
+    for (auto* traducao : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(traducao);
+        delete traducao;
+    }
 }
 
 // A run with one table done cleanly, one with a refused row, a warning and a
