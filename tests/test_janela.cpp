@@ -14,6 +14,14 @@
 #include <QStyle>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTranslator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,6 +77,11 @@ public:
         perguntas << texto;
         return resposta;
     }
+    bool ConfirmaEsvaziar(QWidget*, const QString& texto) override
+    {
+        confirmacoes << texto;
+        return esvazia;
+    }
     QString EscolheArquivo(QWidget*, const QString& pasta) override
     {
         pastaInicial = pasta;
@@ -99,6 +112,8 @@ public:
     QStringList senhas;  // what the operator types, one per question; none left: cancels
     QStringList perguntas;
     bool resposta = false;
+    QStringList confirmacoes;  // the questions before "Converter" empties the tables
+    bool esvazia = true;       // the operator's answer to them
     QString arquivo;  // empty: the operator cancels
     QString pastaInicial;
     std::vector<TRelatorioConversao> relatorios;
@@ -126,7 +141,8 @@ std::ostream& operator<<(std::ostream& o, const Estado& e)
 }
 constexpr Estado kIniciada{true, false, false, false, true};
 constexpr Estado kConectada{false, true, true, true, true};
-constexpr Estado kConvertendo{false, false, false, false, false};
+// "Sair" stays as the close box: it asks, and stops the run first.
+constexpr Estado kConvertendo{false, false, false, false, true};
 
 Estado EstadoDe(const TFPrincipal& w)
 {
@@ -361,7 +377,7 @@ TEST_F(Janela, TheControlsTheirTextsAndTheirOrder)
         if (auto* l = qobject_cast<const QLabel*>(widget))
             texto = l->text();
         else if (auto* b = qobject_cast<const QAbstractButton*>(widget))
-            texto = b->text();
+            texto = QString(b->text()).remove(u'&');  // as drawn: the access key is underlined
         else if (auto* e = qobject_cast<const QLineEdit*>(widget))
             texto = e->text();
         else if (auto* g = qobject_cast<const QGroupBox*>(widget))
@@ -397,7 +413,8 @@ TEST_F(Janela, TheControlsTheirTextsAndTheirOrder)
         while (!(x->focusPolicy() & Qt::TabFocus));
         return x;
     };
-    QWidget* tab[] = {w->edtHost, w->edtDB, w->EdtUser, w->EdtPass, w->btnConectar, w->RbtUserWindows};
+    QWidget* tab[] = {w->edtHost,     w->edtDB,   w->RbtUserWindows, w->rbtUserSQLServer,
+                      w->EdtUser,     w->EdtPass, w->btnConectar,    w->btnAbrir};
     for (std::size_t i = 1; i < std::size(tab); ++i)
         EXPECT_EQ(proximo(tab[i - 1]), tab[i]) << tab[i]->objectName().toStdString();
     // The table boxes row by row, as they stand in their grid, then the copy's.
@@ -558,7 +575,7 @@ TEST_F(Janela, ChoosingCancellingAndChoosingAgainTheQuavinoFile)
     Abre(QString());
     EXPECT_TRUE(w->edtCaminhoBDDestino->text().isEmpty());
     EXPECT_FALSE(w->ibdQuavino.Connected());
-    EXPECT_EQ(d.pastaInicial, QCoreApplication::applicationDirPath());
+    EXPECT_NE(d.pastaInicial, QCoreApplication::applicationDirPath()) << "the user's folder, not the program's";
 
     Abre(q.path);
     EXPECT_EQ(w->edtCaminhoBDDestino->text(), q.path);
@@ -787,6 +804,7 @@ TEST_F(Janela, NoTableTickedIsRefusedBeforeAnythingRuns)
         botao->click();
         EXPECT_EQ(d.mensagens, QStringList{"W: Marque ao menos uma tabela"});
         EXPECT_TRUE(d.perguntas.isEmpty());
+        EXPECT_TRUE(d.confirmacoes.isEmpty()) << "refused before the question";
         EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}}));
         EXPECT_EQ(EstadoDe(*w), kConectada);
     }
@@ -1043,6 +1061,7 @@ TEST_F(Janela, SimularRehearsesTheWholeRunOnACopyAndLeavesTheFileUntouched)
     w->btnSimular->click();
 
     EXPECT_TRUE(desabilitada) << "the window waits for the rehearsal as for a run";
+    EXPECT_TRUE(d.confirmacoes.isEmpty()) << "a rehearsal empties nothing and does not ask";
     EXPECT_EQ(EstadoDe(*w), kConectada);
     ASSERT_EQ(d.relatorios.size(), 1u);
     const TRelatorioConversao& r = d.relatorios[0];
@@ -1065,6 +1084,7 @@ TEST_F(Janela, SimularRehearsesTheWholeRunOnACopyAndLeavesTheFileUntouched)
 
     // The real run then does what the rehearsal showed.
     w->btnConverter->click();
+    EXPECT_EQ(d.confirmacoes.size(), 1);
     ASSERT_EQ(d.relatorios.size(), 2u);
     EXPECT_FALSE(d.relatorios[1].Simulacao);
     EXPECT_EQ(d.relatorios[1].Tabelas[0].Gravadas, 3);
@@ -1328,6 +1348,386 @@ TEST_F(Janela, ClosingDuringTheCopyStopsBeforeAnythingIsEmptied)
     const QStringList copias =
         QFileInfo(q.path).absoluteDir().entryList({QStringLiteral("*-copia-*")}, QDir::Files);
     EXPECT_TRUE(copias.isEmpty()) << copias.join(u' ').toStdString();
+}
+
+// "Converter" asks once before it empties anything, naming the file and the
+// Quavino tables of every ticked step; the question warns when the safety
+// copy is off, and only then.
+TEST_F(Janela, ConverterAsksOnceNamingTheFileAndEveryTableItEmpties)
+{
+    Conecta();
+    Abre(q.path);
+    const auto caixa = [&](const TTabelaConversao& t) {
+        return w->gbxTabelasConverter->findChild<QCheckBox*>(QLatin1StringView(t.Caixa));
+    };
+    std::vector<const char*> todas;
+    for (const TTabelaConversao& t : TabelasConversao())
+        todas.push_back(t.Caixa);
+    const struct {
+        const char* nome;
+        std::vector<const char*> marcadas;
+        bool copia;
+    } casos[] = {
+        {"cities and products, copy on", {"chkCidades", "chkProdutos"}, true},
+        {"customers and suppliers, copy off", {"chkClientes", "chkFornecedores"}, false},
+        {"every table, copy on", todas, true},
+        {"the catalogue, copy off",
+         {"chkClassificacaoFiscal", "chkGruposProdutos", "chkFabricantes", "chkFamilias"},
+         false},
+    };
+    const QString aviso = QStringLiteral("\"Cópia de segurança do Quavino\" está desmarcada");
+    d.esvazia = false;  // nothing runs: each case is the question alone
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const TTabelaConversao& t : TabelasConversao())
+            caixa(t)->setChecked(std::find_if(c.marcadas.begin(), c.marcadas.end(), [&](const char* n) {
+                                     return qstrcmp(n, t.Caixa) == 0;
+                                 }) != c.marcadas.end());
+        w->chkCopiaSeguranca->setChecked(c.copia);
+        d.confirmacoes.clear();
+        w->btnConverter->click();
+
+        ASSERT_EQ(d.confirmacoes.size(), 1);
+        const QString& pergunta = d.confirmacoes[0];
+        EXPECT_TRUE(pergunta.contains(q.path)) << pergunta.toStdString();
+        const QStringList palavras = pergunta.split(QRegularExpression(QStringLiteral("[^A-Z_]+")), Qt::SkipEmptyParts);
+        QSet<QString> esvaziadas;
+        for (const TTabelaConversao& t : TabelasConversao())
+            if (caixa(t)->isChecked())
+                for (const char* tabela : t.Esvazia)
+                    esvaziadas.insert(QString::fromLatin1(tabela));
+        for (const TTabelaConversao& t : TabelasConversao())
+            for (const char* tabela : t.Esvazia)
+                EXPECT_EQ(palavras.contains(QLatin1StringView(tabela)), esvaziadas.contains(QLatin1StringView(tabela)))
+                    << tabela << " in: " << pergunta.toStdString();
+        EXPECT_EQ(pergunta.contains(aviso), !c.copia) << pergunta.toStdString();
+        EXPECT_TRUE(d.relatorios.empty()) << "answered no: nothing ran";
+    }
+}
+
+// "Não" runs nothing: no copy, no table emptied, no result; "Sim" then runs.
+TEST_F(Janela, AnsweringNoLeavesTheQuavinoFileAsItWas)
+{
+    InsereCidades(2);
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00009', 'Antiga', 'MG');"));
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    ASSERT_TRUE(w->chkCopiaSeguranca->isChecked());
+    const auto copias = [&] {
+        return QFileInfo(q.path).absoluteDir().entryList({QStringLiteral("*-copia-*")}, QDir::Files);
+    };
+    d.esvazia = false;
+    d.mensagens.clear();
+    w->btnConverter->click();
+
+    EXPECT_EQ(d.confirmacoes.size(), 1);
+    EXPECT_TRUE(d.mensagens.isEmpty()) << d.mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(d.relatorios.empty());
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}}));
+    EXPECT_TRUE(copias().isEmpty()) << "no safety copy either";
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+
+    d.esvazia = true;
+    w->btnConverter->click();
+    EXPECT_EQ(d.confirmacoes.size(), 2);
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conversão concluída com sucesso!"});
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}}));
+    EXPECT_EQ(copias().size(), 1);
+}
+
+// "Sair" during a run does what the close box does: it asks; "Sim" stops the
+// run, rolls back and closes, "Não" lets the run end.
+TEST_F(Janela, SairDuringARunAsksAsTheCloseBoxDoes)
+{
+    InsereCidades(50);
+    const struct {
+        bool sim;
+        const char* mensagem;
+        const char* cidades;
+    } casos[] = {
+        {true, "E: Ocorreu um erro durante a conversão! Motivo: Conversão interrompida pelo operador.", "0"},
+        {false, "I: Conversão concluída com sucesso!", "50"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sim ? "Sim" : "Não");
+        w = std::make_unique<TFPrincipal>(&d, Sqlite());
+        w->adcOrigem.SetStrict(true);
+        w->show();
+        Conecta();
+        Abre(q.path);
+        w->chkCidades->setChecked(true);
+        w->chkCopiaSeguranca->setChecked(false);
+        d.resposta = c.sim;
+        d.perguntas.clear();
+        d.mensagens.clear();
+        bool habilitado = false;
+        int voltas = 0;
+        QTimer relogio;
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            if (++voltas == 5) {
+                habilitado = w->btnSair->isEnabled();
+                w->btnSair->click();
+            }
+        });
+        relogio.start(0);
+        w->btnConverter->click();
+        relogio.stop();
+
+        EXPECT_TRUE(habilitado);
+        ASSERT_EQ(d.perguntas.size(), 1) << "pressed during the run";
+        EXPECT_TRUE(d.perguntas[0].startsWith(QStringLiteral("Há uma conversão em andamento.")))
+            << d.perguntas[0].toStdString();
+        EXPECT_EQ(d.mensagens, QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(w->isVisible(), !c.sim);
+        EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{c.cidades}}));
+    }
+}
+
+// A key pressed and let go on a widget, as the keyboard sends it.
+void Tecla(QWidget* alvo, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QKeyEvent aperta(QEvent::KeyPress, tecla, mod);
+    QApplication::sendEvent(alvo, &aperta);
+    QKeyEvent solta(QEvent::KeyRelease, tecla, mod);
+    QApplication::sendEvent(alvo, &solta);
+}
+
+// Turns the event loop until `feito` holds or two seconds pass.
+bool EsperaAte(const std::function<bool()>& feito)
+{
+    QElapsedTimer desde;
+    desde.start();
+    while (!feito() && desde.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return feito();
+}
+
+// The window made the active one, as the operator's click on it makes it.
+bool Ativa(QWidget& janela)
+{
+    janela.activateWindow();
+    return EsperaAte([&] { return QApplication::activeWindow() == &janela; });
+}
+
+TEST_F(Janela, TheHostFieldHasTheKeyboardWhenTheWindowOpensAndTabWalksTheConnection)
+{
+    ASSERT_TRUE(Ativa(*w));
+    EXPECT_EQ(QApplication::focusWidget(), w->edtHost);
+    // Tab as the operator presses it: the login's kind before its user. Tab
+    // stops at the chosen radio; the arrow keys choose the other.
+    const auto tab = [](QWidget* seguinte) {
+        Tecla(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), seguinte) << seguinte->objectName().toStdString();
+    };
+    tab(w->edtDB);
+    tab(w->RbtUserWindows);
+    Tecla(w->RbtUserWindows, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), w->rbtUserSQLServer);
+    EXPECT_TRUE(w->rbtUserSQLServer->isChecked());
+    for (QWidget* seguinte :
+         std::initializer_list<QWidget*>{w->EdtUser, w->EdtPass, w->btnConectar, w->btnSair, w->edtHost})
+        tab(seguinte);
+}
+
+// Enter acts where the keyboard is: in a connection field it presses
+// "Conectar"; on a focused button it presses it; on a box it ticks it.
+TEST_F(Janela, EnterActsOnTheFocusedControl)
+{
+    const struct {
+        const char* campo;
+        int tecla;
+    } campos[] = {
+        {"edtHost", Qt::Key_Return},
+        {"edtDB", Qt::Key_Enter},
+        {"EdtUser", Qt::Key_Return},
+        {"EdtPass", Qt::Key_Return},
+    };
+    for (const auto& c : campos) {
+        SCOPED_TRACE(c.campo);
+        w = std::make_unique<TFPrincipal>(&d, Sqlite());
+        w->show();
+        ASSERT_TRUE(Ativa(*w));
+        // Enter on a radio chooses it, as Space does.
+        w->rbtUserSQLServer->setFocus();
+        Tecla(w->rbtUserSQLServer, Qt::Key_Return);
+        EXPECT_TRUE(w->rbtUserSQLServer->isChecked());
+        w->RbtUserWindows->setFocus();
+        Tecla(w->RbtUserWindows, Qt::Key_Return);
+        EXPECT_TRUE(w->RbtUserWindows->isChecked());
+        w->edtHost->setText(QStringLiteral("servidor"));
+        w->edtDB->setText(t.path);
+        auto* campo = w->findChild<QLineEdit*>(QLatin1StringView(c.campo));
+        campo->setFocus();
+        ASSERT_TRUE(campo->hasFocus());
+        d.mensagens.clear();
+        Tecla(campo, c.tecla, c.tecla == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(d.mensagens, QStringList{"I: Conectado!"});
+        EXPECT_EQ(EstadoDe(*w), kConectada);
+    }
+
+    // "Abrir" pressed with Enter, then Tab to the first box, ticked with
+    // Enter and unticked with Return.
+    d.arquivo = q.path;
+    w->btnAbrir->setFocus();
+    ASSERT_TRUE(w->btnAbrir->hasFocus());
+    Tecla(w->btnAbrir, Qt::Key_Return);
+    EXPECT_EQ(w->edtCaminhoBDDestino->text(), q.path);
+    EXPECT_TRUE(w->ibdQuavino.Connected());
+    Tecla(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->chkCidades);
+    Tecla(w->chkCidades, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(w->chkCidades->isChecked());
+    Tecla(w->chkCidades, Qt::Key_Return);
+    EXPECT_FALSE(w->chkCidades->isChecked());
+
+    // "Converter" pressed with Enter gets as far as its question.
+    w->chkCidades->setChecked(true);
+    d.esvazia = false;
+    w->btnConverter->setFocus();
+    Tecla(w->btnConverter, Qt::Key_Return);
+    EXPECT_EQ(d.confirmacoes.size(), 1);
+}
+
+// Every button and box has an access key of its own (Alt and the underlined
+// letter), and Alt with it acts on its control.
+TEST_F(Janela, EveryButtonAndBoxHasAnAccessKeyOfItsOwn)
+{
+    const QList<QAbstractButton*> botoes = w->findChildren<QAbstractButton*>();
+    ASSERT_GE(botoes.size(), 17);
+    QHash<QString, QString> donos;
+    for (const QAbstractButton* b : botoes) {
+        const QString nome = b->objectName();
+        const QKeySequence atalho = QKeySequence::mnemonic(b->text());
+        EXPECT_FALSE(atalho.isEmpty()) << nome.toStdString() << ": " << b->text().toStdString();
+        EXPECT_EQ(b->text().count(u'&'), 1) << nome.toStdString();
+        const QString tecla = atalho.toString();
+        EXPECT_FALSE(donos.contains(tecla)) << tecla.toStdString() << ": " << nome.toStdString() << " and "
+                                            << donos.value(tecla).toStdString();
+        donos.insert(tecla, nome);
+    }
+
+    Conecta();
+    ASSERT_EQ(EstadoDe(*w), kConectada);
+    ASSERT_TRUE(Ativa(*w));
+    const auto alt = [&](const QAbstractButton* b) {
+        QWidget* foco = QApplication::focusWidget();
+        Tecla(foco ? foco : w.get(), QKeySequence::mnemonic(b->text())[0].key(), Qt::AltModifier);
+    };
+    for (QCheckBox* c : w->gbxTabelasConverter->findChildren<QCheckBox*>()) {
+        const bool antes = c->isChecked();
+        alt(c);
+        EXPECT_TRUE(EsperaAte([&] { return c->isChecked() != antes; })) << c->objectName().toStdString();
+    }
+    d.arquivo = q.path;
+    alt(w->btnAbrir);
+    EXPECT_TRUE(EsperaAte([&] { return w->edtCaminhoBDDestino->text() == q.path; }));
+}
+
+// The focused button has a dark ring in the program's style, at any screen
+// scale (CTest runs this again at 150 % and 200 %); without the keyboard
+// the same pixels are not dark.
+TEST_F(Janela, TheFocusedButtonShowsARingInTheProgramsStyle)
+{
+    const QString estilo = QApplication::style()->name();
+    AplicaEstiloTurquoiseGray(*qApp);
+    {
+        TFPrincipal janela(&d, Sqlite());
+        janela.show();
+        ASSERT_TRUE(Ativa(janela));
+        QPushButton* b = janela.btnSair;
+        // The dark device pixels of the four outermost at the middle of each
+        // side (top, bottom, left, right); at 150 % the outer one of a
+        // side may be blended with what lies next to it.
+        const auto escuros = [&] {
+            QCoreApplication::processEvents();
+            const QImage img = janela.grab(QRect(b->mapTo(&janela, QPoint(0, 0)), b->size())).toImage();
+            const int x = img.width() / 2, y = img.height() / 2, l = img.width() - 1, a = img.height() - 1;
+            std::vector<int> lados(4, 0);
+            for (int i = 0; i < 4; ++i) {
+                lados[0] += qGray(img.pixel(x, i)) < 80;
+                lados[1] += qGray(img.pixel(x, a - i)) < 80;
+                lados[2] += qGray(img.pixel(i, y)) < 80;
+                lados[3] += qGray(img.pixel(l - i, y)) < 80;
+            }
+            return lados;
+        };
+        janela.edtHost->setFocus();
+        EXPECT_EQ(escuros(), (std::vector<int>{0, 0, 0, 0})) << "no ring without the keyboard";
+        b->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(b->hasFocus());
+        for (const int n : escuros())
+            EXPECT_GE(n, 2) << "a ring two device pixels deep all round";
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(estilo);
+}
+
+// The file dialog starts in the user's home, then in the folder the last
+// file was chosen in (also once the program is opened again), never in the
+// program's own folder.
+TEST_F(Janela, TheFileDialogStartsAtHomeThenWhereTheLastFileWas)
+{
+    QTemporaryDir casa;
+    const QByteArray home = qgetenv("HOME"), estado = qgetenv("XDG_STATE_HOME");
+    qputenv("HOME", casa.path().toUtf8());
+    qputenv("XDG_STATE_HOME", casa.filePath(QStringLiteral("estado")).toUtf8());
+    Conecta();
+    d.arquivo.clear();  // cancelled
+    w->btnAbrir->click();
+    EXPECT_EQ(d.pastaInicial, casa.path());
+    EXPECT_NE(d.pastaInicial, QCoreApplication::applicationDirPath());
+    Abre(q.path);
+    ASSERT_TRUE(w->ibdQuavino.Connected());
+
+    w = std::make_unique<TFPrincipal>(&d, Sqlite());
+    w->show();
+    Conecta();
+    d.pastaInicial.clear();
+    d.arquivo.clear();
+    w->btnAbrir->click();
+    EXPECT_EQ(d.pastaInicial, QFileInfo(q.path).absolutePath());
+    EXPECT_TRUE(QFileInfo::exists(casa.filePath(QStringLiteral("estado/Telmora")))) << "kept with the program's state";
+
+    // A folder that is gone: home again.
+    {
+        QTemporaryDir outra;
+        d.arquivo = outra.filePath(QStringLiteral("QUAVINO.FB"));
+        w->btnAbrir->click();
+        EXPECT_EQ(d.pastaInicial, QFileInfo(q.path).absolutePath());
+    }
+    d.arquivo.clear();
+    w->btnAbrir->click();
+    EXPECT_EQ(d.pastaInicial, casa.path());
+    qputenv("HOME", home);
+    qputenv("XDG_STATE_HOME", estado);
+}
+
+// Qt's own buttons in Portuguese once its translation is installed (Debian's
+// qt6-translations-l10n, which the package depends on).
+TEST(JanelaTraducao, QtsOwnButtonsSpeakPortuguese)
+{
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm")))
+        GTEST_SKIP() << "Qt's Portuguese translation is not installed here (qt6-translations-l10n)";
+    const auto textos = [] {
+        QMessageBox caixa;
+        caixa.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        QStringList t;
+        for (auto b : {QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No})
+            t << QString(caixa.button(b)->text()).remove(u'&');
+        QFileDialog dialogo;
+        dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* botoes = dialogo.findChild<QDialogButtonBox*>())
+            t << QString(botoes->button(QDialogButtonBox::Open)->text()).remove(u'&');
+        return t;
+    };
+    EXPECT_EQ(textos(), (QStringList{"Cancel", "Yes", "No", "Open"})) << "English before";
+    ASSERT_TRUE(InstalaTraducaoQt(*qApp));
+    EXPECT_EQ(textos(), (QStringList{"Cancelar", "Sim", "Não", "Abrir"}));
+    for (auto* traducao : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(traducao);
+        delete traducao;
+    }
 }
 
 // A run with one table done cleanly, one with a refused row, a warning and a

@@ -19,7 +19,8 @@
 
 namespace {
 
-// Answers the window's dialogs as an operator would: OK, "Não", the sample file.
+// Answers the window's dialogs as an operator would: OK, "Não", the sample file
+// (and "Sim" to emptying it).
 class DialogosDoRoteiro final : public TDialogos {
 public:
     explicit DialogosDoRoteiro(QString arquivo) : arquivo_(std::move(arquivo)) {}
@@ -28,6 +29,7 @@ public:
         std::printf("  [caixa] %s\n", texto.toUtf8().constData());
     }
     bool Pergunta(QWidget*, const QString&) override { return false; }
+    bool ConfirmaEsvaziar(QWidget*, const QString&) override { return true; }  // the sample file is the script's
     QString EscolheArquivo(QWidget*, const QString&) override { return arquivo_; }
     void Resultado(QWidget*, const TRelatorioConversao& r) override { relatorio = r; }
     bool MensagemRepetida(QWidget*, ui::MessageKind, const QString& texto) override

@@ -20,6 +20,8 @@ cpack -G DEB > cpack.log
 deb=$(ls telmora-converter_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q "firebird3.0-server-core"
 dpkg-deb -f "$deb" Depends | grep -q "libqt6sql6-odbc"
+dpkg-deb -f "$deb" Depends | grep -q "qt6-translations-l10n"
+dpkg-deb -f "$deb" Recommends | grep -q "xdg-utils"
 
 remove() { DEBIAN_FRONTEND=noninteractive apt-get remove -y telmora-converter > /dev/null 2>&1 || true; }
 trap remove EXIT

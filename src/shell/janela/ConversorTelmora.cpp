@@ -1,9 +1,6 @@
 // ConversorTelmora: the converter's window program.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,16 +56,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ConversorTelmora"));
     QApplication::setOrganizationName(QStringLiteral("Telmora"));
     // Qt's own words (its boxes' buttons, its dialogs) in Portuguese, where
-    // its translations are installed: Qt's folder, or the program's own
-    // "translations" beside it (the Windows installer's).
-    QTranslator Traducao;
-    for (const QString& Pasta : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                                 QCoreApplication::applicationDirPath() + QStringLiteral("/translations")})
-        if (Traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          Pasta)) {
-            QApplication::installTranslator(&Traducao);
-            break;
-        }
+    // its translations are installed.
+    InstalaTraducaoQt(Aplicacao);
     // "--captura FILE.png": the first screen drawn into a picture, and the
     // program ends (for support, and for checking a build that has no screen).
     const QStringList Argumentos = QCoreApplication::arguments();

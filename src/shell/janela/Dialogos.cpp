@@ -70,6 +70,17 @@ bool TDialogosQt::Pergunta(QWidget* Dono, const QString& Texto)
     return caixa.clickedButton() == sim;
 }
 
+bool TDialogosQt::ConfirmaEsvaziar(QWidget* Dono, const QString& Texto)
+{
+    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Confirmação"), Texto, QMessageBox::NoButton, Dono);
+    QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    caixa.setDefaultButton(nao);
+    caixa.setEscapeButton(nao);
+    caixa.exec();
+    return caixa.clickedButton() == sim;
+}
+
 QString TDialogosQt::EscolheArquivo(QWidget* Dono, const QString& PastaInicial)
 {
     return QFileDialog::getOpenFileName(Dono, QStringLiteral("Abrir"), PastaInicial, FiltroArquivoQuavino());

@@ -1,7 +1,7 @@
 #pragma once
 // The window's modal dialogs behind one small interface, so that the tests
-// can answer them: message boxes with one OK button, a yes/no question and
-// the open-file dialog.
+// can answer them: message boxes with one OK button, a yes/no question, the
+// question before the Quavino tables are emptied and the open-file dialog.
 #include <QString>
 #include <memory>
 #include <optional>
@@ -18,6 +18,10 @@ public:
     virtual void Mensagem(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto) = 0;
     // True when the operator answers "Sim".
     virtual bool Pergunta(QWidget* Dono, const QString& Texto) = 0;
+    // The question before "Converter" empties Quavino tables: true when the
+    // operator answers "Sim". "Não" is the answer Enter and Esc give, so a
+    // key pressed by mistake empties nothing.
+    virtual bool ConfirmaEsvaziar(QWidget* Dono, const QString& Texto) = 0;
     // The chosen file's full path, or empty text when the operator cancels.
     virtual QString EscolheArquivo(QWidget* Dono, const QString& PastaInicial) = 0;
     // How a run ended: its own message and its account in one window.
@@ -35,6 +39,7 @@ class TDialogosQt final : public TDialogos {
 public:
     void Mensagem(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto) override;
     bool Pergunta(QWidget* Dono, const QString& Texto) override;
+    bool ConfirmaEsvaziar(QWidget* Dono, const QString& Texto) override;
     QString EscolheArquivo(QWidget* Dono, const QString& PastaInicial) override;
     void Resultado(QWidget* Dono, const TRelatorioConversao& Relatorio) override;
     bool MensagemRepetida(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto) override;

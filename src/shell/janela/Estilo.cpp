@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPainter>
 #include <QStyleFactory>
 #ifdef TELMORA_FIGURAS_PNG
@@ -21,6 +24,18 @@ void AplicaEstiloTurquoiseGray(QApplication& Aplicacao)
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         Aplicacao.setStyle(fusion);
     Aplicacao.setStyleSheet(QString::fromUtf8(folha.readAll()));
+}
+
+bool InstalaTraducaoQt(QCoreApplication& Aplicacao)
+{
+    auto* Traducao = new QTranslator(&Aplicacao);
+    for (const QString& Pasta : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                 QCoreApplication::applicationDirPath() + QStringLiteral("/translations")})
+        if (Traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           Pasta))
+            return QCoreApplication::installTranslator(Traducao);
+    delete Traducao;
+    return false;
 }
 
 QFont FonteTahoma(int Pixels, bool Negrito)

@@ -2,10 +2,13 @@
 
 #include "core/Execucao.h"
 
+#include "shell/execucao/RegistroConversao.h"
 #include "shell/execucao/TabelasConversao.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -57,6 +61,28 @@ QLabel* Rotulo(QWidget* Pai, const char* Nome, const QString& Texto, const QFont
     return l;
 }
 
+// The window's access keys (Alt and the underlined letter): one for every
+// button and box, no letter twice; the texts are otherwise the controls' own.
+const std::pair<const char*, const char*> kAtalhos[] = {
+    {"btnConectar", "Co&nectar"},
+    {"RbtUserWindows", "Usuário &Windows"},
+    {"rbtUserSQLServer", "Usuário S&QL Server"},
+    {"btnAbrir", "&Abrir"},
+    {"chkCidades", "Ci&dades"},
+    {"chkClientes", "C&lientes"},
+    {"chkFornecedores", "&Fornecedores"},
+    {"chkClassificacaoFiscal", "Class&ificação Fiscal"},
+    {"chkGruposProdutos", "&Grupos"},
+    {"chkFabricantes", "Fa&bricantes"},
+    {"chkFamilias", "Fa&mílias"},
+    {"chkProdutos", "&Produtos"},
+    {"chkConverteEstoque", "Converter &Estoque"},
+    {"chkCopiaSeguranca", "Cópia de segu&rança do Quavino"},
+    {"btnSimular", "Sim&ular"},
+    {"btnConverter", "&Converter"},
+    {"btnSair", "&Sair"},
+};
+
 // The boxes the window's code names, among those of the steps.
 const std::pair<const char*, QCheckBox* TFPrincipal::*> kCaixasComNome[] = {
     {"chkCidades", &TFPrincipal::chkCidades},
@@ -94,6 +120,66 @@ QLabel* Logo(QWidget* Pai, const char* Nome, const QString& Figura_, const QSize
     l->setFixedSize(Tamanho);
     l->setPixmap(Figura(Figura_, Tamanho));
     return l;
+}
+
+// Enter and Return press the focused button, or tick the focused box, as
+// Space does: an operator who reaches a control with Tab expects Enter to act
+// on it (a push button outside a dialog answers Space only).
+class TEnterPressiona final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* Alvo, QEvent* Evento) override
+    {
+        if (Evento->type() == QEvent::KeyPress) {
+            const auto* Tecla = static_cast<const QKeyEvent*>(Evento);
+            auto* Botao = qobject_cast<QAbstractButton*>(Alvo);
+            if (Botao && (Tecla->key() == Qt::Key_Return || Tecla->key() == Qt::Key_Enter) &&
+                (Tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (!Tecla->isAutoRepeat())
+                    Botao->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(Alvo, Evento);
+    }
+};
+
+// The folder the Quavino file was last chosen in, kept beside the runs' logs
+// (the settings file is the operator's, written by hand: the program never
+// rewrites it).
+const QString kChaveUltimaPasta = QStringLiteral("Janela/UltimaPasta");
+
+QString ArquivoEstadoJanela() { return TRegistroConversao::Pasta() + QStringLiteral("/janela.ini"); }
+
+// Where the file dialog starts: the last folder used while it still exists,
+// else the user's home, never the program's own folder.
+QString PastaInicialQuavino()
+{
+    const QString Ultima = QSettings(ArquivoEstadoJanela(), QSettings::IniFormat).value(kChaveUltimaPasta).toString();
+    return !Ultima.isEmpty() && QFileInfo(Ultima).isDir() ? Ultima : QDir::homePath();
+}
+
+void GuardaPastaQuavino(const QString& Arquivo)
+{
+    QSettings Estado(ArquivoEstadoJanela(), QSettings::IniFormat);
+    Estado.setValue(kChaveUltimaPasta, QFileInfo(Arquivo).absolutePath());
+}
+
+// The question before "Converter" empties anything: the file, and the
+// Quavino tables of each ticked step, in the run's order.
+QString PerguntaAntesDeEsvaziar(const QString& Arquivo, const std::vector<QCheckBox*>& Caixas, bool Copia)
+{
+    QString Texto = QStringLiteral("A conversão vai apagar e gravar de novo estas tabelas do Quavino %1:")
+                        .arg(Arquivo);
+    for (std::size_t i = 0; i < Caixas.size(); ++i)
+        if (Caixas[i]->isChecked())
+            Texto += QStringLiteral("\n- ") + QString::fromUtf8(TabelasConversao()[i].Rotulo) + QStringLiteral(": ") +
+                     TabelasEsvaziadas(TabelasConversao()[i]);
+    if (!Copia)
+        Texto += QStringLiteral("\n\nAtenção: \"Cópia de segurança do Quavino\" está desmarcada. Nenhuma cópia do "
+                                "arquivo será feita antes de apagar; o que for apagado não poderá ser recuperado pelo "
+                                "conversor.");
+    return Texto + QStringLiteral("\n\nDeseja continuar?");
 }
 
 }  // namespace
@@ -296,8 +382,24 @@ void TFPrincipal::MontaTela()
     corpo->addLayout(botoes);
     janela->addLayout(corpo, 1);
 
-    // The keyboard goes through the window as the operator reads it.
-    std::vector<QWidget*> ordem = {edtHost, edtDB, EdtUser, EdtPass, btnConectar, RbtUserWindows, rbtUserSQLServer,
+    for (const auto& [Nome, Texto] : kAtalhos) {
+        auto* b = findChild<QAbstractButton*>(QLatin1StringView(Nome));
+        const QString ComAtalho = QString::fromUtf8(Texto);
+        if (!b || QString(ComAtalho).remove(u'&') != b->text())
+            throw std::logic_error(std::string("the access key of ") + Nome + " does not fit its control");
+        b->setText(ComAtalho);
+    }
+    // Enter acts on the focused button or box; in a connection field it
+    // presses "Conectar".
+    auto* Enter = new TEnterPressiona(this);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        b->installEventFilter(Enter);
+    for (QLineEdit* campo : {edtHost, edtDB, EdtUser, EdtPass})
+        connect(campo, &QLineEdit::returnPressed, btnConectar, &QPushButton::click);
+
+    // The keyboard goes through the window as the operator reads it; the
+    // login's kind comes before the user and password it asks for.
+    std::vector<QWidget*> ordem = {edtHost, edtDB, RbtUserWindows, rbtUserSQLServer, EdtUser, EdtPass, btnConectar,
                                    btnAbrir};
     // The table boxes as they stand in their grid, row by row.
     std::vector<std::pair<int, QCheckBox*>> PorLugar;
@@ -329,6 +431,7 @@ void TFPrincipal::FormCreate()
     btnSair->setEnabled(true);
     RbtUserWindows->setChecked(true);
     chkCopiaSeguranca->setChecked(FCopiaSegurancaPadrao);
+    edtHost->setFocus();  // the first thing the operator types
 }
 
 void TFPrincipal::HabilitaBotoes()
@@ -433,9 +536,10 @@ void TFPrincipal::btnAbrirClick()
         if (ibtTransacaoQuavino.Active())
             ibtTransacaoQuavino.Rollback();
         ibdQuavino.Disconnect();
-        const QString arquivo = FDialogos->EscolheArquivo(this, QCoreApplication::applicationDirPath());
+        const QString arquivo = FDialogos->EscolheArquivo(this, PastaInicialQuavino());
         if (arquivo.isEmpty())
             return;
+        GuardaPastaQuavino(arquivo);
         edtCaminhoBDDestino->setText(QDir::toNativeSeparators(arquivo));
         ibdQuavino.SetDatabaseName(arquivo);
         ConectaQuavino();
@@ -531,7 +635,16 @@ void TFPrincipal::Executa(bool Simula)
         ExibeErro(e);
         return;
     }
+    // A rehearsal works on a copy; the run itself empties the file's tables.
+    if (!Simula) {
+        const QString Pergunta =
+            PerguntaAntesDeEsvaziar(edtCaminhoBDDestino->text(), FCaixasTabelas, chkCopiaSeguranca->isChecked());
+        if (!FDialogos->ConfirmaEsvaziar(this, Pergunta))
+            return;
+    }
     DesabilitaBotoes();
+    // "Sair" stays as the close box does: it asks, and stops the run first.
+    btnSair->setEnabled(true);
     FEmConversao = true;
     FSemMaisAvisos = false;
     try {
@@ -611,6 +724,12 @@ void TFPrincipal::InterrompeConversao()
 
 void TFPrincipal::btnSairClick()
 {
+    // During a run the transaction is the run's: closing asks, and the run
+    // stops and rolls back on its own thread.
+    if (FEmConversao) {
+        close();
+        return;
+    }
     try {
         if (ibtTransacaoQuavino.Active())
             ibtTransacaoQuavino.Rollback();
