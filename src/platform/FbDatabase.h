@@ -200,6 +200,12 @@ public:
     // file is no such copy of an on-disk structure this engine writes.
     static void ClearBackupLock(const QString& copyPath);
 
+    // Whether `path` begins with the header page of a database of the
+    // on-disk structure this engine writes (Firebird 3), not marked as
+    // locked for a physical backup: a whole database file, which opens
+    // where it is. Reads the header only.
+    static bool IsDatabaseFile(const QString& path);
+
     // Off: CancelOperation does nothing until it is on again, and a cancel
     // that came before is forgotten. For the statements that must run
     // whatever the operator asked, such as ending a physical backup lock.

@@ -135,6 +135,16 @@ bool FileInUse(const QString& path)
     return false;
 }
 
+RenameOutcome RenameUnused(const QString& from, const QString& to)
+{
+    if (FileInUse(from))
+        return RenameOutcome::InUse;
+    if (RenameInPlace(from, to))
+        return RenameOutcome::Done;
+    // An engine that opened it in between holds it without sharing.
+    return FileInUse(from) ? RenameOutcome::InUse : RenameOutcome::Failed;
+}
+
 // A file this process is writing cannot be deleted by another while it is
 // open: nothing more to hold.
 bool ClaimFile(int) { return true; }
@@ -173,6 +183,23 @@ bool FileInUse(const QString& path)
     const bool free = ::flock(handle, LOCK_SH | LOCK_NB) == 0;
     ::close(handle);
     return !free;
+}
+
+RenameOutcome RenameUnused(const QString& from, const QString& to)
+{
+    if (QFileInfo::exists(to))
+        return RenameOutcome::Failed;
+    const int handle = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return RenameOutcome::Failed;
+    // Held, an engine that opens the file now fails to lock it and lets go.
+    if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        ::close(handle);
+        return RenameOutcome::InUse;
+    }
+    const bool renamed = RenameInPlace(from, to);
+    ::close(handle);
+    return renamed ? RenameOutcome::Done : RenameOutcome::Failed;
 }
 
 bool ClaimFile(int handle) { return ::flock(handle, LOCK_EX | LOCK_NB) == 0; }
