@@ -122,10 +122,11 @@ const std::vector<Opcao>& Opcoes()
              o.Simula = true;
          }},
         {Declara(QStringLiteral("restore"), QStringLiteral("cópia"),
-                 QStringLiteral("em vez de converter, põe esta cópia de segurança (<nome>-copia-<data>-<hora>.FB,\n"
-                                "ao lado do arquivo) no lugar do arquivo de --target, que precisa estar fechado;\n"
-                                "o arquivo convertido fica guardado como <nome>-convertido-<data>-<hora>.FB e a\n"
-                                "cópia fica onde está (saída 0: restaurada; 1: recusada ou falhou)")),
+                 QStringLiteral("em vez de converter, põe esta cópia de segurança (a que a conversão faz\n"
+                                "ao lado do arquivo: <nome>-copia-<data>-<hora>.FB) no lugar do arquivo de\n"
+                                "--target, que precisa estar fechado; o arquivo convertido fica guardado como\n"
+                                "<nome>-convertido-<data>-<hora>.FB e a cópia fica onde está\n"
+                                "(saída 0: restaurada; 1: recusada ou falhou)")),
          [](OpcoesLinhaComando& o, const QString& v) { o.Restaura = QFileInfo(v).absoluteFilePath(); }},
         {Declara(QStringLiteral("even-if-in-use"), QString(),
                  QStringLiteral("converte mesmo com outros programas conectados ao Quavino (sem esta opção a\n"
