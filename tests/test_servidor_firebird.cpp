@@ -550,7 +550,24 @@ TEST(ServidorFirebird, ASafetyCopyGoesBackOnlyOnceTheErpHasClosedTheFile)
     ASSERT_TRUE(r.Feita) << r.Mensagem.toStdString();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES")), (Linhas{{"00099", "Antiga"}}));
     EXPECT_TRUE(QFileInfo::exists(guardado));
-    EXPECT_TRUE(QFileInfo::exists(copia));
+    EXPECT_FALSE(QFileInfo::exists(q.path + QStringLiteral(".restaurando.nbk")));
+    // The server wrote what went in: its backup of the copy is in the copy's history.
+    {
+        platform::FbDatabase daCopia;
+        platform::FbTransaction t(&daCopia);
+        daCopia.SetDefaultTransaction(&t);
+        daCopia.SetDatabaseName(copia);
+        daCopia.Connect();
+        platform::FbQuery h(&daCopia);
+        h.SetSQL(QStringLiteral("SELECT RDB$FILE_NAME AS ARQUIVO FROM RDB$BACKUP_HISTORY"));
+        h.Open();
+        QStringList historico;
+        for (; !h.Eof(); h.Next())
+            historico << h.FieldText(QStringLiteral("ARQUIVO")).trimmed();
+        h.Close();
+        t.Commit();
+        EXPECT_TRUE(historico.contains(q.path + QStringLiteral(".restaurando.nbk"))) << historico.join(u' ').toStdString();
+    }
     // The ERP opens the file put back, through its server.
     ErpAberto depois(servidor, q.path);
     platform::FbQuery le(&depois.db);

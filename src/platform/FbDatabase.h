@@ -76,6 +76,7 @@ public:
     // the engine of this process never opens it, and the shop's server can
     // keep serving it during the run.
     void SetAlwaysThroughServer(bool always) { alwaysThroughServer_ = always; }
+    bool AlwaysThroughServer() const { return alwaysThroughServer_; }
     // The name the attachment was made with: DatabaseName() as it stands, or
     // "server:path" when a local file went through a server. Empty when not
     // connected.

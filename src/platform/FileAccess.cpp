@@ -135,6 +135,8 @@ bool FileInUse(const QString& path)
     return false;
 }
 
+bool OwnedByAnotherUser(const QString&) { return false; }
+
 RenameOutcome RenameUnused(const QString& from, const QString& to)
 {
     if (FileInUse(from))
@@ -183,6 +185,12 @@ bool FileInUse(const QString& path)
     const bool free = ::flock(handle, LOCK_SH | LOCK_NB) == 0;
     ::close(handle);
     return !free;
+}
+
+bool OwnedByAnotherUser(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid != ::geteuid();
 }
 
 RenameOutcome RenameUnused(const QString& from, const QString& to)

@@ -46,6 +46,11 @@ private:
 // is already there or the two are on different disks.
 bool RenameInPlace(const QString& from, const QString& to);
 
+// Whether `path` belongs to another user of the system than this process's
+// (a Firebird server's own file, say). False on Windows, where a file's
+// access list says who may use it.
+bool OwnedByAnotherUser(const QString& path);
+
 // What RenameUnused did.
 enum class RenameOutcome { Done, InUse, Failed };
 

@@ -180,9 +180,34 @@ TRestauracao RestauraCopia(ui::Application& Frente, const FbDatabase& Modelo, co
                          .arg(Disco.bytesAvailable() / 1048576)
                          .arg(Precisa / 1048576 + 1) +
                      Nada);
+    const QString Texto = QStringLiteral("Restaurando a cópia de segurança do Quavino...");
     try {
-        CopiaBytes(Frente, Copia, Entrando, Barra, lblInfo, QStringLiteral("Restaurando a cópia de segurança do Quavino..."));
+        if (Modelo.AlwaysThroughServer() || OwnedByAnotherUser(Local)) {
+            // The shop's server serves the file, or owns it: a file this
+            // process wrote would be this user's, one the server may not be
+            // let open. The server writes it then, as it made the copy: its
+            // engine's backup of every page of the copy, turned back into a
+            // database beside the file (the copy's backup history notes it).
+            FbDatabase DaCopia;
+            FbTransaction Transacao(&DaCopia);
+            DaCopia.SetDefaultTransaction(&Transacao);
+            DaCopia.CopySettingsFrom(Modelo);
+            DaCopia.SetAlwaysThroughServer(true);
+            DaCopia.SetDatabaseName(Copia);
+            DaCopia.Connect();
+            QString Feita;
+            try {
+                CopiaPeloMotor(Frente, DaCopia, Entrando, Feita, Barra, lblInfo, Texto);
+            } catch (...) {
+                DaCopia.Disconnect();
+                throw;
+            }
+            DaCopia.Disconnect();
+        } else {
+            CopiaBytes(Frente, Copia, Entrando, Barra, lblInfo, Texto);
+        }
     } catch (const std::exception& e) {
+        QFile::remove(Entrando);
         return Falha(QStringLiteral("A cópia não pôde ser copiada para a pasta do Quavino: %1\n").arg(ui::ErrorText(e)) +
                      Nada);
     }

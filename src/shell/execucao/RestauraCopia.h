@@ -7,8 +7,11 @@
 // of a backup (a gbak restore would not even read it): its bytes go in under
 // the file's name, while no program, server or embedded engine, has the file
 // open. Through a server of this machine that is so once the server has no
-// attachment on it (it lets go of the file then); the check afterwards goes
-// the way the run goes, through that server when the settings say so.
+// attachment on it (it lets go of the file then). When the settings send the
+// file through that server, or the file is the server's own, the server
+// writes the bytes that go in (its engine's backup of the copy turned back
+// into a database, as the copy itself was made), so that the file put back
+// is one it may open; the check afterwards goes the way the run goes.
 //
 // The converted file is kept aside under a dated name (never written over,
 // never removed) and the copy stays where it is, to be used again.
@@ -38,10 +41,10 @@ struct TRestauracao {
 QString RecusaRestauracao(const QString& Copia, const QString& Arquivo, const platform::FbDatabase& Modelo);
 
 // Checks as RecusaRestauracao does, then: copies `Copia`'s bytes beside
-// `Arquivo` (the gauge and the label show how far), moves the converted file
-// to `Guardado` (which must not exist), gives the copy's bytes the file's
-// name, and attaches the result as `Modelo` would and counts the rows of the
-// run's tables. Every failure says what happened and where the converted
+// `Arquivo`, by this process or by the server (the gauge and the label show
+// how far), moves the converted file to `Guardado` (which must not exist),
+// gives the copy's bytes the file's name, and attaches the result as
+// `Modelo` would and counts the rows of the run's tables. Every failure says what happened and where the converted
 // file is.
 TRestauracao RestauraCopia(ui::Application& Frente, const platform::FbDatabase& Modelo, const QString& Copia,
                            const QString& Arquivo, const QString& Guardado, ui::Gauge& Barra, ui::Label& lblInfo);
