@@ -28,7 +28,8 @@ QString NadaAlterado(const QString& Arquivo)
 
 bool MesmaPasta(const QFileInfo& a, const QFileInfo& b)
 {
-    return QString::compare(QDir::cleanPath(a.absolutePath()), QDir::cleanPath(b.absolutePath()), kCaixaNomesArquivo) == 0;
+    return QString::compare(QDir::cleanPath(a.absolutePath()), QDir::cleanPath(b.absolutePath()),
+                            kCaixaNomesArquivo) == 0;
 }
 
 // A file whose name this tool's naming gives a safety copy of `Arquivo`, as
@@ -120,7 +121,8 @@ QString RecusaRestauracao(const QString& Copia, const QString& Arquivo, const Fb
         return QStringLiteral("O Quavino %1 não existe. ").arg(Nativo(Local)) + Nada;
     if (!NaCopia.isFile())
         return QStringLiteral("A cópia %1 não existe. ").arg(Nativo(Copia)) + Nada;
-    if (!MesmaPasta(NaCopia, NoArquivo) || !PadraoCopias(NoArquivo.completeBaseName(), false).match(NaCopia.fileName()).hasMatch())
+    const bool NomeDeCopia = PadraoCopias(NoArquivo.completeBaseName(), false).match(NaCopia.fileName()).hasMatch();
+    if (!MesmaPasta(NaCopia, NoArquivo) || !NomeDeCopia)
         return QStringLiteral("%1 não é uma cópia de segurança do Quavino %2: as cópias que o conversor faz ficam na "
                               "pasta dele, com o nome dele seguido de \"-copia-\", da data e da hora (por exemplo %3). ")
                    .arg(Nativo(Copia), Nativo(Local), ExemploDeCopia(NoArquivo)) +
@@ -166,11 +168,13 @@ TRestauracao RestauraCopia(ui::Application& Frente, const FbDatabase& Modelo, co
     // that nothing half-made ever has the file's name; one a restore that
     // was killed left there goes first.
     const QString Entrando = Local + QStringLiteral(".restaurando");
-    if (QFileInfo::exists(Entrando)) {
-        if (FileInUse(Entrando))
-            return Falha(QStringLiteral("Outra restauração deste Quavino está em andamento (%1). ").arg(Nativo(Entrando)) +
+    for (const QString& Sobra : {Entrando, Entrando + QStringLiteral(".nbk")}) {
+        if (!QFileInfo::exists(Sobra))
+            continue;
+        if (FileInUse(Sobra))
+            return Falha(QStringLiteral("Outra restauração deste Quavino está em andamento (%1). ").arg(Nativo(Sobra)) +
                          Nada);
-        QFile::remove(Entrando);
+        QFile::remove(Sobra);
     }
     const QStorageInfo Disco(QFileInfo(Local).absolutePath());
     const qint64 Precisa = QFileInfo(Copia).size();
