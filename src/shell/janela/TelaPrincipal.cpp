@@ -587,7 +587,13 @@ void TFPrincipal::btnRestaurarClick()
     if (VerificaCaminhoBDVazio())
         return;
     const QString Arquivo = ibdQuavino.DatabaseName();
-    const QString Local = platform::FbDatabase::Locate(Arquivo).path;
+    const platform::FbDatabase::Location Onde = platform::FbDatabase::Locate(Arquivo);
+    if (!Onde.server.isEmpty() && Onde.server != u"localhost:") {
+        // Another machine's folder is no place for this machine's dialog.
+        FDialogos->Mensagem(this, MessageKind::Error, RecusaRestauracao(QString(), Arquivo, ibdQuavino));
+        return;
+    }
+    const QString Local = Onde.path;
     const QString Copia = FDialogos->EscolheArquivo(this, QFileInfo(Local).absolutePath());
     if (Copia.isEmpty())
         return;
