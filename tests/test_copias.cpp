@@ -1,9 +1,11 @@
 // The copies a run makes of the Quavino file (the safety copy, the
 // rehearsal's copy, the converted copy a rehearsal keeps) and the files it
 // leaves: who may read them, what becomes of them when the run is stopped or
-// fails, and what the next run does with those a killed process left.
+// fails, what the next run does with those a killed process left, and how
+// the safety copy goes back in the file's place.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 
 #include "platform/FbQuery.h"
 #include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/RestauraCopia.h"
 #include "support/Fixtures.h"
 
 using namespace testsupport;
@@ -90,6 +93,22 @@ bool Simula(TClassesConversaoController& c, TelmoraDb& t, QuavinoDb& q, Recordin
     if (q.transaction.Active())
         q.transaction.Rollback();
     return feita;
+}
+
+// A run of the cities with its safety copy, on the file as the window
+// leaves it; the copy it made. The file is let go of afterwards.
+QString ConverteComCopia(TelmoraDb& t, QuavinoDb& q)
+{
+    RecordingUi ui(q.db);
+    q.db.Connect();
+    q.transaction.StartTransaction();
+    TClassesConversaoController c;
+    c.SetCopiaSeguranca(true);
+    const bool convertido = c.FEfetuaConversao(Parametros(SoCidades()), t.connection, q.db, q.transaction, ui, ui);
+    q.db.Disconnect();
+    EXPECT_TRUE(convertido) << ui.Messages().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(c.Relatorio().Copia));
+    return c.Relatorio().Copia;
 }
 
 }  // namespace
@@ -389,4 +408,115 @@ TEST(Simulacao, AFileACutOffRehearsalLeftLockedIsPutBackByTheNext)
     q.db.Disconnect();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT MON$BACKUP_STATE AS S FROM MON$DATABASE")), (Linhas{{"0"}}));
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Gravada com a trava"}})) << "the file's rows, not the rehearsal's";
+}
+
+// A run's own safety copy goes back in the file's place: the rows the run
+// changed are back, the converted file is kept aside under its dated name,
+// and the copy stays where it was, so that after the next run the command
+// line puts it back once more, beside the first converted file kept.
+TEST(Restauracao, ARunsSafetyCopyGoesBackAndTheConvertedFileIsKeptAside)
+{
+    TelmoraDb t;
+    Cidades(t, 5);
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+    const QString copia = ConverteComCopia(t, q);
+    ASSERT_EQ(Conta(q.path, "CIDADES"), 5);
+
+    const QString guardado =
+        TClassesConversaoController::NomeGuardado(q.path, QDateTime(QDate(2027, 1, 2), QTime(10, 15, 0)));
+    EXPECT_EQ(QFileInfo(guardado).fileName(), QStringLiteral("QUAVINO-convertido-20270102-101500.FB"));
+    RecordingUi ui;
+    const TRestauracao r = RestauraCopia(ui, q.db, copia, q.path, guardado, ui, ui);
+
+    ASSERT_TRUE(r.Feita) << r.Mensagem.toStdString();
+    EXPECT_EQ(r.Guardado, guardado);
+    EXPECT_TRUE(r.Mensagem.contains(QStringLiteral("abre normalmente (linhas: CIDADES 1, ")) &&
+                r.Mensagem.contains(guardado))
+        << r.Mensagem.toStdString();
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}})) << "the file as it was before the run";
+    EXPECT_EQ(Conta(guardado, "CIDADES"), 5) << "the converted file, kept whole";
+    EXPECT_TRUE(ui.Captions().contains(QStringLiteral("Restaurando a cópia de segurança do Quavino... 100% (arquivo de %1 MB)")
+                                           .arg((QFileInfo(copia).size() + 1048575) / 1048576)))
+        << ui.Captions().join(u'\n').toStdString();
+    EXPECT_TRUE(ui.caption.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(q.path + QStringLiteral(".restaurando")));
+
+    // Converted again, and the same copy put back again, by the command line.
+    ConverteComCopia(t, q);
+    ASSERT_EQ(Conta(q.path, "CIDADES"), 5);
+    const Saida s = Cli({QStringLiteral("--restore"), copia, QStringLiteral("--target"), q.path});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("foi restaurada no lugar do Quavino"))) << s.out.toStdString();
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}}));
+    EXPECT_EQ(AoLado(q, "-convertido-").size(), 2) << AoLado(q, "-convertido-").join(u' ').toStdString();
+    EXPECT_EQ(Conta(guardado, "CIDADES"), 5) << "the first converted file kept is not written over";
+    EXPECT_TRUE(QFileInfo::exists(copia));
+}
+
+// Refused, with nothing moved, for a file that is no whole safety copy of
+// this file by the tool's naming, and while another attachment holds the
+// file; the command line says so and ends with 1.
+TEST(Restauracao, RefusedForAnotherNamingAndWhileTheFileIsOpen)
+{
+    TelmoraDb t;
+    Cidades(t, 3);
+    QuavinoDb q;
+    const QString copia = ConverteComCopia(t, q);
+    const QDir pasta = QFileInfo(q.path).absoluteDir();
+    QTemporaryDir outra;
+    const auto comoCopia = [&](const QString& nome) {
+        EXPECT_TRUE(QFile::copy(copia, nome)) << nome.toStdString();
+        return nome;
+    };
+    const struct {
+        const char* nome;
+        std::function<QString()> escolhe;
+        const char* diz;
+    } casos[] = {
+        {"another naming", [&] { return comoCopia(pasta.filePath(QStringLiteral("QUAVINO-backup.FB"))); },
+         "não é uma cópia de segurança do Quavino"},
+        {"another file's copy", [&] { return comoCopia(pasta.filePath(QStringLiteral("OUTRO-copia-20270101-120000.FB"))); },
+         "não é uma cópia de segurança do Quavino"},
+        {"another folder", [&] { return comoCopia(QDir(outra.path()).filePath(QFileInfo(copia).fileName())); },
+         "não é uma cópia de segurança do Quavino"},
+        {"not a database",
+         [&] {
+             const QString nome = pasta.filePath(QStringLiteral("QUAVINO-copia-20270101-120001.FB"));
+             QFile f(nome);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+             return nome;
+         },
+         "não é um banco de dados Firebird inteiro"},
+        {"cut off", [&] { return comoCopia(copia + QStringLiteral(".nbk")); }, "não chegou ao fim"},
+        {"the file attached by another",
+         [&] {
+             q.db.Connect();
+             return copia;
+         },
+         "está aberto por outro programa desta máquina"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString escolhida = caso.escolhe();
+        RecordingUi ui;
+        const TRestauracao r = RestauraCopia(ui, q.db, escolhida, q.path,
+                                             TClassesConversaoController::NomeGuardado(q.path, QDateTime::currentDateTime()),
+                                             ui, ui);
+        EXPECT_FALSE(r.Feita);
+        EXPECT_TRUE(r.Mensagem.contains(QString::fromUtf8(caso.diz))) << r.Mensagem.toStdString();
+        EXPECT_TRUE(r.Mensagem.contains(QStringLiteral("Nada foi alterado: o arquivo convertido continua em ") + q.path))
+            << r.Mensagem.toStdString();
+        EXPECT_TRUE(r.Guardado.isEmpty());
+        EXPECT_TRUE(AoLado(q, "-convertido-").isEmpty());
+        EXPECT_EQ(q.Committed(kCidades).size(), 3u) << "the converted rows stay";
+    }
+    q.db.Disconnect();
+
+    const Saida s = Cli({QStringLiteral("--restore"), pasta.filePath(QStringLiteral("QUAVINO-backup.FB")),
+                         QStringLiteral("--target"), q.path});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("não é uma cópia de segurança do Quavino"))) << s.err.toStdString();
+    EXPECT_EQ(Conta(q.path, "CIDADES"), 3);
 }

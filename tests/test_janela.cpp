@@ -364,6 +364,7 @@ TEST_F(Janela, TheControlsTheirTextsAndTheirOrder)
         {"lblInfo", ""},
         {"lblRitmo", ""},
         {"Barra", nullptr},
+        {"btnRestaurar", "Restaurar cópia..."},
         {"btnSimular", "Simular"},
         {"btnConverter", "Converter"},
         {"btnSair", "Sair"},
@@ -1003,6 +1004,77 @@ TEST_F(Janela, TheReportFollowsTheRunAndTheCopyBoxDecides)
     ASSERT_EQ(d.relatorios.size(), 2u);
     EXPECT_TRUE(d.relatorios[1].Copia.isEmpty());
     EXPECT_EQ(copias().size(), 1) << "no second copy";
+}
+
+// "Restaurar cópia..." puts the run's safety copy back: the dialog starts in
+// the file's folder; a file another attachment holds is refused with nothing
+// asked; the question names the copy, the file and the name the converted
+// file is kept under, and declining moves nothing; agreed, the label shows
+// the copy going in, the box says how it went and the window attaches the
+// file put back.
+TEST_F(Janela, RestaurarCopiaPutsTheRunsSafetyCopyBackOnceAgreed)
+{
+    InsereCidades(3);
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE, ESTADO) VALUES ('00009', 'Antiga', 'MG');"));
+    Conecta();
+    Abre(q.path);
+    w->chkCidades->setChecked(true);
+    w->btnConverter->click();
+    ASSERT_EQ(d.relatorios.size(), 1u);
+    const QString copia = d.relatorios[0].Copia;
+    ASSERT_TRUE(QFileInfo::exists(copia)) << copia.toStdString();
+    const auto guardados = [&] {
+        return QDir(QFileInfo(q.path).absolutePath()).entryList({QStringLiteral("*-convertido-*")}, QDir::Files);
+    };
+    d.arquivo = copia;
+
+    d.mensagens.clear();
+    w->btnRestaurar->click();
+    EXPECT_EQ(d.pastaInicial, QFileInfo(q.path).absolutePath());
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("E: O Quavino ")) &&
+                d.mensagens[0].contains(QStringLiteral("está aberto por outro programa desta máquina")))
+        << d.mensagens[0].toStdString();
+    EXPECT_TRUE(d.perguntas.isEmpty());
+    EXPECT_TRUE(w->ibdQuavino.Connected()) << "the window attached the file again";
+    q.db.Disconnect();
+
+    d.mensagens.clear();
+    d.resposta = false;
+    w->btnRestaurar->click();
+    ASSERT_EQ(d.perguntas.size(), 1);
+    EXPECT_TRUE(d.perguntas[0].contains(copia) && d.perguntas[0].contains(q.path) &&
+                d.perguntas[0].contains(QStringLiteral("QUAVINO-convertido-")))
+        << d.perguntas[0].toStdString();
+    EXPECT_TRUE(d.mensagens.isEmpty());
+    EXPECT_TRUE(guardados().isEmpty());
+    EXPECT_EQ(q.Committed(kCidades).size(), 3u);
+
+    d.resposta = true;
+    QString legenda;
+    Estado durante{};
+    QObject::connect(w->lblInfo, &TRotuloInfo::Mudou, w.get(), [&](const QString& texto) {
+        if (legenda.isEmpty() && texto.startsWith(QStringLiteral("Restaurando a cópia de segurança do Quavino... "))) {
+            legenda = texto;
+            durante = EstadoDe(*w);
+        }
+    });
+    w->btnRestaurar->click();
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("I: A cópia de segurança ")) &&
+                d.mensagens[0].contains(QStringLiteral("foi restaurada no lugar do Quavino")))
+        << d.mensagens[0].toStdString();
+    ASSERT_EQ(guardados().size(), 1);
+    ASSERT_EQ(d.perguntas.size(), 2);
+    EXPECT_TRUE(d.perguntas[1].contains(guardados()[0])) << "kept under the name the question gave";
+    EXPECT_FALSE(legenda.isEmpty());
+    EXPECT_EQ(durante, kConvertendo);
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}}));
+    EXPECT_TRUE(QFileInfo::exists(copia));
+    EXPECT_TRUE(w->ibdQuavino.Connected());
+    EXPECT_TRUE(w->ibtTransacaoQuavino.Active());
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+    EXPECT_TRUE(w->lblInfo->text().isEmpty());
 }
 
 TEST_F(Janela, RepeatedRefusalsCanBeSilencedForTheRestOfTheRunOnly)

@@ -4,6 +4,7 @@
 // own SYSDBA password, and stops it at the end.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include "platform/FbQuery.h"
 #include "platform/StatementTrace.h"
 #include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/RestauraCopia.h"
 #include "support/Fixtures.h"
 #include "support/LojaAmostra.h"
 
@@ -498,6 +500,84 @@ ClientesViaServidor ConverteClientes(TelmoraDb& t, BlockMode modo, const std::fu
 }
 
 }  // namespace
+
+// The safety copy the shop's server made goes back only once nobody is on
+// the file: with the ERP attached (another program, named) nothing moves;
+// once it has closed, the copy goes in, and the check goes through the
+// server, which serves the file as before.
+TEST(ServidorFirebird, ASafetyCopyGoesBackOnlyOnceTheErpHasClosedTheFile)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 10);
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+    EntregaAoServidor(q, servidor);
+    QString copia;
+    {
+        ErpAberto erp(servidor, q.path);
+        q.db.Connect();
+        ASSERT_TRUE(q.db.ThroughServer());
+        q.transaction.StartTransaction();
+        RecordingUi ui(q.db);
+        TClassesConversaoController controlador;
+        controlador.SetCopiaSeguranca(true);
+        TSelecaoTabelas s;
+        s.Marca(Parametro::Cidades);
+        ASSERT_TRUE(controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui))
+            << ui.Messages().join(u'\n').toStdString();
+        copia = controlador.Relatorio().Copia;
+        q.db.Disconnect();
+    }
+    const QString contagem = QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES");
+    ASSERT_EQ(q.Committed(contagem), (Linhas{{QStringLiteral("10")}}));
+    q.db.SetAlwaysThroughServer(true);  // the shop's server keeps serving the file
+    const QString guardado = TClassesConversaoController::NomeGuardado(q.path, QDateTime::currentDateTime());
+    RecordingUi ui;
+
+    std::optional<fbserver::ErpEmOutroProcesso> erp(std::in_place, servidor, q.path);
+    TRestauracao r = RestauraCopia(ui, q.db, copia, q.path, guardado, ui, ui);
+    EXPECT_FALSE(r.Feita);
+    EXPECT_TRUE(r.Mensagem.contains(QStringLiteral("está aberto pelo servidor Firebird desta máquina para estes programas")) &&
+                r.Mensagem.contains(fbserver::ErpEmOutroProcesso::Programa()) &&
+                r.Mensagem.contains(QStringLiteral("Nada foi alterado")))
+        << r.Mensagem.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(guardado));
+    EXPECT_EQ(q.Committed(contagem), (Linhas{{QStringLiteral("10")}}));
+
+    erp.reset();
+    r = RestauraCopia(ui, q.db, copia, q.path, guardado, ui, ui);
+    ASSERT_TRUE(r.Feita) << r.Mensagem.toStdString();
+    EXPECT_EQ(q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES")), (Linhas{{"00099", "Antiga"}}));
+    EXPECT_TRUE(QFileInfo::exists(guardado));
+    EXPECT_FALSE(QFileInfo::exists(q.path + QStringLiteral(".restaurando.nbk")));
+    // The server wrote what went in: its backup of the copy is in the copy's history.
+    {
+        platform::FbDatabase daCopia;
+        platform::FbTransaction t(&daCopia);
+        daCopia.SetDefaultTransaction(&t);
+        daCopia.SetDatabaseName(copia);
+        daCopia.Connect();
+        platform::FbQuery h(&daCopia);
+        h.SetSQL(QStringLiteral("SELECT RDB$FILE_NAME AS ARQUIVO FROM RDB$BACKUP_HISTORY"));
+        h.Open();
+        QStringList historico;
+        for (; !h.Eof(); h.Next())
+            historico << h.FieldText(QStringLiteral("ARQUIVO")).trimmed();
+        h.Close();
+        t.Commit();
+        EXPECT_TRUE(historico.contains(q.path + QStringLiteral(".restaurando.nbk"))) << historico.join(u' ').toStdString();
+    }
+    // The ERP opens the file put back, through its server.
+    ErpAberto depois(servidor, q.path);
+    platform::FbQuery le(&depois.db);
+    le.SetSQL(QStringLiteral("SELECT CIDADE FROM CIDADES"));
+    le.Open();
+    ASSERT_FALSE(le.Eof());
+    EXPECT_EQ(le.FieldText(QStringLiteral("CIDADE")), QStringLiteral("Antiga"));
+    le.Close();
+    depois.transacao.Commit();
+}
 
 TEST(Blocos, CustomersInBlocksAreStoredAsOneAtATimeWithFewerRoundTrips)
 {

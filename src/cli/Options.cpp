@@ -121,6 +121,13 @@ const std::vector<Opcao>& Opcoes()
              o.ManterSimulacao = QFileInfo(v).absoluteFilePath();
              o.Simula = true;
          }},
+        {Declara(QStringLiteral("restore"), QStringLiteral("cópia"),
+                 QStringLiteral("em vez de converter, põe esta cópia de segurança (a que a conversão faz\n"
+                                "ao lado do arquivo: <nome>-copia-<data>-<hora>.FB) no lugar do arquivo de\n"
+                                "--target, que precisa estar fechado; o arquivo convertido fica guardado como\n"
+                                "<nome>-convertido-<data>-<hora>.FB e a cópia fica onde está\n"
+                                "(saída 0: restaurada; 1: recusada ou falhou)")),
+         [](OpcoesLinhaComando& o, const QString& v) { o.Restaura = QFileInfo(v).absoluteFilePath(); }},
         {Declara(QStringLiteral("even-if-in-use"), QString(),
                  QStringLiteral("converte mesmo com outros programas conectados ao Quavino (sem esta opção a\n"
                                 "conversão para antes de apagar qualquer tabela e diz quem está conectado)")),
@@ -260,6 +267,13 @@ OpcoesLinhaComando LeOpcoes(const QStringList& argumentos, const TConfiguracaoOr
         Falha(recusa->texto);
     if (o.Ajuda)
         return o;
+    if (!o.Restaura.isEmpty()) {
+        if (o.Destino.isEmpty())
+            Falha(QStringLiteral("--restore precisa de --target, o arquivo do Quavino"));
+        if (!o.Origem.isEmpty() || parser.isSet(QStringLiteral("tables")) || o.Simula || o.SoVerifica)
+            Falha(QStringLiteral("--restore não se junta a uma conversão (--source, --tables, --simulate, --check)"));
+        return o;
+    }
     if (o.Origem.isEmpty())
         Falha(QStringLiteral("falta --source"));
     if (o.Destino.isEmpty())
@@ -287,6 +301,7 @@ QString TextoAjuda()
     }
     return QStringLiteral(
                "Uso: telmora-converter --source <conexão ODBC> --target <arquivo.FB> --tables <TABELAS> [--estoque]\n"
+               "     telmora-converter --restore <cópia> --target <arquivo.FB>\n"
                "\n"
                "Converte as tabelas escolhidas do banco TELMORA (lido por ODBC) para o banco Quavino (Firebird).\n"
                "\n") +

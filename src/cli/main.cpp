@@ -1,8 +1,10 @@
 // telmora-converter: the command-line front end. It builds the same parameter
 // list the window builds and calls the same run.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "shell/execucao/ConexaoOrigem.h"
 #include "shell/execucao/EstruturaExigida.h"
 #include "shell/execucao/ListaParametros.h"
+#include "shell/execucao/RestauraCopia.h"
 
 namespace {
 
@@ -300,6 +303,31 @@ void MostraDesfecho(bool convertido, int codigo, const TRelatorioConversao& rela
     }
 }
 
+// --restore: the safety copy back in place of the Quavino file, the
+// converted file kept aside. Nothing is asked: the command is the consent.
+int Restaura(const OpcoesLinhaComando& opcoes)
+{
+    platform::FbDatabase modelo;
+    const TConfiguracaoDestino& configuracao = opcoes.ConfiguracaoDestino;
+    modelo.SetLocalServer(configuracao.Servidor);
+    modelo.SetAlwaysThroughServer(configuracao.SempreServidor);
+    modelo.SetConnectTimeout(configuracao.TempoLimiteConexao);
+    const QString arquivo = platform::FbDatabase::Locate(opcoes.Destino).server.isEmpty()
+                                ? QFileInfo(opcoes.Destino).absoluteFilePath()
+                                : opcoes.Destino;
+    ConsoleUi ui;
+    ui.CapturaInterrupcao();  // Ctrl+C stops the copy, and nothing is moved
+    const TRestauracao restauracao =
+        RestauraCopia(ui, modelo, opcoes.Restaura, arquivo,
+                      TClassesConversaoController::NomeGuardado(arquivo, QDateTime::currentDateTime()), ui, ui);
+    if (!restauracao.Feita) {
+        Erro(restauracao.Mensagem);
+        return Saida::FalhaConversao;
+    }
+    std::printf("%s\n", restauracao.Mensagem.toUtf8().constData());
+    return Saida::Sucesso;
+}
+
 // A stop left a Telmora reader in the driver, waiting on a server that does
 // not answer: the program leaves now, the Quavino file detached, instead of
 // waiting for the driver to let go (closing the connection would).
@@ -330,6 +358,8 @@ int main(int argc, char** argv)
     if (!lidas)
         return codigo;
     const OpcoesLinhaComando& opcoes = *lidas;
+    if (!opcoes.Restaura.isEmpty())
+        return Restaura(opcoes);
     if (!RelatorioPermitido(opcoes))
         return Saida::FalhaPreparo;
 

@@ -10,6 +10,11 @@ QString MarcaSimulacao(const QDateTime& Quando)
     return QStringLiteral("-simulacao-") + Quando.toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
+QString MarcaGuardado(const QDateTime& Quando)
+{
+    return QStringLiteral("-convertido-") + Quando.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
 namespace {
 
 QRegularExpression Padrao(const QString& NomeBase, const char* Marca, const QString& Fim)

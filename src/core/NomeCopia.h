@@ -2,9 +2,11 @@
 // How the copies of a Quavino file are named: beside it, the safety copy
 // "<name>-copia-<yyyyMMdd-HHmmss>[-n].<extension>", with ".nbk" after it
 // while the engine's backup is being made, and the rehearsal's copy
-// "<name>-simulacao-<yyyyMMdd-HHmmss>[-n].<extension>". One place for the
-// run that names them, the repair that looks for a cut-off one and the
-// report that must never be written over one.
+// "<name>-simulacao-<yyyyMMdd-HHmmss>[-n].<extension>"; and the converted
+// file kept aside when a safety copy is put back in its place,
+// "<name>-convertido-<yyyyMMdd-HHmmss>[-n].<extension>". One place for the
+// run that names them, the repair that looks for a cut-off one, the report
+// that must never be written over one and the restore that knows a copy.
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QString>
@@ -14,6 +16,9 @@ QString MarcaCopia(const QDateTime& Quando);
 
 // The same for the rehearsal's copy.
 QString MarcaSimulacao(const QDateTime& Quando);
+
+// The same for the converted file kept aside by a restore.
+QString MarcaGuardado(const QDateTime& Quando);
 
 // The names of the copies of a file whose name without its extension is
 // `NomeBase`: whole or half-made, or (SoIncompletas) only the half-made ones.

@@ -659,25 +659,46 @@ void FbDatabase::CopySettingsFrom(const FbDatabase& other)
     alwaysThroughServer_ = other.alwaysThroughServer_;
 }
 
+namespace {
+
+// The header page of an on-disk structure 12 file (Firebird 3): the page's
+// type at byte 0 (1: header), the structure's version at byte 18 (12, with
+// the bit that marks Firebird's own structures), the flags at byte 42, whose
+// two backup bits say "normal", "locked" or "merging".
+constexpr qint64 kFlagsAt = 42;
+constexpr quint16 kVersion = 0x8000 | 12, kBackupBits = 0x0C00, kLocked = 0x0400;
+
+quint16 HeaderWord(const QByteArray& header, int at)
+{
+    return static_cast<quint16>(static_cast<unsigned char>(header[at]) |
+                                (static_cast<unsigned char>(header[at + 1]) << 8));
+}
+
+bool IsHeaderPage(const QByteArray& header)
+{
+    return header.size() >= 64 && header[0] == 1 && HeaderWord(header, 18) == kVersion;
+}
+
+}  // namespace
+
+bool FbDatabase::IsDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(64);
+    return IsHeaderPage(header) && (HeaderWord(header, kFlagsAt) & kBackupBits) == 0;
+}
+
 void FbDatabase::ClearBackupLock(const QString& copyPath)
 {
-    // The header page of an on-disk structure 12 file (Firebird 3): the
-    // page's type at byte 0 (1: header), the structure's version at byte 18
-    // (12, with the bit that marks Firebird's own structures), the flags at
-    // byte 42, whose two backup bits say "normal", "locked" or "merging".
-    constexpr qint64 kFlagsAt = 42;
-    constexpr quint16 kVersion = 0x8000 | 12, kBackupBits = 0x0C00, kLocked = 0x0400;
     QFile file(copyPath);
     if (!file.open(QIODevice::ReadWrite))
         throw FbError(QStringLiteral("%1: %2").arg(copyPath, file.errorString()));
     const QByteArray header = file.read(64);
-    const auto word = [&](int at) {
-        return static_cast<quint16>(static_cast<unsigned char>(header[at]) |
-                                    (static_cast<unsigned char>(header[at + 1]) << 8));
-    };
-    if (header.size() < 64 || header[0] != 1 || word(18) != kVersion)
+    if (!IsHeaderPage(header))
         throw FbError(QStringLiteral("%1 não é uma cópia de um banco Firebird 3 (estrutura 12).").arg(copyPath));
-    const quint16 flags = word(kFlagsAt);
+    const quint16 flags = HeaderWord(header, kFlagsAt);
     if ((flags & kBackupBits) != kLocked)
         throw FbError(QStringLiteral("%1 não foi copiado com o banco travado para cópia física.").arg(copyPath));
     const quint16 cleared = flags & ~kBackupBits;

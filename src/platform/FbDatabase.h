@@ -76,6 +76,7 @@ public:
     // the engine of this process never opens it, and the shop's server can
     // keep serving it during the run.
     void SetAlwaysThroughServer(bool always) { alwaysThroughServer_ = always; }
+    bool AlwaysThroughServer() const { return alwaysThroughServer_; }
     // The name the attachment was made with: DatabaseName() as it stands, or
     // "server:path" when a local file went through a server. Empty when not
     // connected.
@@ -199,6 +200,12 @@ public:
     // the mark is cleared, as nbackup's fix-up does. Raises FbError when the
     // file is no such copy of an on-disk structure this engine writes.
     static void ClearBackupLock(const QString& copyPath);
+
+    // Whether `path` begins with the header page of a database of the
+    // on-disk structure this engine writes (Firebird 3), not marked as
+    // locked for a physical backup: a whole database file, which opens
+    // where it is. Reads the header only.
+    static bool IsDatabaseFile(const QString& path);
 
     // Off: CancelOperation does nothing until it is on again, and a cancel
     // that came before is forgotten. For the statements that must run

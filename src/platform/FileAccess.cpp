@@ -135,6 +135,18 @@ bool FileInUse(const QString& path)
     return false;
 }
 
+bool OwnedByAnotherUser(const QString&) { return false; }
+
+RenameOutcome RenameUnused(const QString& from, const QString& to)
+{
+    if (FileInUse(from))
+        return RenameOutcome::InUse;
+    if (RenameInPlace(from, to))
+        return RenameOutcome::Done;
+    // An engine that opened it in between holds it without sharing.
+    return FileInUse(from) ? RenameOutcome::InUse : RenameOutcome::Failed;
+}
+
 // A file this process is writing cannot be deleted by another while it is
 // open: nothing more to hold.
 bool ClaimFile(int) { return true; }
@@ -173,6 +185,29 @@ bool FileInUse(const QString& path)
     const bool free = ::flock(handle, LOCK_SH | LOCK_NB) == 0;
     ::close(handle);
     return !free;
+}
+
+bool OwnedByAnotherUser(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid != ::geteuid();
+}
+
+RenameOutcome RenameUnused(const QString& from, const QString& to)
+{
+    if (QFileInfo::exists(to))
+        return RenameOutcome::Failed;
+    const int handle = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return RenameOutcome::Failed;
+    // Held, an engine that opens the file now fails to lock it and lets go.
+    if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        ::close(handle);
+        return RenameOutcome::InUse;
+    }
+    const bool renamed = RenameInPlace(from, to);
+    ::close(handle);
+    return renamed ? RenameOutcome::Done : RenameOutcome::Failed;
 }
 
 bool ClaimFile(int handle) { return ::flock(handle, LOCK_EX | LOCK_NB) == 0; }

@@ -46,6 +46,20 @@ private:
 // is already there or the two are on different disks.
 bool RenameInPlace(const QString& from, const QString& to);
 
+// Whether `path` belongs to another user of the system than this process's
+// (a Firebird server's own file, say). False on Windows, where a file's
+// access list says who may use it.
+bool OwnedByAnotherUser(const QString& path);
+
+// What RenameUnused did.
+enum class RenameOutcome { Done, InUse, Failed };
+
+// RenameInPlace, only while no program has `from` open as a database, and
+// with no engine able to open it meanwhile: on POSIX under the lock a
+// Firebird engine takes on a file it opens; on Windows the system refuses to
+// rename a file an engine has open. InUse when a program has it open.
+RenameOutcome RenameUnused(const QString& from, const QString& to);
+
 // Whether a program (this one included) has the file open as a database:
 // a Firebird engine holds each file it opens under a lock of the system's,
 // which goes with the process that held it. False when the file is not

@@ -252,6 +252,11 @@ QString TClassesConversaoController::NomeCopia(const QString& Arquivo, const QDa
     return NomeAoLado(Arquivo, MarcaCopia(Quando));
 }
 
+QString TClassesConversaoController::NomeGuardado(const QString& Arquivo, const QDateTime& Quando)
+{
+    return NomeAoLado(Arquivo, MarcaGuardado(Quando));
+}
+
 namespace {
 
 // The files beside `Arquivo` whose names `Padrao` makes of its name, and

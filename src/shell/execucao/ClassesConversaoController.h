@@ -76,6 +76,10 @@ public:
     // "<name>-copia-<yyyyMMdd-HHmmss>.<extension>", with "-2", "-3", ... when
     // a local file of that name is already there.
     static QString NomeCopia(const QString& Arquivo, const QDateTime& Quando);
+    // The name the converted `Arquivo` is kept under when a safety copy is
+    // put back in its place at `Quando` (see RestauraCopia): next to it,
+    // "<name>-convertido-<yyyyMMdd-HHmmss>.<extension>", numbered likewise.
+    static QString NomeGuardado(const QString& Arquivo, const QDateTime& Quando);
     // The partial backups a cut-off safety copy of `Arquivo` left beside it.
     static QStringList CopiasIncompletas(const QString& Arquivo);
     // What rehearsals of `Arquivo` that were cut off (a killed process) left

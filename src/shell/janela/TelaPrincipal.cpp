@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,6 +36,7 @@
 #include "platform/FbError.h"
 #include "platform/ThreadName.h"
 #include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/RestauraCopia.h"
 #include "shell/janela/Estilo.h"
 #include "shell/janela/FrenteRemota.h"
 
@@ -352,6 +355,9 @@ void TFPrincipal::MontaTela()
                                           "apagar nem gravar nada no Quavino."));
     btnConverter = Botao(this, "btnConverter", QStringLiteral("Converter"), "converter");
     btnSair = Botao(this, "btnSair", QStringLiteral("Sair"), "sair");
+    btnRestaurar = Botao(this, "btnRestaurar", QStringLiteral("Restaurar cópia..."), nullptr);
+    btnRestaurar->setToolTip(QStringLiteral("Põe uma cópia de segurança do Quavino de volta no lugar dele; o arquivo "
+                                            "convertido fica guardado com a data no nome."));
 
     auto* janela = new QVBoxLayout(this);
     janela->setContentsMargins(0, 0, 0, 0);
@@ -376,6 +382,7 @@ void TFPrincipal::MontaTela()
     corpo->addWidget(Barra);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
+    botoes->addWidget(btnRestaurar);
     botoes->addWidget(btnSimular);
     botoes->addWidget(btnConverter);
     botoes->addWidget(btnSair);
@@ -422,6 +429,7 @@ void TFPrincipal::MontaTela()
     connect(btnSimular, &QPushButton::clicked, this, &TFPrincipal::btnSimularClick);
     connect(btnConverter, &QPushButton::clicked, this, &TFPrincipal::btnConverterClick);
     connect(btnSair, &QPushButton::clicked, this, &TFPrincipal::btnSairClick);
+    connect(btnRestaurar, &QPushButton::clicked, this, &TFPrincipal::btnRestaurarClick);
 }
 
 void TFPrincipal::FormCreate()
@@ -437,6 +445,7 @@ void TFPrincipal::FormCreate()
 void TFPrincipal::HabilitaBotoes()
 {
     btnAbrir->setEnabled(true);
+    btnRestaurar->setEnabled(true);
     btnSimular->setEnabled(true);
     btnConverter->setEnabled(true);
     btnSair->setEnabled(true);
@@ -446,6 +455,7 @@ void TFPrincipal::HabilitaBotoes()
 void TFPrincipal::DesabilitaBotoes()
 {
     btnAbrir->setEnabled(false);
+    btnRestaurar->setEnabled(false);
     btnSimular->setEnabled(false);
     btnConverter->setEnabled(false);
     btnSair->setEnabled(false);
@@ -685,6 +695,65 @@ void TFPrincipal::Executa(bool Simula)
         close();
 }
 
+void TFPrincipal::btnRestaurarClick()
+{
+    if (VerificaCaminhoBDVazio())
+        return;
+    const QString Arquivo = ibdQuavino.DatabaseName();
+    const platform::FbDatabase::Location Onde = platform::FbDatabase::Locate(Arquivo);
+    if (!Onde.server.isEmpty() && Onde.server != u"localhost:") {
+        // Another machine's folder is no place for this machine's dialog.
+        FDialogos->Mensagem(this, MessageKind::Error, RecusaRestauracao(QString(), Arquivo, ibdQuavino));
+        return;
+    }
+    const QString Local = Onde.path;
+    const QString Copia = FDialogos->EscolheArquivo(this, QFileInfo(Local).absolutePath());
+    if (Copia.isEmpty())
+        return;
+    // The window's own attachment would hold the file: it lets go, and
+    // attaches again to whatever file has the name afterwards.
+    const auto Reabre = [this] {
+        try {
+            ConectaQuavino();
+            if (ibdQuavino.TestConnected())
+                ibtTransacaoQuavino.StartTransaction();
+        } catch (const std::exception& e) {
+            ExibeErro(e);
+        }
+    };
+    try {
+        if (ibtTransacaoQuavino.Active())
+            ibtTransacaoQuavino.Rollback();
+        ibdQuavino.Disconnect();
+    } catch (const std::exception& e) {
+        ExibeErro(e);
+        return;
+    }
+    if (const QString Recusa = RecusaRestauracao(Copia, Arquivo, ibdQuavino); !Recusa.isEmpty()) {
+        FDialogos->Mensagem(this, MessageKind::Error, Recusa);
+        Reabre();
+        return;
+    }
+    const QString Guardado = TClassesConversaoController::NomeGuardado(Arquivo, QDateTime::currentDateTime());
+    if (!FDialogos->Pergunta(this, QStringLiteral("Restaurar a cópia de segurança %1 no lugar do Quavino %2?\n\nO "
+                                                  "arquivo convertido fica guardado em %3, e a cópia continua onde "
+                                                  "está.")
+                                       .arg(QDir::toNativeSeparators(Copia), QDir::toNativeSeparators(Local),
+                                            QDir::toNativeSeparators(Guardado)))) {
+        Reabre();
+        return;
+    }
+    DesabilitaBotoes();
+    FRestaurando = true;
+    const TRestauracao Feita = RestauraCopia(*this, ibdQuavino, Copia, Arquivo, Guardado, *Barra, *lblInfo);
+    FRestaurando = false;
+    HabilitaBotoes();
+    FDialogos->Mensagem(this, Feita.Feita ? MessageKind::Information : MessageKind::Error, Feita.Mensagem);
+    Reabre();
+    if (FFecharAoTerminar)
+        close();
+}
+
 void TFPrincipal::RodaForaDaJanela(const std::function<void()>& Trabalho)
 {
     std::exception_ptr Falha;
@@ -753,8 +822,9 @@ void TFPrincipal::EncerraPorSinal()
 
 void TFPrincipal::closeEvent(QCloseEvent* Evento)
 {
-    if (FConectando) {
-        // The login ends within its timeout; the window closes after that.
+    if (FConectando || FRestaurando) {
+        // The login ends within its timeout, a restore with its copy; the
+        // window closes after that.
         Evento->ignore();
         return;
     }

@@ -90,6 +90,7 @@ public:
     QLabel* lblRitmo;
     TBarra* Barra;
     QPushButton* btnSimular;
+    QPushButton* btnRestaurar;
     QPushButton* btnConverter;
     QPushButton* btnSair;
 
@@ -101,6 +102,9 @@ public slots:
     // The rehearsal: the run as chosen, into a copy of the Quavino file.
     void btnSimularClick();
     void btnSairClick();
+    // A safety copy of the Quavino file back in its place, the converted
+    // file kept aside (see RestauraCopia).
+    void btnRestaurarClick();
     // The system asks the program to end (SIGTERM, a closed session): as when
     // the operator confirms closing during a run, without the question. A run
     // stops at its next row and rolls back; open boxes give way at once.
@@ -140,6 +144,7 @@ private:
     TDialogos* FDialogos;
     TConfiguracaoOrigem FConfiguracao;
     bool FConectando = false;
+    bool FRestaurando = false;  // a restore has the file: the window waits for it to end before closing
     bool FEmConversao = false;
     bool FInterromper = false;
     // The check box of each step of the run, in the list's order.
