@@ -1068,7 +1068,8 @@ TEST_F(Janela, RestaurarCopiaPutsTheRunsSafetyCopyBackOnceAgreed)
     ASSERT_EQ(d.perguntas.size(), 2);
     EXPECT_TRUE(d.perguntas[1].contains(guardados()[0])) << "kept under the name the question gave";
     EXPECT_FALSE(legenda.isEmpty());
-    EXPECT_EQ(durante, kConvertendo);
+    // Nothing to press while the copy goes in, "Sair" neither: closing waits for it.
+    EXPECT_EQ(durante, (Estado{false, false, false, false, false}));
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00009", "Antiga"}}));
     EXPECT_TRUE(QFileInfo::exists(copia));
     EXPECT_TRUE(w->ibdQuavino.Connected());
@@ -1827,8 +1828,11 @@ TRelatorioConversao RelatorioMisto(const QString& pasta)
     ressalvas.Diferencas.push_back({QStringLiteral("7"), QStringLiteral("DESCRICAO"), QStringLiteral("lido 'A', gravado 'B'")});
     TTabelaRelatorio cortada;
     cortada.Nome = QStringLiteral("Produtos");
+    cortada.TabelaDestino = QStringLiteral("PRODUTO");
     cortada.Lidas = 3;
+    cortada.RestamAoParar = 0;
     r.Tabelas = {limpa, ressalvas, cortada};
+    r.NaoIniciadas = {QStringLiteral("Grupos")};
     return r;
 }
 
@@ -1841,24 +1845,31 @@ TEST(JanelaResultado, HeadlineTablesStatesAndEveryReasonWhole)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(j.lblTitulo->text(), r.Mensagem) << "the run's own message heads the window";
-    EXPECT_TRUE(j.lblResumo->text().startsWith(QStringLiteral("A conversão não terminou")));
-    ASSERT_EQ(j.tblTabelas->rowCount(), 3);
-    const QString estados[] = {QStringLiteral("Concluída"), QStringLiteral("Com ressalvas"), QStringLiteral("Interrompida")};
+    // After a run that stopped: each table as it was left, and the way back.
+    EXPECT_EQ(j.lblResumo->text(),
+              QStringLiteral("A conversão parou em Produtos: a tabela PRODUTO ficou vazia. Convertidas antes: Cidades, "
+                             "Fabricantes. Não foram tocadas (ficaram como estavam): Grupos. Não há cópia de segurança "
+                             "desta conversão para voltar atrás."));
+    ASSERT_EQ(j.tblTabelas->rowCount(), 4);
+    const QString estados[] = {QStringLiteral("Concluída"), QStringLiteral("Com ressalvas"),
+                               QStringLiteral("Interrompida: a tabela PRODUTO ficou vazia"),
+                               QStringLiteral("Não iniciada: ficou como estava")};
     QSet<QRgb> cores;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(j.tblTabelas->item(i, 8)->text(), estados[i]);
         cores << j.tblTabelas->item(i, 8)->background().color().rgb();
     }
-    EXPECT_EQ(cores.size(), 3) << "each state in a colour of its own";
+    EXPECT_EQ(cores.size(), 4) << "each state in a colour of its own";
+    EXPECT_EQ(j.tblTabelas->item(3, 1)->text(), "-") << "a table never reached read nothing";
     EXPECT_EQ(j.tblTabelas->item(1, 4)->text(), "1") << "refused";
     EXPECT_EQ(j.tblTabelas->item(1, 3)->text(), "0") << "skipped: read 5, written 4, refused 1";
     EXPECT_EQ(j.tblTabelas->item(2, 2)->text(), "-") << "an interrupted table wrote nothing that counts";
 
     ASSERT_EQ(j.tblRecusadas->rowCount(), 1);
-    EXPECT_EQ(j.tblRecusadas->item(0, 1)->text(), "012");
-    EXPECT_EQ(j.tblRecusadas->item(0, 2)->text(), r.Tabelas[1].Recusadas[0].Motivo) << "the reason whole";
+    EXPECT_EQ(j.tblRecusadas->item(0, 2)->text(), "012");
+    EXPECT_EQ(j.tblRecusadas->item(0, 5)->text(), r.Tabelas[1].Recusadas[0].Motivo) << "the reason whole";
     EXPECT_TRUE(j.tblRecusadas->wordWrap());
-    const QRect celula = j.tblRecusadas->visualRect(j.tblRecusadas->model()->index(0, 2));
+    const QRect celula = j.tblRecusadas->visualRect(j.tblRecusadas->model()->index(0, 5));
     EXPECT_LE(celula.right(), j.tblRecusadas->viewport()->width()) << "the reason wraps inside the window";
     EXPECT_GT(celula.height(), j.tblRecusadas->fontMetrics().height() * 2) << "its row grows to show it";
     ASSERT_EQ(j.tblDiferencas->rowCount(), 1);
@@ -1886,6 +1897,46 @@ TEST(JanelaResultado, HeadlineTablesStatesAndEveryReasonWhole)
 // The files of a run, and what stands for the ones it could not make: a run
 // on the file itself with no safety copy says so, a log that could not be
 // written says why and where instead of naming a log.
+// A rehearsal that went past rows that would stop the run lists them first,
+// each named by its place, code, description and column, its reason in
+// plain words over the database's; the CSV has them too.
+TEST(JanelaResultado, ARehearsalListsTheRowsThatWouldStopTheRunFirst)
+{
+    QTemporaryDir pasta;
+    TRelatorioConversao r = RelatorioMisto(pasta.path());
+    r.Simulacao = true;
+    r.NaoIniciadas.clear();
+    r.Tabelas.pop_back();
+    TLinhaRecusada pararia;
+    pararia.Codigo = QStringLiteral("3");
+    pararia.Linha = 3;
+    pararia.Descricao = QStringLiteral("Carla");
+    pararia.Coluna = QStringLiteral("CIDADES.ESTADO");
+    pararia.Explicacao = QStringLiteral("O valor \"MGX\" tem 3 caracteres, e a coluna CIDADES.ESTADO do Quavino guarda só 2.");
+    pararia.Original = QStringLiteral("arithmetic exception, numeric overflow, or string truncation");
+    pararia.Motivo = pararia.Original;
+    r.Tabelas[0].Parariam.push_back(pararia);
+    TJanelaResultado j(r);
+    j.show();
+
+    ASSERT_GT(j.tabListas->count(), 1);
+    EXPECT_EQ(j.tabListas->widget(0), j.tblParariam);
+    EXPECT_EQ(j.tabListas->tabText(0), QStringLiteral("Estes registros fariam a conversão parar (1)"));
+    ASSERT_EQ(j.tblParariam->rowCount(), 1);
+    const QStringList esperado = {QStringLiteral("Cidades"), QStringLiteral("3"), QStringLiteral("3"),
+                                  QStringLiteral("Carla"), QStringLiteral("CIDADES.ESTADO"),
+                                  pararia.Explicacao + u'\n' + pararia.Original};
+    for (int coluna = 0; coluna < esperado.size(); ++coluna)
+        EXPECT_EQ(j.tblParariam->item(0, coluna)->text(), esperado[coluna]) << coluna;
+    EXPECT_EQ(j.tblTabelas->item(0, 8)->text(), QStringLiteral("Pararia a conversão"));
+    EXPECT_TRUE(j.lblResumo->text().startsWith(QStringLiteral("A simulação foi até o fim: 1 registro(s) fariam a "
+                                                              "conversão parar")))
+        << j.lblResumo->text().toStdString();
+    EXPECT_TRUE(r.ComoCsv().contains(QStringLiteral("\npararia;Cidades;;;;;;;;;3;3;Carla;CIDADES.ESTADO;\"O valor "
+                                                    "\"\"MGX\"\" tem 3")))
+        << r.ComoCsv().toStdString();
+}
+
 TEST(JanelaResultado, ARunWithoutACopyOrWithoutItsLogSaysSo)
 {
     QTemporaryDir pasta;
@@ -1929,11 +1980,14 @@ TEST(JanelaResultado, SavesTheCsvButNeverOverTheQuavinoFile)
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString conteudo = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(conteudo.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;012;;"))) << conteudo.toStdString();
-    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ndiferenca;Fabricantes;;;;;;;;;7;DESCRICAO;lido 'A', gravado 'B'\n")))
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;;012;;;"))) << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ndiferenca;Fabricantes;;;;;;;;;;7;;DESCRICAO;lido 'A', gravado 'B'\n")))
         << conteudo.toStdString();
-    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ntabela;Fabricantes;5;4;0;1;1;0;0,000;Com ressalvas;;;\n")))
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ntabela;Fabricantes;5;4;0;1;1;0;0,000;Com ressalvas;;;;;\n")))
         << "every column of the window: " << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\ntabela;Produtos;3;;;0;0;0;0,000;Interrompida;;;;;a tabela PRODUTO "
+                                                 "ficou vazia\ntabela;Grupos;;;;;;;;Não iniciada;;;;;ficou como estava\n")))
+        << "and how the run left each table: " << conteudo.toStdString();
     EXPECT_TRUE(j.lblCsv->text().startsWith(QStringLiteral("Relatório salvo em")));
 
     QFile banco(r.Quavino);
@@ -1981,6 +2035,13 @@ TEST(JanelaResultado, TheHeadlineAndItsIconFollowTheOutcome)
          QStyle::SP_MessageBoxWarning},
         {"a difference found", terminou([](TTabelaRelatorio& t) { t.Diferencas.push_back({{}, {}, QStringLiteral("5 de 6")}); }),
          ressalvas, QStyle::SP_MessageBoxWarning},
+        {"a rehearsal past rows that would stop the run",
+         [](TRelatorioConversao& r) {
+             r.Simulacao = true;
+             r.Mensagem = QStringLiteral("A simulação foi até o fim, mas a conversão pararia: 1 registro(s)");
+             r.Tabelas[2].Parariam.push_back({QStringLiteral("3"), QStringLiteral("x")});
+         },
+         QStringLiteral("A simulação foi até o fim, mas a conversão pararia: 1 registro(s)"), QStyle::SP_MessageBoxWarning},
         {"a run that stopped, with rows refused", [](TRelatorioConversao&) {},
          QStringLiteral("Ocorreu um erro durante a conversão! Motivo: a rede caiu."), QStyle::SP_MessageBoxCritical},
     };

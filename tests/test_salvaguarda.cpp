@@ -519,9 +519,9 @@ TEST(Relatorio, CountsMatchBothDatabasesWithSkippedAndRefusedRows)
 
     const QString csv = r.ComoCsv();
     EXPECT_TRUE(csv.startsWith(QStringLiteral("tipo;tabela;lidas;gravadas;puladas;recusadas;avisos;conferidas;segundos;"
-                                              "situacao;codigo;coluna;motivo\n")));
+                                              "situacao;registro;codigo;descricao;coluna;motivo\n")));
     EXPECT_TRUE(csv.contains(QStringLiteral("\ntabela;Fabricantes;3;2;0;1;"))) << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;00001;;"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;2;00001;A mesma;CADFABR.CODFABRIC;"))) << csv.toStdString();
     const QString texto = r.ComoTexto();
     EXPECT_TRUE(texto.contains(QStringLiteral("Recusada em Fabricantes, código '00001': "))) << texto.toStdString();
 }
@@ -637,7 +637,7 @@ TEST(LinhaDeComando, RefusedRowsGiveTheirOwnExitCodeTheReportAndTheCopy)
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     const QString conteudo = QString::fromUtf8(arquivo.readAll());
     EXPECT_TRUE(conteudo.contains(QStringLiteral("\ntabela;Fabricantes;3;2;0;1;"))) << conteudo.toStdString();
-    EXPECT_TRUE(conteudo.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;00001;;"))) << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\nrecusada;Fabricantes;;;;;;;;;2;00001;A mesma;CADFABR.CODFABRIC;"))) << conteudo.toStdString();
 }
 
 TEST(LinhaDeComando, ACleanRunWithoutTheCopyExitsZero)
@@ -753,10 +753,10 @@ TEST(Relatorio, TheCsvCarriesNoFormulaAndSaysItIsUtf8)
     const QString csv = QString::fromUtf8(bytes.mid(3));
     EXPECT_TRUE(csv.startsWith(QStringLiteral("tipo;tabela;")));
     EXPECT_TRUE(csv.contains(QStringLiteral("\ntabela;Famílias;3;1;")));
-    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;;;;\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";;'@SUM(A1)\n")))
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;;;;;\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";;;'@SUM(A1)\n")))
         << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;;;;'+1;;'-2\n"))) << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;;;;'\tX;;ok\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;;;;;'+1;;;'-2\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\nrecusada;Famílias;;;;;;;;;;'\tX;;;ok\n"))) << csv.toStdString();
 
     // The window's "Salvar CSV..." goes through the same writer: the run's own
     // files are refused there too, and stay as they were.

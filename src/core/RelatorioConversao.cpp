@@ -57,7 +57,8 @@ QString DecimalCsv(double valor, int casas)
 // names (below) and leaves the others empty; a new field is a column here and
 // an entry in the lists of the kinds that have it.
 const char* const kColunasCsv[] = {"tipo", "tabela", "lidas", "gravadas", "puladas", "recusadas", "avisos",
-                                   "conferidas", "segundos", "situacao", "codigo", "coluna", "motivo"};
+                                   "conferidas", "segundos", "situacao", "registro", "codigo", "descricao",
+                                   "coluna", "motivo"};
 
 QStringList ColunasCsv()
 {
@@ -109,12 +110,23 @@ const std::vector<CampoLinha<TTabelaRelatorio>> kCamposTabela = {
     {"conferidas", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return Numero(t.Conferidas); }},
     {"segundos", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return DecimalCsv(t.Segundos, 3); }},
     {"situacao", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return TextoSituacao(t.Situacao()); }},
+    {"motivo", [](const TTabelaRelatorio& t, const TTabelaRelatorio&) { return t.ComoFicou(); }},
 };
 
 const std::vector<CampoLinha<TLinhaRecusada>> kCamposRecusada = {
     {"tabela", [](const TTabelaRelatorio& t, const TLinhaRecusada&) { return t.Nome; }},
+    {"registro", [](const TTabelaRelatorio&, const TLinhaRecusada& r) { return r.Linha > 0 ? Numero(r.Linha) : QString(); }},
     {"codigo", [](const TTabelaRelatorio&, const TLinhaRecusada& r) { return r.Codigo; }},
-    {"motivo", [](const TTabelaRelatorio&, const TLinhaRecusada& r) { return r.Motivo; }},
+    {"descricao", [](const TTabelaRelatorio&, const TLinhaRecusada& r) { return r.Descricao; }},
+    {"coluna", [](const TTabelaRelatorio&, const TLinhaRecusada& r) { return r.Coluna; }},
+    {"motivo", [](const TTabelaRelatorio&, const TLinhaRecusada& r) { return r.Porque(); }},
+};
+
+// A table ticked that the run never reached: its name and its state.
+const std::vector<CampoLinha<QString>> kCamposNaoIniciada = {
+    {"tabela", [](const TTabelaRelatorio&, const QString& Nome) { return Nome; }},
+    {"situacao", [](const TTabelaRelatorio&, const QString&) { return QStringLiteral("Não iniciada"); }},
+    {"motivo", [](const TTabelaRelatorio&, const QString&) { return QStringLiteral("ficou como estava"); }},
 };
 
 const std::vector<CampoLinha<TDiferenca>> kCamposDiferenca = {
@@ -143,6 +155,8 @@ SituacaoTabela TTabelaRelatorio::Situacao() const
 {
     if (!Concluida())
         return SituacaoTabela::Interrompida;
+    if (!Parariam.empty())
+        return SituacaoTabela::Pararia;
     if (!Recusadas.empty() || !Avisos.isEmpty() || !Diferencas.empty())
         return SituacaoTabela::ComRessalvas;
     return SituacaoTabela::Concluida;
@@ -155,6 +169,8 @@ QString TextoSituacao(SituacaoTabela Situacao)
         return QStringLiteral("Concluída");
     case SituacaoTabela::ComRessalvas:
         return QStringLiteral("Com ressalvas");
+    case SituacaoTabela::Pararia:
+        return QStringLiteral("Pararia a conversão");
     case SituacaoTabela::Interrompida:
         break;
     }
@@ -177,15 +193,21 @@ int TRelatorioConversao::TotalParariam() const
     return n;
 }
 
+QString TTabelaRelatorio::ComoFicou() const
+{
+    if (Concluida() || RestamAoParar < 0)
+        return QString();
+    if (RestamAoParar == 0)
+        return QStringLiteral("a tabela %1 ficou vazia").arg(TabelaDestino);
+    return QStringLiteral("a tabela %1 ficou com %2 linha(s)").arg(TabelaDestino).arg(RestamAoParar);
+}
+
 QString TTabelaRelatorio::TextoEstado() const
 {
     if (Concluida())
         return QString();
-    if (RestamAoParar == 0)
-        return QStringLiteral("interrompida; a tabela %1 ficou vazia").arg(TabelaDestino);
-    if (RestamAoParar > 0)
-        return QStringLiteral("interrompida; a tabela %1 ficou com %2 linha(s)").arg(TabelaDestino).arg(RestamAoParar);
-    return QStringLiteral("interrompida");
+    const QString Ficou = ComoFicou();
+    return Ficou.isEmpty() ? QStringLiteral("interrompida") : QStringLiteral("interrompida; ") + Ficou;
 }
 
 QString TLinhaRecusada::Onde() const
@@ -282,6 +304,11 @@ QString TRelatorioConversao::ComoCsv() const
     s += LinhaCsv(ColunasCsv());
     for (const TTabelaRelatorio& t : Tabelas)
         s += LinhaDoTipo(QStringLiteral("tabela"), kCamposTabela, t, t);
+    for (const QString& Nome : NaoIniciadas)
+        s += LinhaDoTipo(QStringLiteral("tabela"), kCamposNaoIniciada, TTabelaRelatorio{}, Nome);
+    for (const TTabelaRelatorio& t : Tabelas)
+        for (const TLinhaRecusada& r : t.Parariam)
+            s += LinhaDoTipo(QStringLiteral("pararia"), kCamposRecusada, t, r);
     for (const TTabelaRelatorio& t : Tabelas)
         for (const TLinhaRecusada& r : t.Recusadas)
             s += LinhaDoTipo(QStringLiteral("recusada"), kCamposRecusada, t, r);

@@ -46,6 +46,7 @@ enum class SituacaoTabela {
     Concluida,     // ended with nothing refused, passed over or found different
     ComRessalvas,  // ended, with refused rows, failures passed over or differences
     Interrompida,  // did not end: the table is empty or incomplete
+    Pararia,       // a rehearsal's step that ended past rows that would stop the run
 };
 QString TextoSituacao(SituacaoTabela Situacao);
 
@@ -71,6 +72,9 @@ struct TTabelaRelatorio {
     // How a step that did not end left its Quavino table ("interrompida; a
     // tabela CLIENTE ficou vazia"); empty for a step that ended.
     QString TextoEstado() const;
+    // "a tabela CLIENTE ficou vazia", "... ficou com 12 linha(s)"; empty when
+    // the step ended or what it left was not counted.
+    QString ComoFicou() const;
     // Rows read that were neither written nor refused: those the reader
     // leaves out by its rules (out of use, a code already written, ...).
     int Puladas() const;

@@ -78,6 +78,7 @@ QColor CorDe(TJanelaResultado::Situacao S)
     case TJanelaResultado::Situacao::ComRessalvas:
         return QColor(0xff, 0xe0, 0x82);  // amber
     case TJanelaResultado::Situacao::Interrompida:
+    case TJanelaResultado::Situacao::Pararia:
         break;
     }
     return QColor(0xef, 0x9a, 0x9a);  // red
@@ -150,10 +151,45 @@ int AlturaDeLinhas(const QTableWidget* t, int Linhas)
 
 }  // namespace
 
+namespace {
+
+// After a run that stopped: how it left each table ticked, and the way back.
+QString ComoFicaram(const TRelatorioConversao& Relatorio)
+{
+    QStringList Convertidas, Partes;
+    for (const TTabelaRelatorio& t : Relatorio.Tabelas) {
+        if (t.Concluida())
+            Convertidas << t.Nome;
+        else
+            Partes << QStringLiteral("A conversão parou em %1%2.")
+                          .arg(t.Nome, t.ComoFicou().isEmpty() ? QString() : QStringLiteral(": ") + t.ComoFicou());
+    }
+    if (!Convertidas.isEmpty())
+        Partes << QStringLiteral("Convertidas antes: %1.").arg(Convertidas.join(QStringLiteral(", ")));
+    if (!Relatorio.NaoIniciadas.isEmpty())
+        Partes << QStringLiteral("Não foram tocadas (ficaram como estavam): %1.")
+                      .arg(Relatorio.NaoIniciadas.join(QStringLiteral(", ")));
+    if (!Relatorio.Copia.isEmpty())
+        Partes << QStringLiteral("Para voltar o Quavino a como estava antes desta conversão, use \"Restaurar cópia...\" "
+                                 "na janela principal com a cópia de segurança abaixo.");
+    else if (Relatorio.SemCopia())
+        Partes << QStringLiteral("Não há cópia de segurança desta conversão para voltar atrás.");
+    return Partes.join(u' ');
+}
+
+}  // namespace
+
 QString ResumoRelatorio(const TRelatorioConversao& Relatorio)
 {
+    if (Relatorio.Simulacao && Relatorio.TotalParariam() > 0)
+        return QStringLiteral("A simulação foi até o fim: %1 registro(s) fariam a conversão parar, listados em \"Estes "
+                              "registros fariam a conversão parar\". Corrija-os no TELMORA e simule de novo.")
+            .arg(Relatorio.TotalParariam());
+    if (!Relatorio.Sucesso && Relatorio.Simulacao)
+        return QStringLiteral("A simulação não terminou; o Quavino não foi alterado.");
     if (!Relatorio.Sucesso)
-        return QStringLiteral("A conversão não terminou; as tabelas marcadas \"interrompida\" ficaram incompletas.");
+        return Relatorio.Tabelas.empty() ? QStringLiteral("A conversão não começou; nenhuma tabela foi alterada.")
+                                         : ComoFicaram(Relatorio);
     const bool Conferida = std::any_of(Relatorio.Tabelas.begin(), Relatorio.Tabelas.end(),
                                        [](const TTabelaRelatorio& t) { return t.Conferidas > 0; });
     if (Relatorio.Limpo())
@@ -202,7 +238,11 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     auto* cabeca = new QHBoxLayout;
     imgSituacao = new QLabel(this);
     imgSituacao->setObjectName(QStringLiteral("imgSituacao"));
-    const QStyle::StandardPixmap icone = !FRelatorio.Sucesso ? QStyle::SP_MessageBoxCritical
+    // A rehearsal that went through every row, past some that would stop the
+    // run, warns: the run is what would fail.
+    const bool EnsaioComParadas = FRelatorio.Simulacao && FRelatorio.TotalParariam() > 0;
+    const QStyle::StandardPixmap icone = EnsaioComParadas     ? QStyle::SP_MessageBoxWarning
+                                         : !FRelatorio.Sucesso ? QStyle::SP_MessageBoxCritical
                                          : ressalvas         ? QStyle::SP_MessageBoxWarning
                                                              : QStyle::SP_MessageBoxInformation;
     imgSituacao->setPixmap(style()->standardIcon(icone).pixmap(32, 32));
@@ -245,6 +285,14 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
                          QStringLiteral("Puladas"), QStringLiteral("Recusadas"), QStringLiteral("Avisos"),
                          QStringLiteral("Conferidas"), QStringLiteral("Segundos"), QStringLiteral("Situação")});
     tblTabelas->setAlternatingRowColors(false);
+    // A table reached shows its counts and state, one never reached that it
+    // was left as it was.
+    const auto Estado = [&](int linha, const QString& texto, const QColor& cor) {
+        QTableWidgetItem* estado = Celula(texto);
+        estado->setBackground(cor);
+        estado->setForeground(QColor(0x21, 0x21, 0x21));
+        tblTabelas->setItem(linha, 8, estado);
+    };
     for (const TTabelaRelatorio& t : FRelatorio.Tabelas) {
         const int linha = tblTabelas->rowCount();
         tblTabelas->insertRow(linha);
@@ -258,10 +306,16 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
         numero(6, QString::number(t.Conferidas));
         numero(7, QString::number(t.Segundos, 'f', 1));
         const Situacao s = SituacaoDe(t);
-        QTableWidgetItem* estado = Celula(TextoSituacao(s));
-        estado->setBackground(CorDe(s));
-        estado->setForeground(QColor(0x21, 0x21, 0x21));
-        tblTabelas->setItem(linha, 8, estado);
+        Estado(linha, t.ComoFicou().isEmpty() ? TextoSituacao(s) : TextoSituacao(s) + QStringLiteral(": ") + t.ComoFicou(),
+               CorDe(s));
+    }
+    for (const QString& Nome : FRelatorio.NaoIniciadas) {
+        const int linha = tblTabelas->rowCount();
+        tblTabelas->insertRow(linha);
+        tblTabelas->setItem(linha, 0, Celula(Nome));
+        for (int coluna = 1; coluna < 8; ++coluna)
+            tblTabelas->setItem(linha, coluna, Celula(QStringLiteral("-"), true));
+        Estado(linha, QStringLiteral("Não iniciada: ficou como estava"), QColor(0xe0, 0xe0, 0xe0));
     }
     tblTabelas->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tblTabelas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -272,12 +326,22 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     tblTabelas->setMinimumHeight(AlturaDeLinhas(tblTabelas, std::min<int>(tblTabelas->rowCount(), 2)));
     layout->addWidget(tblTabelas, 2);
 
-    tblRecusadas = Tabela(this, "tblRecusadas",
-                          {QStringLiteral("Tabela"), QStringLiteral("Código TELMORA"), QStringLiteral("Motivo")});
-    for (const TTabelaRelatorio& t : FRelatorio.Tabelas)
-        for (const TLinhaRecusada& r : t.Recusadas)
-            AcrescentaLinha(tblRecusadas, {t.Nome, r.Codigo, r.Motivo});
-    AjustaTextoLongo(tblRecusadas);
+    // A row is named by its place, its code and its description, and its
+    // reason given once: in plain words, the database's beneath.
+    const QStringList TitulosLinhas = {QStringLiteral("Tabela"),    QStringLiteral("Registro"),
+                                       QStringLiteral("Código TELMORA"), QStringLiteral("Descrição"),
+                                       QStringLiteral("Coluna"),    QStringLiteral("Motivo")};
+    const auto Linhas = [&](const char* Nome, std::vector<TLinhaRecusada> TTabelaRelatorio::*Lista) {
+        QTableWidget* t = Tabela(this, Nome, TitulosLinhas);
+        for (const TTabelaRelatorio& tabela : FRelatorio.Tabelas)
+            for (const TLinhaRecusada& r : tabela.*Lista)
+                AcrescentaLinha(t, {tabela.Nome, r.Linha > 0 ? QString::number(r.Linha) : QString(), r.Codigo,
+                                    r.Descricao, r.Coluna, r.Porque()});
+        AjustaTextoLongo(t);
+        return t;
+    };
+    tblParariam = Linhas("tblParariam", &TTabelaRelatorio::Parariam);
+    tblRecusadas = Linhas("tblRecusadas", &TTabelaRelatorio::Recusadas);
     tblDiferencas = Tabela(this, "tblDiferencas",
                            {QStringLiteral("Tabela"), QStringLiteral("Código TELMORA"), QStringLiteral("Coluna"),
                             QStringLiteral("Diferença")});
@@ -299,6 +363,7 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     tabListas->setUsesScrollButtons(false);
     tabListas->setElideMode(Qt::ElideRight);
     const std::tuple<QAbstractItemView*, int, QString> partes[] = {
+        {tblParariam, tblParariam->rowCount(), QStringLiteral("Estes registros fariam a conversão parar")},
         {tblRecusadas, tblRecusadas->rowCount(), QStringLiteral("Registros recusados")},
         {tblDiferencas, tblDiferencas->rowCount(), QStringLiteral("Diferenças na conferência")},
         {lstAvisos, lstAvisos->count(), QStringLiteral("Falhas ignoradas")}};

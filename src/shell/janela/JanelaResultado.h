@@ -54,6 +54,7 @@ public:
     QLabel* lblArquivos;
     QLabel* lblCsv;
     QTableWidget* tblTabelas;
+    QTableWidget* tblParariam;  // a rehearsal's rows that would stop the run
     QTableWidget* tblRecusadas;
     QTableWidget* tblDiferencas;
     QListWidget* lstAvisos;

@@ -81,6 +81,7 @@ const std::pair<const char*, const char*> kAtalhos[] = {
     {"chkProdutos", "&Produtos"},
     {"chkConverteEstoque", "Converter &Estoque"},
     {"chkCopiaSeguranca", "Cópia de segu&rança do Quavino"},
+    {"btnRestaurar", "Res&taurar cópia..."},
     {"btnSimular", "Sim&ular"},
     {"btnConverter", "&Converter"},
     {"btnSair", "&Sair"},
