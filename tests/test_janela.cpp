@@ -535,14 +535,15 @@ TEST_F(Janela, EmptyFieldsAreRefusedByNameBeforeAnyDriverIsCalled)
     EXPECT_GE(conexoes.load(), 1) << "only the login with every field reached the server";
 }
 
-// "Sair", or closing the window, while the login waits on a server that
-// never answers: the login is given up within a second, the window closes
-// with no box, and the helper left in the driver ends on its own once the
-// server goes, its result dropped.
+// "Sair", closing the window, or the system's signal to end, while the login
+// waits on a server that never answers: the login is given up within a
+// second, the window closes with no box, and the helper left in the driver
+// ends on its own once the server goes, its result dropped.
 TEST_F(Janela, LeavingWhileTheLoginWaitsGivesItUpAtOnce)
 {
-    for (const bool porSair : {true, false}) {
-        SCOPED_TRACE(porSair ? "Sair" : "closing the window");
+    enum class Como { Sair, Fechar, Sinal };
+    for (const Como como : {Como::Sair, Como::Fechar, Como::Sinal}) {
+        SCOPED_TRACE(como == Como::Sair ? "Sair" : como == Como::Fechar ? "closing the window" : "signal to end");
         std::optional<SilentServer> servidor(std::in_place);
         d.mensagens.clear();
         JanelaFreeTds(servidor->port, QStringLiteral("s"), 30);
@@ -554,10 +555,12 @@ TEST_F(Janela, LeavingWhileTheLoginWaitsGivesItUpAtOnce)
             if (!desde.isValid() && w->lblInfo->text().contains(QStringLiteral("tempo restante"))) {
                 legenda = w->lblInfo->text();
                 desde.start();
-                if (porSair)
+                if (como == Como::Sair)
                     w->btnSair->click();
-                else
+                else if (como == Como::Fechar)
                     w->close();
+                else
+                    w->EncerraPorSinal();
             }
         });
         relogio.start(50);
