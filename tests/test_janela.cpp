@@ -589,8 +589,8 @@ TEST_F(Janela, LeavingWhileTheLoginWaitsGivesItUpAtOnce)
 // the window stops waiting at the timeout and says so.
 TEST_F(Janela, ATricklingServerStillEndsTheLoginAtTheTimeout)
 {
-    TrickleServer servidor;
-    JanelaFreeTds(servidor.port, QStringLiteral("s3nh4"));
+    std::optional<TrickleServer> servidor(std::in_place);
+    JanelaFreeTds(servidor->port, QStringLiteral("s3nh4"));
     int voltas = 0;
     QTimer relogio;
     QObject::connect(&relogio, &QTimer::timeout, [&] { ++voltas; });
@@ -607,6 +607,27 @@ TEST_F(Janela, ATricklingServerStillEndsTheLoginAtTheTimeout)
         << d.mensagens[0].toStdString();
     EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("s3nh4")));
     EXPECT_EQ(EstadoDe(*w), kIniciada);
+
+    // The login given up is still in the driver; the next try, to a server
+    // that answers, owes it nothing and connects.
+    EXPECT_TRUE(platform::SourceLoginAbandoned());
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer outro(o);
+    w->edtHost->setText(QStringLiteral("127.0.0.1,%1").arg(outro.port));
+    w->EdtPass->setText(o.senha);
+    d.mensagens.clear();
+    w->btnConectar->click();
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conectado!"});
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+    // The trickling server goes: the helper left there ends, its result dropped.
+    servidor.reset();
+    QElapsedTimer espera;
+    espera.start();
+    while (platform::SourceLoginAbandoned() && espera.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(platform::SourceLoginAbandoned());
+    EXPECT_TRUE(w->adcOrigem.Connected());
 }
 
 // The window's own connection code through FreeTDS to the test TDS server:
