@@ -333,4 +333,64 @@ TEST(Login, TheLargestTimeoutStillWaitsForTheDriversAnswer)
     EXPECT_FALSE(platform::SourceLoginAbandoned());
 }
 
+// The codes of the drivers this tool meets, as their diagnostic records give
+// them: FreeTDS on Linux (tried against a closed port, an unknown name and a
+// silent listener in test_tds) and Microsoft's drivers on Windows, whose
+// codes come from their documentation. What a record says in words is not
+// read.
+TEST(Login, TheDriversCodesSayWhatWentWrong)
+{
+    using Kind = platform::SourceErrorFacts::Kind;
+    const struct {
+        const char* nome;
+        QStringList estados;
+        QList<long> nativos;
+        Kind tipo;
+    } casos[] = {
+        {"FreeTDS: nothing listens on the port", {"08S01", "08001"}, {20009, 0}, Kind::ServerNotFound},
+        {"FreeTDS: unknown host", {"08001", "01000"}, {0, 20013}, Kind::ServerNotFound},
+        {"FreeTDS: login timeout", {"HYT00", "08001"}, {0, 0}, Kind::NoAnswer},
+        {"FreeTDS: wrong password", {"42000", "08001"}, {18456, 0}, Kind::LoginRefused},
+        {"SQL Server: database refused, then login failed", {"42000", "28000"}, {4060, 18456}, Kind::DatabaseRefused},
+        {"no access to the database", {"42000"}, {916}, Kind::DatabaseRefused},
+        {"Microsoft: login failed", {"28000"}, {18456}, Kind::LoginRefused},
+        {"Microsoft: untrusted domain", {"28000"}, {18452}, Kind::LoginRefused},
+        {"Microsoft: host not found", {"08001", "08001"}, {11001, 0}, Kind::ServerNotFound},
+        {"Microsoft: connection refused", {"08001"}, {10061}, Kind::ServerNotFound},
+        {"old driver: server does not exist", {"08001"}, {17}, Kind::ServerNotFound},
+        {"Microsoft: login timeout expired", {"HYT00"}, {0}, Kind::NoAnswer},
+        {"driver not installed", {"IM002"}, {0}, Kind::None},
+        {"only the general connect failure", {"08001"}, {0}, Kind::None},
+        {"no records", {}, {}, Kind::None},
+    };
+    for (const auto& c : casos) {
+        const platform::SourceErrorFacts f = platform::ClassifyLogin(c.estados, c.nativos);
+        EXPECT_EQ(int(f.kind), int(c.tipo)) << c.nome;
+        EXPECT_EQ(f.states, c.estados) << c.nome;
+    }
+}
+
+// The fields the login needs are refused empty before any driver is called,
+// the first empty one named; the integrated login needs no user or password.
+TEST(Login, TheFirstEmptyFieldTheLoginNeedsIsNamed)
+{
+    const struct {
+        const char* nome;
+        TDadosConexao dados;
+        const char* campo;
+    } casos[] = {
+        {"all filled, SQL Server login", {"srv", "DB", "sa", "s", false}, ""},
+        {"integrated login without user or password", {"srv", "DB", "", "", true}, ""},
+        {"no host", {"", "DB", "sa", "s", false}, "Servidor (Host)"},
+        {"host of blanks", {"  ", "DB", "", "", true}, "Servidor (Host)"},
+        {"no database", {"srv", " ", "sa", "s", false}, "Banco de Dados"},
+        {"no user", {"srv", "DB", "", "s", false}, "Usuário"},
+        {"no password", {"srv", "DB", "sa", "", false}, "Senha"},
+        {"a password of blanks is one", {"srv", "DB", "sa", " ", false}, ""},
+        {"everything empty: the host first", {"", "", "", "", false}, "Servidor (Host)"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(CampoConexaoVazio(c.dados), QString::fromUtf8(c.campo)) << c.nome;
+}
+
 }  // namespace

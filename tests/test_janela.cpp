@@ -42,11 +42,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <optional>
 
 #include "platform/FbQuery.h"
+#include "platform/SourceLogin.h"
 #include "platform/StatementTrace.h"
 #include "shell/execucao/TabelasConversao.h"
 #include "shell/janela/Estilo.h"
@@ -172,13 +174,14 @@ protected:
         d.arquivo = arquivo;
         w->btnAbrir->click();
     }
-    // A window set for FreeTDS with a 2 s login timeout, the SQL Server login
-    // of user sa typed in, pointing at a server on the loopback.
-    void JanelaFreeTds(int porta, const QString& senha)
+    // A window set for FreeTDS with a 2 s login timeout (unless told), the
+    // SQL Server login of user sa typed in, pointing at a server on the
+    // loopback.
+    void JanelaFreeTds(int porta, const QString& senha, int tempoLimite = 2)
     {
         TConfiguracaoOrigem freeTds;
         freeTds.Driver = QStringLiteral("FreeTDS");
-        freeTds.TempoLimiteLogin = 2;
+        freeTds.TempoLimiteLogin = tempoLimite;
         w = std::make_unique<TFPrincipal>(&d, freeTds);
         w->show();
         w->edtHost->setText(QStringLiteral("127.0.0.1,%1").arg(porta));
@@ -436,6 +439,7 @@ TEST_F(Janela, TheControlsTheirTextsAndTheirOrder)
 
 TEST_F(Janela, AFailedConnectionSaysWhyAndLeavesTheWindowStarted)
 {
+    w->edtHost->setText(QStringLiteral("servidor"));
     w->edtDB->setText(QStringLiteral("/nonexistent/folder/telmora.db"));
     w->btnConectar->click();
     ASSERT_EQ(d.mensagens.size(), 1);
@@ -457,49 +461,159 @@ TEST_F(Janela, AConnectionFreezesItsDataAndOpensTheRest)
     EXPECT_FALSE(w->btnConectar->isEnabled()) << "the connection cannot be redone to another server";
 }
 
+// A listener that takes the connection and never answers: the window goes
+// on painting, counts the seconds of the login timeout down, and then says
+// the server did not answer in that time, for either login, with no word of
+// the integrated login's needs (the server never got as far as a login).
 TEST_F(Janela, ConnectingKeepsTheWindowPaintingAndEndsWithinTheTimeout)
 {
     SilentServer servidor;
     JanelaFreeTds(servidor.port, QStringLiteral("s3nh4;secreta"));
 
-    int voltas = 0;
-    QString legenda;
-    bool grupoTravado = false;
-    QTimer relogio;
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        if (++voltas == 3) {
-            legenda = w->lblInfo->text();
-            grupoTravado = !w->pnlConectar->isEnabled();
-            w->close();  // ignored while the login is under way
-        }
-    });
-    relogio.start(50);
-    w->btnConectar->click();
-    relogio.stop();
+    for (const bool windows : {false, true}) {
+        SCOPED_TRACE(windows ? "Usuário Windows" : "Usuário SQL Server");
+        w->RbtUserWindows->setChecked(windows);
+        w->rbtUserSQLServer->setChecked(!windows);
+        d.mensagens.clear();
+        int voltas = 0;
+        QStringList legendas;
+        bool grupoTravado = false;
+        QTimer relogio;
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            ++voltas;
+            grupoTravado = grupoTravado || !w->pnlConectar->isEnabled();
+            if (legendas.isEmpty() || legendas.back() != w->lblInfo->text())
+                legendas << w->lblInfo->text();
+        });
+        relogio.start(50);
+        w->btnConectar->click();
+        relogio.stop();
 
-    EXPECT_GE(voltas, 10) << "the window went on handling events while the driver waited";
-    EXPECT_EQ(legenda, "Conectando ao servidor TELMORA...");
-    EXPECT_TRUE(grupoTravado);
-    EXPECT_TRUE(w->isVisible());
+        EXPECT_GE(voltas, 10) << "the window went on handling events while the driver waited";
+        EXPECT_TRUE(grupoTravado);
+        // The seconds left, counted down and never up.
+        const QString kConectando = QStringLiteral("Conectando ao servidor TELMORA... (tempo restante: %1 s)");
+        EXPECT_TRUE(legendas.contains(kConectando.arg(2))) << legendas.join(u'|').toStdString();
+        EXPECT_TRUE(legendas.contains(kConectando.arg(1))) << legendas.join(u'|').toStdString();
+        EXPECT_LT(legendas.indexOf(kConectando.arg(2)), legendas.indexOf(kConectando.arg(1)));
+        EXPECT_TRUE(w->lblInfo->text().isEmpty());
+        ASSERT_EQ(d.mensagens.size(), 1);
+        EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral(
+            "E: Não foi possível conectar na base de dados! O servidor \"127.0.0.1,%1\" aceitou a conexão mas não "
+            "respondeu ao login em 2 segundos").arg(servidor.port)))
+            << d.mensagens[0].toStdString();
+        EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("\nMotivo: [FreeTDS]"))) << d.mensagens[0].toStdString();
+        EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("s3nh4"))) << "the password is never shown";
+        EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("Kerberos"))) << d.mensagens[0].toStdString();
+        EXPECT_EQ(EstadoDe(*w), kIniciada);
+    }
+}
+
+// Each field the login needs, left empty, is refused by name before anything
+// reaches the driver: the server on the port the host names never hears of it.
+TEST_F(Janela, EmptyFieldsAreRefusedByNameBeforeAnyDriverIsCalled)
+{
+    std::atomic<int> conexoes{0};
+    LoopbackServer servidor([&](int, const std::atomic<bool>&) { ++conexoes; });
+    const QString host = QStringLiteral("127.0.0.1,%1").arg(servidor.port);
+    const struct {
+        const char* nome;
+        bool windows;
+        const char* host;  // nullptr: the server's
+        const char* banco;
+        const char* usuario;
+        const char* senha;
+        const char* campo;
+    } casos[] = {
+        {"no host", false, "", "TELMORA", "sa", "s", "Servidor (Host)"},
+        {"host of blanks, integrated login", true, "   ", "TELMORA", "", "", "Servidor (Host)"},
+        {"no database", false, nullptr, "", "sa", "s", "Banco de Dados"},
+        {"no user", false, nullptr, "TELMORA", "", "s", "Usuário"},
+        {"no password", false, nullptr, "TELMORA", "sa", "", "Senha"},
+    };
+    JanelaFreeTds(servidor.port, QString());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        d.mensagens.clear();
+        w->RbtUserWindows->setChecked(c.windows);
+        w->rbtUserSQLServer->setChecked(!c.windows);
+        w->edtHost->setText(c.host ? QString::fromUtf8(c.host) : host);
+        w->edtDB->setText(QString::fromUtf8(c.banco));
+        w->EdtUser->setText(QString::fromUtf8(c.usuario));
+        w->EdtPass->setText(QString::fromUtf8(c.senha));
+        w->btnConectar->click();
+        EXPECT_EQ(d.mensagens, QStringList{QStringLiteral("W: Preencha o campo \"%1\" para conectar ao servidor "
+                                                          "TELMORA.").arg(QString::fromUtf8(c.campo))});
+        EXPECT_EQ(EstadoDe(*w), kIniciada);
+    }
+    // The same window, every field filled: the driver is called and reaches the server.
+    d.mensagens.clear();
+    w->EdtPass->setText(QStringLiteral("s"));
+    w->EdtUser->setText(QStringLiteral("sa"));
+    w->edtDB->setText(QStringLiteral("TELMORA"));
+    w->edtHost->setText(host);
+    w->btnConectar->click();
     ASSERT_EQ(d.mensagens.size(), 1);
     EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("E: Não foi possível conectar na base de dados!")));
-    EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("s3nh4"))) << "the password is never shown";
-    EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("Kerberos"))) << "no integrated-login hint for a SQL login";
-    EXPECT_EQ(EstadoDe(*w), kIniciada);
+    EXPECT_GE(conexoes.load(), 1) << "only the login with every field reached the server";
+}
 
-    d.mensagens.clear();
-    w->RbtUserWindows->setChecked(true);
-    w->btnConectar->click();
-    ASSERT_EQ(d.mensagens.size(), 1);
-    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("kinit"))) << d.mensagens[0].toStdString();
+// "Sair", closing the window, or the system's signal to end, while the login
+// waits on a server that never answers: the login is given up within a
+// second, the window closes with no box, and the helper left in the driver
+// ends on its own once the server goes, its result dropped.
+TEST_F(Janela, LeavingWhileTheLoginWaitsGivesItUpAtOnce)
+{
+    enum class Como { Sair, Fechar, Sinal };
+    for (const Como como : {Como::Sair, Como::Fechar, Como::Sinal}) {
+        SCOPED_TRACE(como == Como::Sair ? "Sair" : como == Como::Fechar ? "closing the window" : "signal to end");
+        std::optional<SilentServer> servidor(std::in_place);
+        d.mensagens.clear();
+        JanelaFreeTds(servidor->port, QStringLiteral("s"), 30);
+        ASSERT_TRUE(w->btnSair->isEnabled());
+        QElapsedTimer desde;
+        QString legenda;
+        QTimer relogio;
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            if (!desde.isValid() && w->lblInfo->text().contains(QStringLiteral("tempo restante"))) {
+                legenda = w->lblInfo->text();
+                desde.start();
+                if (como == Como::Sair)
+                    w->btnSair->click();
+                else if (como == Como::Fechar)
+                    w->close();
+                else
+                    w->EncerraPorSinal();
+            }
+        });
+        relogio.start(50);
+        w->btnConectar->click();
+        relogio.stop();
+
+        ASSERT_TRUE(desde.isValid()) << d.mensagens.join(u'\n').toStdString();
+        EXPECT_LT(desde.elapsed(), 1000) << "the login was given up after " << desde.elapsed() << " ms";
+        EXPECT_EQ(legenda, QStringLiteral("Conectando ao servidor TELMORA... (tempo restante: 30 s)"));
+        EXPECT_TRUE(d.mensagens.isEmpty()) << d.mensagens.join(u'\n').toStdString();
+        EXPECT_FALSE(w->isVisible()) << "closed once the login was given up";
+        EXPECT_FALSE(w->adcOrigem.Connected());
+        EXPECT_TRUE(platform::SourceLoginAbandoned()) << "the helper is still waiting in the driver";
+
+        // The server goes: the driver lets go of the helper, which ends.
+        servidor.reset();
+        QElapsedTimer espera;
+        espera.start();
+        while (platform::SourceLoginAbandoned() && espera.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(platform::SourceLoginAbandoned());
+    }
 }
 
 // A server that sends a byte now and then keeps the driver waiting for ever;
 // the window stops waiting at the timeout and says so.
 TEST_F(Janela, ATricklingServerStillEndsTheLoginAtTheTimeout)
 {
-    TrickleServer servidor;
-    JanelaFreeTds(servidor.port, QStringLiteral("s3nh4"));
+    std::optional<TrickleServer> servidor(std::in_place);
+    JanelaFreeTds(servidor->port, QStringLiteral("s3nh4"));
     int voltas = 0;
     QTimer relogio;
     QObject::connect(&relogio, &QTimer::timeout, [&] { ++voltas; });
@@ -516,6 +630,27 @@ TEST_F(Janela, ATricklingServerStillEndsTheLoginAtTheTimeout)
         << d.mensagens[0].toStdString();
     EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("s3nh4")));
     EXPECT_EQ(EstadoDe(*w), kIniciada);
+
+    // The login given up is still in the driver; the next try, to a server
+    // that answers, owes it nothing and connects.
+    EXPECT_TRUE(platform::SourceLoginAbandoned());
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer outro(o);
+    w->edtHost->setText(QStringLiteral("127.0.0.1,%1").arg(outro.port));
+    w->EdtPass->setText(o.senha);
+    d.mensagens.clear();
+    w->btnConectar->click();
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conectado!"});
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+    // The trickling server goes: the helper left there ends, its result dropped.
+    servidor.reset();
+    QElapsedTimer espera;
+    espera.start();
+    while (platform::SourceLoginAbandoned() && espera.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(platform::SourceLoginAbandoned());
+    EXPECT_TRUE(w->adcOrigem.Connected());
 }
 
 // The window's own connection code through FreeTDS to the test TDS server:
@@ -557,12 +692,46 @@ TEST_F(Janela, ThroughFreeTdsToASqlServerBothLoginsAndARun)
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00001", "Cidade 1"}, {"00002", "Cidade 2"}, {"00003", "Cidade 3"}}));
 }
 
+// A wrong password on the test TDS server: the login is said refused, with
+// no word of the integrated login; every field of the group can be put
+// right and "Conectar" pressed again.
+TEST_F(Janela, ARefusedLoginSaysSoAndTheDataCanBePutRightAndTriedAgain)
+{
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    JanelaFreeTds(servidor.port, QStringLiteral("errada"));
+    w->btnConectar->click();
+
+    ASSERT_EQ(d.mensagens.size(), 1);
+    const QStringList linhas = d.mensagens[0].split(u'\n');
+    EXPECT_EQ(linhas[0], QStringLiteral("E: Não foi possível conectar na base de dados! O SQL Server recusou o login: o "
+                                        "usuário ou a senha estão errados. Verifique os campos \"Usuário\" e "
+                                        "\"Senha\"."));
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_EQ(linhas[1], QStringLiteral("Motivo: [FreeTDS][SQL Server]Login failed for user 'sa'."));
+    EXPECT_FALSE(d.mensagens[0].contains(QStringLiteral("Kerberos")));
+    EXPECT_EQ(EstadoDe(*w), kIniciada);
+    for (QWidget* campo : std::initializer_list<QWidget*>{w->edtHost, w->edtDB, w->EdtUser, w->EdtPass, w->btnConectar,
+                                                         w->RbtUserWindows, w->rbtUserSQLServer})
+        EXPECT_TRUE(campo->isEnabled()) << campo->objectName().toStdString();
+
+    d.mensagens.clear();
+    w->EdtPass->setText(o.senha);
+    w->btnConectar->click();
+    EXPECT_EQ(d.mensagens, QStringList{"I: Conectado!"});
+    EXPECT_EQ(EstadoDe(*w), kConectada);
+}
+
 TEST_F(Janela, AClosingBraceInThePasswordIsRefusedOnFreeTds)
 {
     TConfiguracaoOrigem freeTds;
     freeTds.Driver = QStringLiteral("FreeTDS");
     w = std::make_unique<TFPrincipal>(&d, freeTds);
     w->rbtUserSQLServer->setChecked(true);
+    w->edtHost->setText(QStringLiteral("servidor"));
+    w->edtDB->setText(QStringLiteral("TELMORA"));
+    w->EdtUser->setText(QStringLiteral("sa"));
     w->EdtPass->setText(QStringLiteral("ab}c"));
     w->btnConectar->click();
     ASSERT_EQ(d.mensagens.size(), 1);
@@ -616,6 +785,63 @@ TEST_F(Janela, AFileOfAnotherFirebirdVersionIsRefusedAtAbrirWithTheWayForward)
     EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("tem a estrutura em disco (ODS) 11.0"))) << d.mensagens[0].toStdString();
     EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("servidor:caminho")));
     EXPECT_FALSE(w->ibdQuavino.Connected());
+}
+
+// A file that is no Quavino database is refused at "Abrir", before it
+// becomes the run's target: the first line says what the file is, the
+// engine's words follow, the path shown before is cleared and no database
+// stays attached.
+TEST_F(Janela, AFileThatIsNoQuavinoDatabaseIsRefusedAtAbrir)
+{
+    QTemporaryDir dir;
+    const auto Escreve = [&](const char* nome, const QByteArray& conteudo) {
+        const QString caminho = dir.filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return caminho;
+    };
+    const QString texto = Escreve("TEXTO.FB", "Lista de compras\narroz\nfeijao\n");
+    const QString outro = Escreve("PLANILHA.FB", QByteArray("PK\x03\x04", 4) + QByteArray(40000, 'x'));
+    QFile quavino(q.path);
+    ASSERT_TRUE(quavino.open(QIODevice::ReadOnly));
+    const QString cortado = Escreve("CORTADO.FB", quavino.read(12000));  // a copy that did not finish
+    const QString vazio = dir.filePath(QStringLiteral("VAZIO.FB"));
+    platform::FbDatabase::CreateDatabase(vazio, QStringLiteral("WIN1252"));
+    const struct {
+        QString arquivo;
+        const char* primeiraLinha;
+        const char* doFirebird;
+    } casos[] = {
+        {texto, "não é um banco de dados Firebird", "I/O error during \"read\" operation"},
+        {outro, "não é um banco de dados Firebird", "is not a valid database"},
+        {cortado, "é um banco de dados Firebird danificado", "I/O error during \"read\" operation"},
+        {vazio, "é um banco de dados Firebird, mas não tem a estrutura do Quavino", ""},
+    };
+    Conecta();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        Abre(q.path);
+        ASSERT_EQ(w->edtCaminhoBDDestino->text(), q.path);
+        d.mensagens.clear();
+
+        Abre(c.arquivo);
+
+        ASSERT_EQ(d.mensagens.size(), 1);
+        const QString primeira = d.mensagens[0].section(u'\n', 0, 0);
+        EXPECT_EQ(primeira.left(3 + 10 + c.arquivo.size()), QStringLiteral("E: O arquivo ") + c.arquivo)
+            << d.mensagens[0].toStdString();
+        EXPECT_TRUE(primeira.contains(QString::fromUtf8(c.primeiraLinha))) << d.mensagens[0].toStdString();
+        EXPECT_TRUE(d.mensagens[0].section(u'\n', 1).contains(QString::fromUtf8(c.doFirebird)))
+            << d.mensagens[0].toStdString();
+        EXPECT_TRUE(w->edtCaminhoBDDestino->text().isEmpty());
+        EXPECT_FALSE(w->ibdQuavino.Connected());
+        EXPECT_FALSE(w->ibtTransacaoQuavino.Active());
+        EXPECT_EQ(EstadoDe(*w), kConectada) << "another file can be chosen";
+    }
+    d.mensagens.clear();
+    w->btnConverter->click();
+    EXPECT_EQ(d.mensagens, QStringList{"W: O caminho do banco de dados está vazio!"});
 }
 
 // The shop's server holds the file: "Abrir" on its plain path goes through the
@@ -776,18 +1002,22 @@ TEST_F(Janela, ConverterWithoutAFileOrWithAnUnreachableOne)
     w->btnConverter->click();
     EXPECT_EQ(d.mensagens, QStringList{"W: O caminho do banco de dados está vazio!"});
 
+    // A file that cannot be opened is refused at "Abrir": a first line of
+    // the window's own, the database's message below, and no path kept.
     d.mensagens.clear();
     Abre(QStringLiteral("/nonexistent/QUAVINO.FB"));
-    ASSERT_EQ(d.mensagens.size(), 1) << "the general error display shows the database's message";
-    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("E: "))) << d.mensagens[0].toStdString();
-    EXPECT_TRUE(d.mensagens[0].contains(QStringLiteral("/nonexistent/QUAVINO.FB"))) << d.mensagens[0].toStdString();
-    EXPECT_EQ(w->edtCaminhoBDDestino->text(), "/nonexistent/QUAVINO.FB");
+    ASSERT_EQ(d.mensagens.size(), 1);
+    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral(
+        "E: O arquivo /nonexistent/QUAVINO.FB não pôde ser aberto como banco de dados do Quavino.\n")))
+        << d.mensagens[0].toStdString();
+    EXPECT_TRUE(d.mensagens[0].section(u'\n', 1).contains(QStringLiteral("/nonexistent/QUAVINO.FB")))
+        << d.mensagens[0].toStdString();
+    EXPECT_TRUE(w->edtCaminhoBDDestino->text().isEmpty());
     EXPECT_EQ(EstadoDe(*w), kConectada) << "the window stays usable";
 
     d.mensagens.clear();
     w->btnConverter->click();
-    ASSERT_EQ(d.mensagens.size(), 1);
-    EXPECT_TRUE(d.mensagens[0].startsWith(QStringLiteral("W: Não foi possível se conectar ao Banco de Dados!")));
+    EXPECT_EQ(d.mensagens, QStringList{"W: O caminho do banco de dados está vazio!"});
 }
 
 // With no table ticked, neither "Converter" nor "Simular" runs: nothing is

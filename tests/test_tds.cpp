@@ -9,8 +9,10 @@
 
 #include "SampleData.h"
 #include "platform/FbError.h"
+#include "platform/SourceLogin.h"
 #include "platform/SourceQuery.h"
 #include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/ConexaoOrigem.h"
 #include "support/Fixtures.h"
 #include "support/LojaAmostra.h"
 #include "tds-server/TdsServer.h"
@@ -385,4 +387,84 @@ TEST(ServidorTds, ARefusedStatementAndAMissingColumnAreNamed)
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("Telmora: falta a coluna TBL_CIDADE.DESCRICAO")))
         << ui.Messages()[0].toStdString();
+}
+
+// What went wrong at the login, told from the driver's codes: each case
+// through the real FreeTDS driver, with the window's connection string, a
+// one-second login timeout. The first line says what most likely happened,
+// the driver's own text follows it, and the integrated login's hint comes
+// only when that login is what failed.
+TEST(LoginOrigem, EachFailureGetsItsFirstLineFromTheDriversCodes)
+{
+    using Kind = platform::SourceErrorFacts::Kind;
+    TelmoraDb t;
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    tdsserver::Opcoes semBanco = o;
+    semBanco.arquivoSqlite = t.path + QStringLiteral(".nao-existe");
+    tdsserver::TdsServer servidorSemBanco(semBanco);
+    SilentServer mudo;
+    int fechada = 0;
+    {
+        // A port nobody listens on any more.
+        LoopbackServer livre;
+        fechada = livre.port;
+    }
+    TConfiguracaoOrigem freeTds;
+    freeTds.Driver = QStringLiteral("FreeTDS");
+    freeTds.TempoLimiteLogin = 1;
+    const auto Em = [](int porta) { return QStringLiteral("127.0.0.1,%1").arg(porta); };
+    const struct {
+        const char* nome;
+        TDadosConexao dados;
+        Kind tipo;
+        const char* primeiraLinha;
+        const char* doDriver;  // part of the driver's own text
+        bool dica;
+    } casos[] = {
+        {"closed port", {Em(fechada), "TELMORA", "sa", "x", false}, Kind::ServerNotFound,
+         "O servidor \"127.0.0.1,%1\" não foi encontrado", "Unable to connect", false},
+        {"closed port, integrated login", {Em(fechada), "TELMORA", "", "", true}, Kind::ServerNotFound,
+         "O servidor \"127.0.0.1,%1\" não foi encontrado", "Unable to connect", false},
+        {"name that does not resolve", {"servidor-que-nao-existe.invalid", "TELMORA", "sa", "x", false},
+         Kind::ServerNotFound, "O servidor \"servidor-que-nao-existe.invalid\" não foi encontrado", "Unknown host",
+         false},
+        {"silent listener", {Em(mudo.port), "TELMORA", "sa", "x", false}, Kind::NoAnswer,
+         "O servidor \"127.0.0.1,%1\" aceitou a conexão mas não respondeu ao login em 1 segundo ", "Timeout expired",
+         false},
+        {"silent listener, integrated login", {Em(mudo.port), "TELMORA", "", "", true}, Kind::NoAnswer,
+         "O servidor \"127.0.0.1,%1\" aceitou a conexão mas não respondeu ao login em 1 segundo ", "Timeout expired",
+         false},
+        {"wrong password", {Em(servidor.port), "TELMORA", "sa", "errada", false}, Kind::LoginRefused,
+         "O SQL Server recusou o login: o usuário ou a senha estão errados.", "Login failed for user 'sa'", false},
+        {"database the server cannot open", {Em(servidorSemBanco.port), "TELMORA", "sa", o.senha, false},
+         Kind::DatabaseRefused, "O login foi aceito, mas o banco de dados \"TELMORA\" não existe nesse servidor",
+         "Cannot open database", false},
+        {"integrated login with no ticket", {Em(servidor.port), "TELMORA", "", "", true}, Kind::None,
+         "Verifique os dados informados", "", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString conexao = MontaStringConexao(freeTds, c.dados);
+        QString texto;
+        try {
+            platform::ProbeSourceLogin(conexao, freeTds.TempoLimiteLogin, false);
+            ADD_FAILURE() << "logged in";
+            continue;
+        } catch (const platform::SourceError& e) {
+            EXPECT_EQ(int(e.Facts().kind), int(c.tipo))
+                << e.Facts().states.join(u',').toStdString() << " " << e.what();
+            texto = TextoFalhaConexao(e, freeTds, c.dados);
+        }
+        const QStringList linhas = texto.split(u'\n');
+        const QString esperada = QString::fromUtf8(c.primeiraLinha).replace(QStringLiteral("%1"), c.dados.Host.section(u',', 1));
+        EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Não foi possível conectar na base de dados! ") + esperada))
+            << texto.toStdString();
+        ASSERT_GE(linhas.size(), 2) << texto.toStdString();
+        EXPECT_TRUE(linhas[1].startsWith(QStringLiteral("Motivo: "))) << texto.toStdString();
+        EXPECT_TRUE(texto.section(u'\n', 1).contains(QString::fromUtf8(c.doDriver))) << texto.toStdString();
+        EXPECT_EQ(texto.contains(QStringLiteral("Kerberos")), c.dica) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("errada"))) << "the password is never shown";
+    }
 }

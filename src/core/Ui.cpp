@@ -46,6 +46,15 @@ QString Advice(const platform::FbErrorFacts& f, const QString& said)
                               "(servidor:caminho).\n%4")
             .arg(f.file, f.found.isEmpty() ? QStringLiteral("?") : f.found,
                  f.supported.isEmpty() ? QStringLiteral("?") : f.supported, cause);
+    case Kind::NotADatabase:
+        return QStringLiteral("O arquivo %1 não é um banco de dados Firebird, e por isso não é o banco do Quavino. "
+                              "Escolha o arquivo .FB que o Quavino usa.\n%2")
+            .arg(f.file, cause);
+    case Kind::Damaged:
+        return QStringLiteral("O arquivo %1 é um banco de dados Firebird danificado: o Firebird não consegue lê-lo "
+                              "inteiro (talvez uma cópia que não terminou). Escolha outro arquivo, ou peça a quem "
+                              "cuida do Quavino que o verifique ou restaure uma cópia de segurança.\n%2")
+            .arg(f.file, cause);
     case Kind::LockConflict:
         return QStringLiteral("Outro programa tem alterações ainda não confirmadas na tabela %1 do Quavino (ou as "
                               "confirmou enquanto a conversão esperava por elas; o limite de espera é de %2 "

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,44 @@ FbErrorFacts OtherStructure(const QString& name, const QString& databaseText)
         facts.found = m.captured(1);
         facts.supported = m.captured(2);
     }
+    return facts;
+}
+
+// Whether a file begins as a Firebird database does: a header page (page
+// type 1) of a page size the engine writes, with an on-disk structure
+// version that carries Firebird's own mark (0x8000).
+// Nothing when the file cannot be read here either.
+std::optional<bool> HeaderLooksLikeFirebird(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray h = f.read(0x14);
+    if (h.size() < 0x14 || h[0] != 1)
+        return false;
+    const auto word = [&](int at) { return unsigned(quint8(h[at])) | (unsigned(quint8(h[at + 1])) << 8); };
+    const unsigned pageSize = word(0x10);
+    const bool sizeOk = pageSize >= 1024 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0;
+    return sizeOk && (word(0x12) & 0x8000) != 0;
+}
+
+// What a failed attach of the local file `name` says of the file itself:
+// no database ("not a valid database", or too short to be one), or one the
+// engine cannot read whole (a damaged page, a header beyond which the file
+// was cut short).
+FbErrorFacts FileFacts(const QString& name, const FbError& e)
+{
+    FbErrorFacts facts;
+    facts.file = name;
+    if (e.Has(isc_already_opened))
+        return facts;  // a sound file another program holds (see Connect)
+    if (e.Has(isc_bad_db_format))
+        facts.kind = FbErrorFacts::Kind::NotADatabase;
+    else if (e.Has(isc_db_corrupt) || e.Has(isc_badpage) || e.Has(isc_page_type_err))
+        facts.kind = FbErrorFacts::Kind::Damaged;
+    else if (e.Code() == isc_io_error && QFileInfo(name).isFile())
+        if (const std::optional<bool> firebird = HeaderLooksLikeFirebird(name))
+            facts.kind = *firebird ? FbErrorFacts::Kind::Damaged : FbErrorFacts::Kind::NotADatabase;
     return facts;
 }
 
@@ -251,6 +290,9 @@ void FbDatabase::AttachBy(const AttachmentLease& lease, const QString& route)
             refused.user = user_;
             throw e.About(refused);
         }
+        if (server.isEmpty())
+            if (FbErrorFacts file = FileFacts(name_, e); file.kind != FbErrorFacts::Kind::None)
+                throw e.About(std::move(file));
         throw;
     }
 }

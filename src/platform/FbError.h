@@ -3,6 +3,7 @@
 // driver's own text, which the operator reads behind the tool's fixed words.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -32,6 +33,8 @@ struct FbErrorFacts {
                          // another engine version's ("" where the engine did not say)
         LockConflict,    // table ("" when unknown), waitLimit: another transaction's
                          // uncommitted change, waited for up to waitLimit seconds
+        NotADatabase,    // file: a local file that is no Firebird database at all
+        Damaged,         // file: a Firebird database file the engine cannot read whole
         // A row the database refused, and why (the words need no advice):
         TooLong,           // table, column, value, width: a text longer than its column holds
         Unstorable,        // table, column, value, character, charset: a character the
@@ -89,10 +92,32 @@ private:
     FbErrorFacts facts_;
 };
 
+// What a failed login to the source is about, read from the codes the
+// driver gave (SQLSTATE and native error of each diagnostic record), not
+// from its words: the facts the front ends word the operator's advice from.
+struct SourceErrorFacts {
+    enum class Kind {
+        None,             // the codes tell nothing more than the words
+        ServerNotFound,   // the host's name does not resolve, or nothing listens on its port
+        NoAnswer,         // the server took the connection and did not answer the login in time
+        LoginRefused,     // the server refused the user and password (or the integrated login)
+        DatabaseRefused,  // the login was taken, the database does not exist or is not allowed
+    };
+    Kind kind = Kind::None;
+    QStringList states;   // the SQLSTATE of each diagnostic record, in order
+    QList<long> natives;  // the native error code of each record
+    int loginTimeout = 0;  // NoAnswer: the seconds the login was given
+};
+
 // An error reported by the ODBC driver manager or driver of the source.
 class SourceError : public Error {
 public:
     using Error::Error;
+    SourceError(const QString& message, SourceErrorFacts facts) : Error(message), facts_(std::move(facts)) {}
+    const SourceErrorFacts& Facts() const { return facts_; }
+
+private:
+    SourceErrorFacts facts_;
 };
 
 // The operator's stop reached a statement of the source: the statements of

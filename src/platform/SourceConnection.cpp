@@ -187,9 +187,9 @@ void SourceConnection::OpenAlongside(const SourceConnection& other)
     cancelled_ = other.cancelled_.load();
 }
 
-void SourceConnection::OpenWithDeadline(bool pumpEvents)
+void SourceConnection::OpenWithDeadline(bool pumpEvents, const LoginWait& wait)
 {
-    ProbeSourceLogin(connectionString_, loginTimeout_, pumpEvents);
+    ProbeSourceLogin(connectionString_, loginTimeout_, pumpEvents, wait);
     Open();
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/SourceLogin.h"
 #include "platform/StatementTrace.h"
 
 namespace platform {
@@ -51,9 +52,11 @@ public:
     // still has rows to read.
     void OpenAlongside(const SourceConnection& other);
     // Open, after a first login on a helper thread that is given up at the
-    // login timeout whatever the driver does (see SourceLogin.h). With
-    // pumpEvents the caller's event loop keeps running meanwhile.
-    void OpenWithDeadline(bool pumpEvents);
+    // login timeout whatever the driver does, or when `wait` says so (see
+    // SourceLogin.h). With pumpEvents the caller's event loop keeps running
+    // meanwhile.
+    void OpenWithDeadline(bool pumpEvents, const LoginWait& wait = {});
+    int LoginTimeout() const { return loginTimeout_; }
     void Close();
     bool Connected() const;
 

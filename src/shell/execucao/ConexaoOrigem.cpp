@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/classConversao.h"
 #include "platform/FbDatabase.h"
 #include "platform/FbError.h"
 
@@ -237,6 +238,69 @@ QString DicaLoginIntegrado(const TConfiguracaoOrigem& Configuracao)
                           "domínio (obtido com kinit) e o nome completo do servidor (por exemplo "
                           "servidor.empresa.local), não o seu endereço IP.");
 #endif
+}
+
+QString CampoConexaoVazio(const TDadosConexao& Dados)
+{
+    // A password of blanks is a password; the names are never blanks.
+    const std::pair<const char*, bool> Campos[] = {
+        {"Servidor (Host)", Dados.Host.trimmed().isEmpty()},
+        {"Banco de Dados", Dados.Banco.trimmed().isEmpty()},
+        {"Usuário", !Dados.UsuarioWindows && Dados.Usuario.trimmed().isEmpty()},
+        {"Senha", !Dados.UsuarioWindows && Dados.Senha.isEmpty()},
+    };
+    for (const auto& [Nome, Vazio] : Campos)
+        if (Vazio)
+            return QString::fromUtf8(Nome);
+    return QString();
+}
+
+QString TextoFalhaConexao(const std::exception& Erro, const TConfiguracaoOrigem& Configuracao,
+                          const TDadosConexao& Dados)
+{
+    using Kind = platform::SourceErrorFacts::Kind;
+    const auto* Origem = dynamic_cast<const platform::SourceError*>(&Erro);
+    const Kind Tipo = Origem ? Origem->Facts().kind : Kind::None;
+    const QString Servidor = Dados.Host.trimmed();
+    QString Provavel;
+    switch (Tipo) {
+    case Kind::None:
+        Provavel = QStringLiteral("Verifique os dados informados");
+        break;
+    case Kind::ServerNotFound:
+        Provavel = QStringLiteral("O servidor \"%1\" não foi encontrado: esse nome não existe na rede, ou nenhum SQL "
+                                  "Server atende nele (nessa porta). Verifique o campo \"Servidor (Host)\" e se o SQL "
+                                  "Server está ligado.")
+                       .arg(Servidor);
+        break;
+    case Kind::NoAnswer:
+        Provavel = QStringLiteral("O servidor \"%1\" aceitou a conexão mas não respondeu ao login em %2 (o tempo "
+                                  "limite TempoLimiteLogin da seção [Origem]). Verifique se esse é o SQL Server da "
+                                  "loja e se ele não está sobrecarregado.")
+                       .arg(Servidor, Origem->Facts().loginTimeout == 1
+                                          ? QStringLiteral("1 segundo")
+                                          : QStringLiteral("%1 segundos").arg(Origem->Facts().loginTimeout));
+        break;
+    case Kind::LoginRefused:
+        Provavel = Dados.UsuarioWindows
+                       ? QStringLiteral("O SQL Server recusou o login do usuário Windows desta máquina.")
+                       : QStringLiteral("O SQL Server recusou o login: o usuário ou a senha estão errados. "
+                                        "Verifique os campos \"Usuário\" e \"Senha\".");
+        break;
+    case Kind::DatabaseRefused:
+        Provavel = QStringLiteral("O login foi aceito, mas o banco de dados \"%1\" não existe nesse servidor ou o "
+                                  "usuário não tem permissão para abri-lo. Verifique o campo \"Banco de Dados\".")
+                       .arg(Dados.Banco.trimmed());
+        break;
+    }
+    QString Texto = QStringLiteral("Não foi possível conectar na base de dados! ") + Provavel + kQuebraLinha +
+                    QStringLiteral("Motivo: ") + platform::ErrorText(Erro);
+    // The integrated login's needs matter only when that login is what
+    // failed: not for a server that is not there or does not answer.
+    const QString Dica = DicaLoginIntegrado(Configuracao);
+    if (Dados.UsuarioWindows && !Dica.isEmpty() && (Tipo == Kind::LoginRefused || Tipo == Kind::None))
+        Texto += QString(2, QChar(kQuebraLinha)) + Dica;
+    return Texto;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // typed, and the settings that choose the driver and the login timeout.
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <optional>
 
 #include "platform/FbDatabase.h"
@@ -97,6 +98,20 @@ QString MontaStringConexao(const TConfiguracaoOrigem& Configuracao, const TDados
 // What the operator needs to know when the integrated login fails with this
 // driver on this platform; empty when there is nothing to add.
 QString DicaLoginIntegrado(const TConfiguracaoOrigem& Configuracao);
+
+// The label of the first field of the window's connection group that the
+// login needs and is empty ("Servidor (Host)", "Banco de Dados", and for the
+// SQL Server login "Usuário" and "Senha"); empty when none is.
+QString CampoConexaoVazio(const TDadosConexao& Dados);
+
+// The operator's message for a failed login: "Não foi possível conectar na
+// base de dados!" and what most likely happened, as the driver's codes tell
+// it (server not found, no answer within the login timeout, login refused,
+// database refused; "Verifique os dados informados" when they tell nothing),
+// then "Motivo: " and the driver's own text. The integrated login's hint
+// follows only when that login was what failed.
+QString TextoFalhaConexao(const std::exception& Erro, const TConfiguracaoOrigem& Configuracao,
+                          const TDadosConexao& Dados);
 
 // Whether a connection string written by hand carries a password (PWD= or
 // Password=), which the command line then warns about.

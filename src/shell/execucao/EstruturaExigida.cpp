@@ -135,3 +135,34 @@ QString TextoFaltas(const QStringList& Faltas)
     return QStringLiteral("A estrutura dos bancos não permite a conversão; nenhuma tabela foi apagada.") +
            kQuebraLinha + Faltas.join(kQuebraLinha);
 }
+
+namespace {
+
+// Every Quavino table some step of the run writes or looks up, in the
+// steps' order.
+QStringList TabelasDoQuavino()
+{
+    QStringList Tabelas;
+    for (const TTabelaConversao& t : TabelasConversao())
+        for (const TNecessidades* n : {&t.Precisa, &t.PrecisaComEstoque})
+            for (const TColunasUsadas& l : n->Destino)
+                if (!Tabelas.contains(l.Tabela))
+                    Tabelas << l.Tabela;
+    return Tabelas;
+}
+
+}  // namespace
+
+bool TemTabelaDoQuavino(FbDatabase& BDDestino)
+{
+    const auto Destino = CatalogoDestino(BDDestino);
+    const QStringList Tabelas = TabelasDoQuavino();
+    return std::any_of(Tabelas.begin(), Tabelas.end(), [&](const QString& t) { return Destino.count(t) > 0; });
+}
+
+QString TextoNaoEQuavino(const QString& Arquivo)
+{
+    return QStringLiteral("O arquivo %1 é um banco de dados Firebird, mas não tem a estrutura do Quavino: nenhuma das "
+                          "tabelas que a conversão grava existe nele (%2). Escolha o arquivo .FB que o Quavino usa.")
+        .arg(Arquivo, TabelasDoQuavino().join(QStringLiteral(", ")));
+}

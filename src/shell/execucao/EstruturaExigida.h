@@ -35,5 +35,14 @@ TExigencias ExigenciasDaSelecao(const TListaParametros& MParams);
 QStringList FaltasNaEstrutura(const TListaParametros& MParams, platform::SourceConnection& BDOrigem,
                               platform::FbDatabase& BDDestino);
 
+// Whether the file holds any of the Quavino tables the conversion writes or
+// looks up: a Firebird database with none of them is no Quavino database at
+// all (what else a run needs is checked before it empties anything). Reads
+// the catalogue in the database's default transaction.
+bool TemTabelaDoQuavino(platform::FbDatabase& BDDestino);
+
+// The operator's message for a Firebird file that holds none of them.
+QString TextoNaoEQuavino(const QString& Arquivo);
+
 // The operator's message for a list of FaltasNaEstrutura.
 QString TextoFaltas(const QStringList& Faltas);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/FbError.h"
+#include "platform/SourceLogin.h"
 #include "platform/Terminal.h"
 #include "platform/TimeZone.h"
 #include "shell/janela/Estilo.h"
@@ -85,9 +86,10 @@ int main(int argc, char** argv)
     // The window lets go of the Quavino file (rolling back) before the
     // program ends, whether it was closed or ended by a signal.
     Janela->Encerra();
-    if (Janela->adcOrigem.ReaderLeftInDriver()) {
-        // A stop left a read inside the ODBC driver, waiting on a server that
-        // no longer answers: the program ends without waiting for the driver.
+    if (Janela->adcOrigem.ReaderLeftInDriver() || platform::SourceLoginAbandoned()) {
+        // A stop left a read inside the ODBC driver, or a login given up is
+        // still there, waiting on a server that does not answer: the program
+        // ends without waiting for the driver, nor unloading it under them.
         std::fflush(nullptr);
         std::_Exit(Saida);
     }

@@ -36,6 +36,7 @@
 #include "platform/FbError.h"
 #include "platform/ThreadName.h"
 #include "shell/execucao/ClassesConversaoController.h"
+#include "shell/execucao/EstruturaExigida.h"
 #include "shell/execucao/RestauraCopia.h"
 #include "shell/janela/Estilo.h"
 #include "shell/janela/FrenteRemota.h"
@@ -416,7 +417,7 @@ void TFPrincipal::MontaTela()
     std::sort(PorLugar.begin(), PorLugar.end());
     for (const auto& [Lugar, c] : PorLugar)
         ordem.push_back(c);
-    ordem.insert(ordem.end(), {chkCopiaSeguranca, chkConverteEstoque, btnSimular, btnConverter, btnSair});
+    ordem.insert(ordem.end(), {chkCopiaSeguranca, chkConverteEstoque, btnRestaurar, btnSimular, btnConverter, btnSair});
     for (std::size_t i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
 
@@ -493,45 +494,73 @@ void TFPrincipal::ExibeErro(const std::exception& Erro)
 void TFPrincipal::AbreOrigemSemTravar(const QString& StringConexao)
 {
     // The driver blocks while it logs in. A first login on a helper thread
-    // (a connection of its own, as Qt wants one per thread) lets the window
-    // paint meanwhile, and ends within the timeout whatever the server does;
-    // the window's own connection then opens at once.
+    // (a connection of its own) lets the window paint meanwhile, shows the
+    // seconds left, and ends within the timeout whatever the server does, or
+    // at once when the operator leaves; the window's own connection then
+    // opens at once.
     adcOrigem.SetConnectionString(StringConexao);
-    adcOrigem.OpenWithDeadline(true);
+    adcOrigem.OpenWithDeadline(true, [this](int Restam) {
+        lblInfo->SetCaption(QStringLiteral("Conectando ao servidor TELMORA... (tempo restante: %1 s)").arg(Restam));
+        return !FCancelarConexao;
+    });
 }
 
 void TFPrincipal::btnConectarClick()
 {
-    adcOrigem.Close();
+    if (FConectando)
+        return;
     TDadosConexao dados;
     dados.Host = edtHost->text();
     dados.Banco = edtDB->text();
     dados.Usuario = EdtUser->text();
     dados.Senha = EdtPass->text();
     dados.UsuarioWindows = RbtUserWindows->isChecked();
+    // Nothing reaches the driver with a field the login needs left empty.
+    if (const QString Campo = CampoConexaoVazio(dados); !Campo.isEmpty()) {
+        FDialogos->Mensagem(this, MessageKind::Warning,
+                            QStringLiteral("Preencha o campo \"%1\" para conectar ao servidor TELMORA.").arg(Campo));
+        const std::pair<const char*, QLineEdit*> Campos[] = {
+            {"Servidor (Host)", edtHost}, {"Banco de Dados", edtDB}, {"Usuário", EdtUser}, {"Senha", EdtPass}};
+        for (const auto& [Nome, Edit] : Campos)
+            if (Campo == QString::fromUtf8(Nome))
+                Edit->setFocus();
+        return;
+    }
 
+    adcOrigem.Close();
     FConectando = true;
+    FCancelarConexao = false;
     pnlConectar->setEnabled(false);
     lblInfo->SetCaption(QStringLiteral("Conectando ao servidor TELMORA..."));
     setCursor(Qt::WaitCursor);
     QString falha;
+    bool Desistiu = false;
     try {
         AbreOrigemSemTravar(MontaStringConexao(FConfiguracao, dados));
+    } catch (const platform::Stopped&) {
+        // The operator left while the login waited: whatever it gets is dropped.
+        Desistiu = true;
     } catch (const std::exception& e) {
-        falha = ui::ErrorText(e);
+        falha = TextoFalhaConexao(e, FConfiguracao, dados);
     }
     unsetCursor();
     lblInfo->SetCaption(QString());
-    pnlConectar->setEnabled(true);
     FConectando = false;
+    if (Desistiu || FCancelarConexao) {
+        adcOrigem.Close();
+        pnlConectar->setEnabled(true);
+        if (FFecharAoTerminar)
+            close();
+        return;
+    }
 
     if (!falha.isEmpty() || !adcOrigem.Connected()) {
-        QString texto = QStringLiteral("Não foi possível conectar na base de dados! Verifique os dados informados") +
-                        kQuebraLinha + QStringLiteral("Motivo: ") + falha;
-        const QString dica = DicaLoginIntegrado(FConfiguracao);
-        if (dados.UsuarioWindows && !dica.isEmpty())
-            texto += QString(2, QChar(kQuebraLinha)) + dica;
-        FDialogos->Mensagem(this, MessageKind::Error, texto);
+        // The data can be put right and "Conectar" pressed again.
+        pnlConectar->setEnabled(true);
+        FDialogos->Mensagem(this, MessageKind::Error,
+                            falha.isEmpty() ? QStringLiteral("Não foi possível conectar na base de dados! Verifique os "
+                                                             "dados informados")
+                                            : falha);
         return;
     }
     FDialogos->Mensagem(this, MessageKind::Information, QStringLiteral("Conectado!"));
@@ -551,9 +580,16 @@ void TFPrincipal::btnAbrirClick()
         if (arquivo.isEmpty())
             return;
         GuardaPastaQuavino(arquivo);
-        edtCaminhoBDDestino->setText(QDir::toNativeSeparators(arquivo));
         ibdQuavino.SetDatabaseName(arquivo);
-        ConectaQuavino();
+        // A file that is no Quavino database is refused here, before it is
+        // shown as the run's target.
+        if (const QString Recusa = AbreArquivoQuavino(arquivo); !Recusa.isEmpty()) {
+            ibdQuavino.Disconnect();
+            edtCaminhoBDDestino->clear();
+            FDialogos->Mensagem(this, MessageKind::Error, Recusa);
+            return;
+        }
+        edtCaminhoBDDestino->setText(QDir::toNativeSeparators(arquivo));
         if (ibdQuavino.ThroughServer()) {
             // The operator sees which server the run goes through.
             const platform::FbDatabase::Location Onde = platform::FbDatabase::Locate(ibdQuavino.Route());
@@ -562,14 +598,32 @@ void TFPrincipal::btnAbrirClick()
         if (ibdQuavino.TestConnected())
             ibtTransacaoQuavino.StartTransaction();
     } catch (const std::exception& e) {
+        ExibeErro(e);
+    }
+}
+
+QString TFPrincipal::AbreArquivoQuavino(const QString& Arquivo)
+{
+    const QString Nome = QDir::toNativeSeparators(Arquivo);
+    try {
+        ConectaQuavino();
+        const bool Quavino = TemTabelaDoQuavino(ibdQuavino);
+        if (ibtTransacaoQuavino.Active())
+            ibtTransacaoQuavino.Rollback();  // the catalogue's reading; the run starts its own
+        return Quavino ? QString() : TextoNaoEQuavino(Nome);
+    } catch (const std::exception& e) {
+        // The Firebird layer's facts give the first line (not a database,
+        // damaged, held by another program, another Firebird version); an
+        // error without them gets one of its own.
+        const auto* Fb = dynamic_cast<const platform::FbError*>(&e);
+        QString Texto = ui::ErrorText(e);
+        if (!Fb || Fb->Facts().kind == platform::FbErrorFacts::Kind::None)
+            Texto = QStringLiteral("O arquivo %1 não pôde ser aberto como banco de dados do Quavino.").arg(Nome) +
+                    kQuebraLinha + Texto;
         if (platform::FbDatabase::HeldByAnotherProgram(e))
-            FDialogos->Mensagem(this, MessageKind::Error,
-                                ui::ErrorText(e) +
-                                    QStringLiteral("\nO servidor Firebird desta máquina que a janela usa é o da "
-                                                   "configuração Servidor da seção [Destino] do arquivo de "
-                                                   "configurações."));
-        else
-            ExibeErro(e);
+            Texto += QStringLiteral("\nO servidor Firebird desta máquina que a janela usa é o da configuração "
+                                    "Servidor da seção [Destino] do arquivo de configurações.");
+        return Texto;
     }
 }
 
@@ -817,16 +871,21 @@ void TFPrincipal::EncerraPorSinal()
     // Every event loop ends, those of the modal boxes too, and any box opened
     // from here on returns at once: nothing waits for an operator.
     QCoreApplication::exit(0);
-    if (!FEmConversao && !FConectando)
+    if (FConectando)
+        FCancelarConexao = true;  // "Conectar" closes the window once the login is given up
+    else if (!FEmConversao)
         close();
 }
 
 void TFPrincipal::closeEvent(QCloseEvent* Evento)
 {
     if (FConectando || FRestaurando) {
-        // The login ends within its timeout, a restore with its copy; the
-        // window closes after that.
+        // The login waiting on the server is given up at its next tick, and
+        // the window closes as soon as "Conectar" has let go; a restore ends
+        // with its copy first.
         Evento->ignore();
+        FCancelarConexao = FConectando;
+        FFecharAoTerminar = true;
         return;
     }
     if (FEmConversao) {

@@ -125,9 +125,14 @@ private:
     bool VerificaTabelasMarcadas();
     void pIniciaListaParametros(TListaParametros& MParams);
     void pCarregaParametros(TListaParametros& MParams);
-    // Logs in once on a helper thread while the window keeps painting, then
-    // opens adcOrigem; raises the driver's error.
+    // Logs in once on a helper thread while the window keeps painting and
+    // counts down the seconds left, then opens adcOrigem; raises the
+    // driver's error, or platform::Stopped when the operator left meanwhile.
     void AbreOrigemSemTravar(const QString& StringConexao);
+    // Attaches the chosen file and checks it is a Quavino database: empty
+    // when it is, otherwise the operator's message (the database is then
+    // left for the caller to disconnect).
+    QString AbreArquivoQuavino(const QString& Arquivo);
 
     // The general error display: the error's text in an error box.
     void ExibeErro(const std::exception& Erro);
@@ -145,6 +150,7 @@ private:
     TConfiguracaoOrigem FConfiguracao;
     bool FConectando = false;
     bool FRestaurando = false;  // a restore has the file: the window waits for it to end before closing
+    bool FCancelarConexao = false;  // the operator left while the login waited
     bool FEmConversao = false;
     bool FInterromper = false;
     // The check box of each step of the run, in the list's order.
