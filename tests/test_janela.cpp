@@ -433,7 +433,8 @@ TEST_F(Janela, TheControlsTheirTextsAndTheirOrder)
         caixa = seguinte;
     }
     EXPECT_EQ(proximo(caixa), w->chkCopiaSeguranca);
-    EXPECT_EQ(proximo(w->chkConverteEstoque), w->btnSimular);
+    EXPECT_EQ(proximo(w->chkConverteEstoque), w->btnRestaurar) << "the buttons from left to right";
+    EXPECT_EQ(proximo(w->btnRestaurar), w->btnSimular);
     EXPECT_EQ(proximo(w->btnSimular), w->btnConverter);
 }
 
