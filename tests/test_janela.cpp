@@ -2116,9 +2116,24 @@ TEST(JanelaResultado, HeadlineTablesStatesAndEveryReasonWhole)
     EXPECT_TRUE(copiado.contains(QStringLiteral(" FIM"))) << "the reason whole in the copy too";
 
     QString aberta;
-    j.AbrePasta = [&](const QString& p) { aberta = p; };
+    j.AbrePasta = [&](const QString& p) {
+        aberta = p;
+        return true;
+    };
     j.btnAbrirPasta->click();
     EXPECT_EQ(aberta, QFileInfo(r.Registro).absolutePath());
+
+    // Where no program opens it, the window gives the path in a box.
+    j.AbrePasta = [](const QString&) { return false; };
+    QString naCaixa;
+    QTimer::singleShot(0, [&] {
+        if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            naCaixa = caixa->text();
+            caixa->accept();
+        }
+    });
+    j.btnAbrirPasta->click();
+    EXPECT_TRUE(naCaixa.endsWith(QDir::toNativeSeparators(QFileInfo(r.Registro).absolutePath()))) << naCaixa.toStdString();
 
     TRelatorioConversao semArquivos = r;
     semArquivos.Registro.clear();

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMargins>
 #include <QPushButton>
@@ -410,11 +411,13 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     btnFechar->setDefault(true);
     layout->addWidget(botoes);
 
+    // The dialog starts in the user's home, never the program's own folder.
     EscolheArquivoCsv = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar relatório"),
-                                            QStringLiteral("relatorio-conversao.csv"), QStringLiteral("CSV (*.csv)"));
+                                            QDir(QDir::homePath()).filePath(QStringLiteral("relatorio-conversao.csv")),
+                                            QStringLiteral("CSV (*.csv)"));
     };
-    AbrePasta = [](const QString& P) { QDesktopServices::openUrl(QUrl::fromLocalFile(P)); };
+    AbrePasta = [](const QString& P) { return QDesktopServices::openUrl(QUrl::fromLocalFile(P)); };
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(btnSalvarCsv, &QPushButton::clicked, this, &TJanelaResultado::SalvaCsv);
     connect(btnCopiar, &QPushButton::clicked, this, [this] {
@@ -423,7 +426,20 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
             texto += lblMensagem->text() + u'\n';
         QApplication::clipboard()->setText(texto + ResumoRelatorio(FRelatorio) + u'\n' + FRelatorio.ComoTexto());
     });
-    connect(btnAbrirPasta, &QPushButton::clicked, this, [this] { AbrePasta(Pasta()); });
+    connect(btnAbrirPasta, &QPushButton::clicked, this, [this] {
+        const QString P = Pasta();
+        if (AbrePasta(P))
+            return;
+        // No file manager answered (none is installed, or none is set): the
+        // operator gets the path, to open or copy.
+        QMessageBox Caixa(QMessageBox::Information, windowTitle(),
+                          QStringLiteral("Nenhum programa deste computador abriu a pasta. Ela fica em:\n\n%1")
+                              .arg(QDir::toNativeSeparators(P)),
+                          QMessageBox::Ok, this);
+        Caixa.setObjectName(QStringLiteral("caixaPasta"));
+        Caixa.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        Caixa.exec();
+    });
 }
 
 void TJanelaResultado::setVisible(bool Visivel)

@@ -42,7 +42,9 @@ public:
     // Where "Salvar CSV..." asks for its file (empty: cancelled) and how
     // "Abrir pasta" opens a folder; the system's own unless replaced.
     std::function<QString()> EscolheArquivoCsv;
-    std::function<void(const QString& Pasta)> AbrePasta;
+    // (false: no program of the system opened it; the window then shows the
+    // folder's path in a box, to be opened by hand.)
+    std::function<bool(const QString& Pasta)> AbrePasta;
     // The folder "Abrir pasta" opens: the log's, else the safety copy's.
     QString Pasta() const;
 
