@@ -413,6 +413,34 @@ TEST(LinhaDeComando, SimulateRunsOnACopyKeptOnlyWhenAsked)
     EXPECT_EQ(q.Committed(kCidades).size(), 1u);
 }
 
+// --simulate goes through every row that would stop the run, lists each, and
+// exits as the run would: failed.
+TEST(LinhaDeComando, SimulateListsEveryRowThatWouldStopTheRun)
+{
+    TelmoraDb t;
+    InsereCidades(t, {{QStringLiteral("1"), QStringLiteral("Betim")},
+                      {QStringLiteral("01"), QStringLiteral("Outra Betim")},
+                      {QStringLiteral("2"), QStringLiteral("Contagem")},
+                      {QStringLiteral("002"), QStringLiteral("Outra Contagem")}});
+    QuavinoDb q;
+    q.db.Disconnect();
+    QTemporaryDir relatorios;
+    const QString csv = relatorios.filePath(QStringLiteral("ensaio.csv"));
+    const Saida s = Cli({"--source", t.ConnectionString(), "--target", q.path, "--tables", "CIDADES", "--simulate",
+                         "--report", csv});
+    EXPECT_EQ(s.codigo, 1) << s.out.toStdString() << s.err.toStdString();
+    for (const QString& linha : {QStringLiteral("Pararia a conversão em Cidades, registro 2, código '01', \"Outra Betim\", "
+                                                "coluna CIDADES.CODCIDADE: O Quavino já tem um registro com esta chave"),
+                                 QStringLiteral("Pararia a conversão em Cidades, registro 4, código '002', \"Outra "
+                                                "Contagem\"")})
+        EXPECT_TRUE(s.out.contains(linha)) << linha.toStdString() << "\n" << s.out.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("2 registro(s) fariam a conversão parar"))) << s.err.toStdString();
+    QFile relatorio(csv);
+    ASSERT_TRUE(relatorio.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(relatorio.readAll()).count(QStringLiteral("\npararia;Cidades;")), 2);
+    EXPECT_TRUE(q.Committed(kCidades).empty()) << "the file keeps its rows";
+}
+
 TEST(LinhaDeComando, ADifferenceTheCheckFindsIsReportedAndExitsThree)
 {
     TelmoraDb t;
