@@ -14,3 +14,22 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// What the driver said of the last call on a handle, record by record: its
+// SQLSTATE, its native code and its words (empty words left out).
+struct OdbcDiagnostico {
+    QStringList estados;
+    QList<long> nativos;
+    QStringList textos;
+    // The words, one record a line ("erro do driver ODBC sem mensagem" when none).
+    QString Texto() const;
+};
+OdbcDiagnostico LeDiagnostico(SQLSMALLINT tipo, SQLHANDLE handle);
+
+}  // namespace platform

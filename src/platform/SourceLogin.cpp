@@ -62,22 +62,10 @@ void Loga(const QString& conexao, int tempoLimite, Tentativa& t)
     if (SQL_SUCCEEDED(r)) {
         SQLDisconnect(dbc);
     } else {
-        QStringList mensagens;
-        for (SQLSMALLINT i = 1;; ++i) {
-            SQLWCHAR estado[6] = {};
-            SQLINTEGER nativo = 0;
-            SQLWCHAR texto[1024] = {};
-            SQLSMALLINT tamanho = 0;
-            if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_DBC, dbc, i, estado, &nativo, texto, 1024, &tamanho)))
-                break;
-            t.estados << QString::fromUtf16(reinterpret_cast<const char16_t*>(estado), 5);
-            t.nativos << long(nativo);
-            mensagens << QString::fromUtf16(reinterpret_cast<const char16_t*>(texto),
-                                            std::clamp<qsizetype>(tamanho, 0, 1023))
-                             .trimmed();
-        }
-        mensagens.removeAll(QString());
-        t.falha = mensagens.isEmpty() ? QStringLiteral("erro do driver ODBC sem mensagem") : mensagens.join(u'\n');
+        const OdbcDiagnostico d = LeDiagnostico(SQL_HANDLE_DBC, dbc);
+        t.estados = d.estados;
+        t.nativos = d.nativos;
+        t.falha = d.Texto();
     }
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     SQLFreeHandle(SQL_HANDLE_ENV, env);

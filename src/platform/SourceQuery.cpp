@@ -29,22 +29,7 @@ namespace {
 const SQLWCHAR* Wide(const QString& text) { return reinterpret_cast<const SQLWCHAR*>(text.utf16()); }
 
 // The driver's own words for what went wrong on a handle.
-QString Diagnostico(SQLSMALLINT tipo, SQLHANDLE handle)
-{
-    QStringList mensagens;
-    for (SQLSMALLINT i = 1;; ++i) {
-        SQLWCHAR estado[6] = {};
-        SQLINTEGER nativo = 0;
-        SQLWCHAR texto[1024] = {};
-        SQLSMALLINT tamanho = 0;
-        const SQLRETURN r = SQLGetDiagRecW(tipo, handle, i, estado, &nativo, texto, 1024, &tamanho);
-        if (!SQL_SUCCEEDED(r))
-            break;
-        mensagens << QString::fromUtf16(reinterpret_cast<const char16_t*>(texto),
-                                        std::min<qsizetype>(tamanho, 1023)).trimmed();
-    }
-    return mensagens.isEmpty() ? QStringLiteral("erro do driver ODBC sem mensagem") : mensagens.join(u'\n');
-}
+QString Diagnostico(SQLSMALLINT tipo, SQLHANDLE handle) { return LeDiagnostico(tipo, handle).Texto(); }
 
 bool EhData(int tipo)
 {
