@@ -247,6 +247,7 @@ TEST(Simulacao, GoesThroughEveryTableAndListsEachRowThatWouldStopTheRun)
         << cidade.Explicacao.toStdString();
     EXPECT_TRUE(cidade.Original.contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << cidade.Original.toStdString();
     EXPECT_EQ(r.Tabelas[0].Gravadas, 5);
+    EXPECT_EQ(r.Tabelas[0].Puladas(), 0) << "a row that would stop the run is no row the rules leave out";
 
     ASSERT_EQ(r.Tabelas[1].Parariam.size(), 1U);
     const TLinhaRecusada& cliente = r.Tabelas[1].Parariam[0];

@@ -2175,8 +2175,7 @@ TEST(JanelaResultado, ARehearsalListsTheRowsThatWouldStopTheRunFirst)
     for (int coluna = 0; coluna < esperado.size(); ++coluna)
         EXPECT_EQ(j.tblParariam->item(0, coluna)->text(), esperado[coluna]) << coluna;
     EXPECT_EQ(j.tblTabelas->item(0, 8)->text(), QStringLiteral("Pararia a conversão"));
-    EXPECT_TRUE(j.lblResumo->text().startsWith(QStringLiteral("A simulação foi até o fim: 1 registro(s) fariam a "
-                                                              "conversão parar")))
+    EXPECT_TRUE(j.lblResumo->text().startsWith(QStringLiteral("Corrija no TELMORA os 1 registro(s) da lista")))
         << j.lblResumo->text().toStdString();
     EXPECT_TRUE(r.ComoCsv().contains(QStringLiteral("\npararia;Cidades;;;;;;;;;3;3;Carla;CIDADES.ESTADO;\"O valor "
                                                     "\"\"MGX\"\" tem 3")))

@@ -46,13 +46,15 @@ void CreateQuavino(const QString& path, const QString& schemaFile, const QString
     db.Disconnect();
 }
 
-void CreateTelmora(const QString& path, const QString& schemaFile)
+void CreateTelmora(const QString& path, const QString& schemaFile) { RunOnTelmora(path, ReadFile(schemaFile)); }
+
+void RunOnTelmora(const QString& path, const QString& sql)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
-        throw std::runtime_error("cannot create " + path.toStdString());
+        throw std::runtime_error("cannot open " + path.toStdString());
     char* error = nullptr;
-    const int rc = sqlite3_exec(db, ReadFile(schemaFile).toUtf8().constData(), nullptr, nullptr, &error);
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const std::string message = error ? error : "";
     sqlite3_free(error);
     sqlite3_close(db);

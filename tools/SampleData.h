@@ -7,6 +7,8 @@ namespace sample {
 
 void CreateQuavino(const QString& path, const QString& schemaFile, const QString& characterSet);
 void CreateTelmora(const QString& path, const QString& schemaFile);
+// Runs SQL statements on the Telmora file (made or not).
+void RunOnTelmora(const QString& path, const QString& sql);
 // Adds `count` cities to TBL_CIDADE: a few real ones, then generated ones.
 void AddCities(const QString& path, int count);
 // Adds a small catalogue: sections, brands, product types and fiscal

@@ -129,6 +129,21 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         Salva(*relatorio, Nome(saida, "janela-resultado"));
         relatorio->close();
+
+        // A rehearsal over a shop with two cities whose codes repeat: it goes
+        // through every row and lists both.
+        sample::RunOnTelmora(telmora, QStringLiteral("INSERT INTO TBL_CIDADE (CIDADE, DESCRICAO) VALUES "
+                                                     "('01', 'Betim (repetida)'), ('002', 'Contagem (repetida)');"));
+        for (QCheckBox* c : {janela.chkClassificacaoFiscal, janela.chkFabricantes, janela.chkFamilias,
+                             janela.chkGruposProdutos})
+            c->setChecked(false);
+        janela.btnSimularClick();
+        dialogos.relatorio.Registro = QFileInfo(dialogos.relatorio.Registro).fileName();
+        const auto ensaio = std::make_unique<TJanelaResultado>(dialogos.relatorio, &janela);
+        ensaio->show();
+        QApplication::processEvents();
+        Salva(*ensaio, Nome(saida, "janela-simulacao"));
+        ensaio->close();
         janela.close();
         return tirada ? 0 : 1;
     } catch (const std::exception& e) {

@@ -148,7 +148,7 @@ int TTabelaRelatorio::Puladas() const
 {
     if (!Concluida())
         return 0;
-    return std::max(0, Lidas - Gravadas - static_cast<int>(Recusadas.size()));
+    return std::max(0, Lidas - Gravadas - static_cast<int>(Recusadas.size()) - static_cast<int>(Parariam.size()));
 }
 
 SituacaoTabela TTabelaRelatorio::Situacao() const

@@ -75,8 +75,9 @@ struct TTabelaRelatorio {
     // "a tabela CLIENTE ficou vazia", "... ficou com 12 linha(s)"; empty when
     // the step ended or what it left was not counted.
     QString ComoFicou() const;
-    // Rows read that were neither written nor refused: those the reader
-    // leaves out by its rules (out of use, a code already written, ...).
+    // Rows read that were neither written nor refused (nor, in a rehearsal,
+    // recorded as stopping the run): those the reader leaves out by its
+    // rules (out of use, a code already written, ...).
     int Puladas() const;
     SituacaoTabela Situacao() const;
 };

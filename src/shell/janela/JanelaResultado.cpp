@@ -183,8 +183,8 @@ QString ComoFicaram(const TRelatorioConversao& Relatorio)
 QString ResumoRelatorio(const TRelatorioConversao& Relatorio)
 {
     if (Relatorio.Simulacao && Relatorio.TotalParariam() > 0)
-        return QStringLiteral("A simulação foi até o fim: %1 registro(s) fariam a conversão parar, listados em \"Estes "
-                              "registros fariam a conversão parar\". Corrija-os no TELMORA e simule de novo.")
+        return QStringLiteral("Corrija no TELMORA os %1 registro(s) da lista \"Estes registros fariam a conversão "
+                              "parar\" e simule de novo: a conversão de verdade pararia no primeiro deles.")
             .arg(Relatorio.TotalParariam());
     if (!Relatorio.Sucesso && Relatorio.Simulacao)
         return QStringLiteral("A simulação não terminou; o Quavino não foi alterado.");
