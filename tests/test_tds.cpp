@@ -357,6 +357,52 @@ TEST(ServidorTds, TheCommandLineConvertsTheWholeShopThroughFreeTds)
         EXPECT_EQ(Ordenadas(viaCli, tabela), Ordenadas(direto, tabela)) << tabela;
 }
 
+// The command line says what likely happened too, naming what to check in
+// its --source: a port nobody listens on, and a password the server refuses.
+TEST(LoginOrigem, TheCommandLineSaysWhatLikelyHappenedAndWhatToCheckInItsSource)
+{
+    TelmoraDb t;
+    tdsserver::Opcoes o;
+    o.arquivoSqlite = t.path;
+    tdsserver::TdsServer servidor(o);
+    int fechada = 0;
+    {
+        LoopbackServer livre;  // a port nobody listens on any more
+        fechada = livre.port;
+    }
+    QuavinoDb q;
+    q.db.Disconnect();
+    QTemporaryDir dir;
+    const QString arquivoSenha = dir.filePath(QStringLiteral("senha"));
+    QFile f(arquivoSenha);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("errada\n");
+    f.close();
+    const struct {
+        const char* nome;
+        int porta;
+        const char* primeiraLinha;
+    } casos[] = {
+        {"closed port", fechada,
+         "Não foi possível conectar na base de dados! O servidor \"127.0.0.1,%1\" não foi encontrado: esse nome não "
+         "existe na rede, ou nenhum SQL Server atende nele (nessa porta). Verifique o servidor (Server=) de --source e "
+         "se o SQL Server está ligado."},
+        {"wrong password", servidor.port,
+         "Não foi possível conectar na base de dados! O SQL Server recusou o login: o usuário ou a senha estão errados. "
+         "Verifique o usuário (UID=) de --source e a senha."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Saida s = Cli({"--source", tdsserver::StringConexao(c.porta, o.usuario, QString(), QStringLiteral("7.4")),
+                             "--password-file", arquivoSenha, "--target", q.path, "--tables", "CIDADES", "--no-copy"});
+        EXPECT_NE(s.codigo, 0);
+        const QString esperada = QString::fromUtf8(c.primeiraLinha).arg(c.porta);
+        EXPECT_TRUE(s.err.contains(esperada)) << esperada.toStdString() << "\n" << s.err.toStdString();
+        EXPECT_TRUE(s.err.contains(QStringLiteral("Motivo: "))) << "the driver's own words after it";
+        EXPECT_FALSE(s.err.contains(QStringLiteral("errada"))) << "the password is never shown";
+    }
+}
+
 // A statement the server refuses comes back as its error; the check before a
 // run reads the columns through FreeTDS and names what is missing.
 TEST(ServidorTds, ARefusedStatementAndAMissingColumnAreNamed)

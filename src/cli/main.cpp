@@ -138,8 +138,7 @@ bool ConectaOrigem(platform::SourceConnection& origem, const QString& conexao, c
         origem.OpenWithDeadline(false);
         return true;
     } catch (const std::exception& e) {
-        Erro(QStringLiteral("Não foi possível conectar na base de dados! Verifique os dados informados\nMotivo: ") +
-             ui::ErrorText(e));
+        Erro(TextoFalhaConexao(e, opcoes.ConfiguracaoOrigem, DadosDaConexao(conexao), TFrenteConexao::LinhaDeComando));
         if (platform::SourceLoginAbandoned()) {
             // A login is still blocked inside the driver: leave without
             // unloading the driver under it.

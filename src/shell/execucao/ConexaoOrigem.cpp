@@ -256,8 +256,9 @@ QString CampoConexaoVazio(const TDadosConexao& Dados)
 }
 
 QString TextoFalhaConexao(const std::exception& Erro, const TConfiguracaoOrigem& Configuracao,
-                          const TDadosConexao& Dados)
+                          const TDadosConexao& Dados, TFrenteConexao Frente)
 {
+    const bool NaJanela = Frente == TFrenteConexao::Janela;
     using Kind = platform::SourceErrorFacts::Kind;
     const auto* Origem = dynamic_cast<const platform::SourceError*>(&Erro);
     const Kind Tipo = Origem ? Origem->Facts().kind : Kind::None;
@@ -269,9 +270,9 @@ QString TextoFalhaConexao(const std::exception& Erro, const TConfiguracaoOrigem&
         break;
     case Kind::ServerNotFound:
         Provavel = QStringLiteral("O servidor \"%1\" não foi encontrado: esse nome não existe na rede, ou nenhum SQL "
-                                  "Server atende nele (nessa porta). Verifique o campo \"Servidor (Host)\" e se o SQL "
-                                  "Server está ligado.")
-                       .arg(Servidor);
+                                  "Server atende nele (nessa porta). Verifique %2 e se o SQL Server está ligado.")
+                       .arg(Servidor, NaJanela ? QStringLiteral("o campo \"Servidor (Host)\"")
+                                               : QStringLiteral("o servidor (Server=) de --source"));
         break;
     case Kind::NoAnswer:
         Provavel = QStringLiteral("O servidor \"%1\" aceitou a conexão mas não respondeu ao login em %2 (o tempo "
@@ -284,13 +285,15 @@ QString TextoFalhaConexao(const std::exception& Erro, const TConfiguracaoOrigem&
     case Kind::LoginRefused:
         Provavel = Dados.UsuarioWindows
                        ? QStringLiteral("O SQL Server recusou o login do usuário Windows desta máquina.")
-                       : QStringLiteral("O SQL Server recusou o login: o usuário ou a senha estão errados. "
-                                        "Verifique os campos \"Usuário\" e \"Senha\".");
+                       : QStringLiteral("O SQL Server recusou o login: o usuário ou a senha estão errados. ") +
+                             (NaJanela ? QStringLiteral("Verifique os campos \"Usuário\" e \"Senha\".")
+                                       : QStringLiteral("Verifique o usuário (UID=) de --source e a senha."));
         break;
     case Kind::DatabaseRefused:
         Provavel = QStringLiteral("O login foi aceito, mas o banco de dados \"%1\" não existe nesse servidor ou o "
-                                  "usuário não tem permissão para abri-lo. Verifique o campo \"Banco de Dados\".")
-                       .arg(Dados.Banco.trimmed());
+                                  "usuário não tem permissão para abri-lo. Verifique %2.")
+                       .arg(Dados.Banco.trimmed(), NaJanela ? QStringLiteral("o campo \"Banco de Dados\"")
+                                                            : QStringLiteral("o banco (Database=) de --source"));
         break;
     }
     QString Texto = QStringLiteral("Não foi possível conectar na base de dados! ") + Provavel + kQuebraLinha +
@@ -329,6 +332,29 @@ std::optional<QString> AtributoOdbc(const QString& Conexao, const QString& Chave
 }
 
 }  // namespace
+
+TDadosConexao DadosDaConexao(const QString& Conexao)
+{
+    const auto Valor = [&](std::initializer_list<const char*> Chaves) {
+        for (const char* Chave : Chaves)
+            if (const auto v = AtributoOdbc(Conexao, QString::fromLatin1(Chave))) {
+                QString t = v->trimmed();
+                if (t.startsWith(u'{') && t.endsWith(u'}'))
+                    t = t.mid(1, t.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
+                return t;
+            }
+        return QString();
+    };
+    TDadosConexao d;
+    d.Host = Valor({"Server", "Servername", "Address"});
+    if (const QString Porta = Valor({"Port"}); !Porta.isEmpty() && !d.Host.contains(u','))
+        d.Host += u',' + Porta;
+    d.Banco = Valor({"Database"});
+    d.Usuario = Valor({"UID", "User ID"});
+    const QString Integrado = Valor({"Trusted_Connection"}).toLower();
+    d.UsuarioWindows = Integrado == u"yes" || Integrado == u"true" || (Integrado.isEmpty() && d.Usuario.isEmpty());
+    return d;
+}
 
 bool StringConexaoTemSenha(const QString& Conexao)
 {

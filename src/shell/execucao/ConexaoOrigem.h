@@ -110,8 +110,15 @@ QString CampoConexaoVazio(const TDadosConexao& Dados);
 // database refused; "Verifique os dados informados" when they tell nothing),
 // then "Motivo: " and the driver's own text. The integrated login's hint
 // follows only when that login was what failed.
+// The window names its fields in the advice; the command line, the keys of
+// its --source.
+enum class TFrenteConexao { Janela, LinhaDeComando };
 QString TextoFalhaConexao(const std::exception& Erro, const TConfiguracaoOrigem& Configuracao,
-                          const TDadosConexao& Dados);
+                          const TDadosConexao& Dados, TFrenteConexao Frente = TFrenteConexao::Janela);
+
+// The server ("host" or "host,port"), the database, the user and the kind of
+// login an ODBC connection string names (the command line's --source).
+TDadosConexao DadosDaConexao(const QString& Conexao);
 
 // Whether a connection string written by hand carries a password (PWD= or
 // Password=), which the command line then warns about.
