@@ -19,6 +19,7 @@ const TDescricaoLinhas& LinhasCidades()
         std::nullopt,
         nullptr,
         " SELECT CIDADE, DESCRICAO FROM TBL_CIDADE ",
+        true,
     };
     return d;
 }
@@ -66,6 +67,8 @@ const TDescricaoLinhas& LinhasGrupos()
         std::nullopt,
         "INSERT INTO GRUPROD ( CODGRUPO, DESCRICAO, DIASESTMAXIMO, DIASESTMINIMO) "
         "VALUES (:pCODGRUPO, :pDESCRICAO, :pDIASESTMAXIMO, :pDIASESTMINIMO)",
+        nullptr,
+        true,
     };
     return d;
 }
@@ -89,6 +92,8 @@ const TDescricaoLinhas& LinhasClassificacoes()
         TCondicao{Lida("NCM"), {RemoveCaracter}},
         "INSERT INTO CLASFISC ( CODCLASFIS, CODNBM, PISCONFRETIDO, CODIGONCM, CODNATRECEITA, ALIQIPI ) "
         "VALUES (:CODCLASFIS, :CODNBM, :PISCONFRETIDO, :CODIGONCM, :CODNATRECEITA, :ALIQIPI )",
+        nullptr,
+        true,
     };
     return d;
 }
