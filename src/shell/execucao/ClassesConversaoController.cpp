@@ -743,11 +743,11 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         FSimulacaoDe = Arquivo;
         TExecucao& DaSimulacao = Execucao(Ensaio);
         DaSimulacao.Simulacao = true;
-        RotuloDaSimulacao Rotulo(lblInfo);
+        RotuloDaSimulacao NaCopia(lblInfo);
         try {
             Ensaio.Connect();
             Transacao.StartTransaction();
-            Result = FEfetuaConversao(MParams, BDOrigem, Ensaio, Transacao, Barra, Rotulo);
+            Result = FEfetuaConversao(MParams, BDOrigem, Ensaio, Transacao, Barra, NaCopia);
         } catch (const std::exception& e) {
             Falha(ui::ErrorText(e));
         }
