@@ -2048,6 +2048,7 @@ TRelatorioConversao RelatorioMisto(const QString& pasta)
     limpa.Nome = QStringLiteral("Cidades");
     limpa.Lidas = limpa.Gravadas = 10;
     limpa.Conferidas = 10;
+    limpa.Segundos = 11.081;
     TTabelaRelatorio ressalvas;
     ressalvas.Nome = QStringLiteral("Fabricantes");
     ressalvas.Lidas = 5;
@@ -2092,6 +2093,7 @@ TEST(JanelaResultado, HeadlineTablesStatesAndEveryReasonWhole)
     }
     EXPECT_EQ(cores.size(), 4) << "each state in a colour of its own";
     EXPECT_EQ(j.tblTabelas->item(3, 1)->text(), "-") << "a table never reached read nothing";
+    EXPECT_EQ(j.tblTabelas->item(0, 7)->text(), "11,1") << "seconds with a decimal comma";
     EXPECT_EQ(j.tblTabelas->item(1, 4)->text(), "1") << "refused";
     EXPECT_EQ(j.tblTabelas->item(1, 3)->text(), "0") << "skipped: read 5, written 4, refused 1";
     EXPECT_EQ(j.tblTabelas->item(2, 2)->text(), "-") << "an interrupted table wrote nothing that counts";

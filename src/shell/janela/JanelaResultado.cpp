@@ -305,7 +305,7 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
         numero(4, QString::number(t.Recusadas.size()));
         numero(5, QString::number(t.Avisos.size()));
         numero(6, QString::number(t.Conferidas));
-        numero(7, QString::number(t.Segundos, 'f', 1));
+        numero(7, QString::number(t.Segundos, 'f', 1).replace(u'.', u','));  // as a Brazilian reads a fraction
         const Situacao s = SituacaoDe(t);
         Estado(linha, t.ComoFicou().isEmpty() ? TextoSituacao(s) : TextoSituacao(s) + QStringLiteral(": ") + t.ComoFicou(),
                CorDe(s));
