@@ -41,19 +41,29 @@ if [ "$sanitizers" = 1 ]; then
   if setarch "$(uname -m)" -R true 2>/dev/null; then fixo=(setarch "$(uname -m)" -R); fi
   # One at a time: two of these processes side by side on a small machine
   # make the tool's failure to place its shadow likelier still. A test
-  # stopped by that failure alone (no race reported) runs once more; a race
-  # is never run again.
+  # stopped by that failure alone (no race reported) runs again, up to three
+  # times; a race is never run again.
   tsan_log=$(mktemp)
-  if ! (cd build-tsan && TSAN_OPTIONS="detect_deadlocks=0:halt_on_error=1:suppressions=$supp" \
-          "${fixo[@]}" ctest -j1 --output-on-failure -R '^(WriteBehind|Execucoes)\.') 2>&1 | tee "$tsan_log"; then
-    if grep -q "ThreadSanitizer failed to allocate" "$tsan_log" && ! grep -q "WARNING: ThreadSanitizer" "$tsan_log"; then
-      echo "ThreadSanitizer could not place its shadow memory (no race reported): running the failed tests again"
-      (cd build-tsan && TSAN_OPTIONS="detect_deadlocks=0:halt_on_error=1:suppressions=$supp" \
-         "${fixo[@]}" ctest -j1 --output-on-failure --rerun-failed)
-    else
-      rm -f "$tsan_log"
-      exit 1
-    fi
+  tsan() {
+    (cd build-tsan && TSAN_OPTIONS="detect_deadlocks=0:halt_on_error=1:suppressions=$supp" \
+       "${fixo[@]}" ctest -j1 --output-on-failure "$@") 2>&1 | tee "$tsan_log"
+    return "${PIPESTATUS[0]}"
+  }
+  if ! tsan -R '^(WriteBehind|Execucoes)\.'; then
+    for vez in 1 2 3; do
+      if ! grep -q "ThreadSanitizer failed to allocate" "$tsan_log" || grep -q "WARNING: ThreadSanitizer" "$tsan_log"; then
+        rm -f "$tsan_log"
+        exit 1
+      fi
+      echo "ThreadSanitizer could not place its shadow memory (no race reported): running the failed tests again ($vez of 3)"
+      if tsan --rerun-failed; then
+        break
+      fi
+      if [ "$vez" = 3 ]; then
+        rm -f "$tsan_log"
+        exit 1
+      fi
+    done
   fi
   rm -f "$tsan_log"
 fi
