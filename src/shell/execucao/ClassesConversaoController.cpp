@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -135,17 +134,6 @@ QString NomeAoLado(const QString& Arquivo, const QString& Marca)
          ++n)
         Nome = Base + u'-' + QString::number(n) + Extensao;
     return Nome;
-}
-
-// Why a copy of `Precisa` bytes cannot go into the folder of `Copia`: the
-// free and needed megabytes, for the operator's message; nothing when it can
-// (or when the system cannot tell).
-std::optional<QString> FaltaEspaco(const QString& Copia, qint64 Precisa)
-{
-    const QStorageInfo Disco(QFileInfo(Copia).absolutePath());
-    if (!Disco.isValid() || Disco.bytesAvailable() < 0 || Disco.bytesAvailable() >= Precisa)
-        return std::nullopt;
-    return QStringLiteral("%1 MB livres, %2 MB necessários").arg(Disco.bytesAvailable() / 1048576).arg(Precisa / 1048576 + 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -193,4 +194,12 @@ void CopiaTravada(ui::Application& Frente, FbDatabase& Banco, const QString& Ori
         QFile::remove(Copia);
         throw;
     }
+}
+
+std::optional<QString> FaltaEspaco(const QString& Copia, qint64 Precisa)
+{
+    const QStorageInfo Disco(QFileInfo(Copia).absolutePath());
+    if (!Disco.isValid() || Disco.bytesAvailable() < 0 || Disco.bytesAvailable() >= Precisa)
+        return std::nullopt;
+    return QStringLiteral("%1 MB livres, %2 MB necessários").arg(Disco.bytesAvailable() / 1048576).arg(Precisa / 1048576 + 1);
 }

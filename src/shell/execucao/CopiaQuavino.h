@@ -8,6 +8,7 @@
 // them. A copy, whole or half-made, gives no one a right to read it that the
 // file itself does not give.
 #include <QString>
+#include <optional>
 
 #include "core/Ui.h"
 #include "platform/FbDatabase.h"
@@ -35,3 +36,8 @@ void CopiaBytes(ui::Application& Frente, const QString& Origem, const QString& C
 // default transaction of `Banco`.
 void CopiaTravada(ui::Application& Frente, platform::FbDatabase& Banco, const QString& Origem, const QString& Copia, ui::Gauge& Barra,
                   ui::Label& lblInfo, const QString& Texto);
+
+// Why a copy of `Precisa` bytes cannot go into the folder of `Copia`: the
+// free and needed megabytes, for the operator's message; nothing when it can
+// (or when the system cannot tell).
+std::optional<QString> FaltaEspaco(const QString& Copia, qint64 Precisa);

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QStringList>
 
 #include "core/NomeCopia.h"
@@ -40,6 +39,18 @@ QString ExemploDeCopia(const QFileInfo& Arquivo)
            (Arquivo.suffix().isEmpty() ? QString() : u'.' + Arquivo.suffix());
 }
 
+// `Banco`, with `Transacao` its own, set to open `Arquivo` as `Modelo`
+// opens files (through this machine's server always, if `PeloServidor`).
+void PreparaAnexo(FbDatabase& Banco, FbTransaction& Transacao, const FbDatabase& Modelo, const QString& Arquivo,
+                  bool PeloServidor)
+{
+    Banco.SetDefaultTransaction(&Transacao);
+    Banco.CopySettingsFrom(Modelo);
+    if (PeloServidor)
+        Banco.SetAlwaysThroughServer(true);
+    Banco.SetDatabaseName(Arquivo);
+}
+
 // Who has `Arquivo` open, as far as this machine's server can tell: the
 // programs attached through it. Nothing when no server answers for it (an
 // embedded engine of another program holds it) or nobody is attached.
@@ -47,10 +58,7 @@ QStringList AnexadosPeloServidor(const QString& Arquivo, const FbDatabase& Model
 {
     FbDatabase Pelo;
     FbTransaction Transacao(&Pelo);
-    Pelo.SetDefaultTransaction(&Transacao);
-    Pelo.CopySettingsFrom(Modelo);
-    Pelo.SetAlwaysThroughServer(true);
-    Pelo.SetDatabaseName(Arquivo);
+    PreparaAnexo(Pelo, Transacao, Modelo, Arquivo, true);
     try {
         Pelo.Connect();
         const QStringList Outros = Pelo.OtherAttachments();
@@ -82,9 +90,7 @@ QString ContaTabelas(const FbDatabase& Modelo, const QString& Arquivo)
 {
     FbDatabase Prova;
     FbTransaction Transacao(&Prova);
-    Prova.SetDefaultTransaction(&Transacao);
-    Prova.CopySettingsFrom(Modelo);
-    Prova.SetDatabaseName(Arquivo);
+    PreparaAnexo(Prova, Transacao, Modelo, Arquivo, false);
     Prova.Connect();
     QStringList Contadas, Vistas;
     for (const TTabelaConversao& t : TabelasConversao()) {
@@ -176,14 +182,8 @@ TRestauracao RestauraCopia(ui::Application& Frente, const FbDatabase& Modelo, co
                          Nada);
         QFile::remove(Sobra);
     }
-    const QStorageInfo Disco(QFileInfo(Local).absolutePath());
-    const qint64 Precisa = QFileInfo(Copia).size();
-    if (Disco.isValid() && Disco.bytesAvailable() >= 0 && Disco.bytesAvailable() < Precisa)
-        return Falha(QStringLiteral("Não há espaço em disco na pasta do Quavino para a cópia (%1 MB livres, %2 MB "
-                                    "necessários). ")
-                         .arg(Disco.bytesAvailable() / 1048576)
-                         .arg(Precisa / 1048576 + 1) +
-                     Nada);
+    if (const auto Falta = FaltaEspaco(Entrando, QFileInfo(Copia).size()))
+        return Falha(QStringLiteral("Não há espaço em disco na pasta do Quavino para a cópia (%1). ").arg(*Falta) + Nada);
     const QString Texto = QStringLiteral("Restaurando a cópia de segurança do Quavino...");
     try {
         if (Modelo.AlwaysThroughServer() || OwnedByAnotherUser(Local)) {
@@ -194,10 +194,7 @@ TRestauracao RestauraCopia(ui::Application& Frente, const FbDatabase& Modelo, co
             // database beside the file (the copy's backup history notes it).
             FbDatabase DaCopia;
             FbTransaction Transacao(&DaCopia);
-            DaCopia.SetDefaultTransaction(&Transacao);
-            DaCopia.CopySettingsFrom(Modelo);
-            DaCopia.SetAlwaysThroughServer(true);
-            DaCopia.SetDatabaseName(Copia);
+            PreparaAnexo(DaCopia, Transacao, Modelo, Copia, true);
             DaCopia.Connect();
             QString Feita;
             try {
