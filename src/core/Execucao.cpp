@@ -24,7 +24,7 @@ std::optional<QString> TExecucao::ChaveAtual() const
     return std::nullopt;
 }
 
-TLinhaRecusada TExecucao::LinhaAtual(const std::exception& Erro) const
+TLinhaRecusada TExecucao::LinhaAtual(const ui::Motivo& Razao) const
 {
     TLinhaRecusada r;
     r.Codigo = CodigoAtual();
@@ -35,27 +35,26 @@ TLinhaRecusada TExecucao::LinhaAtual(const std::exception& Erro) const
     } catch (const std::exception&) {
         // the row is still named by its code and place
     }
-    const ui::Motivo m = ui::MotivoDe(Erro);
-    r.Coluna = m.Coluna;
-    r.Explicacao = m.Explicacao;
-    r.Original = m.Original;
+    r.Coluna = Razao.Coluna;
+    r.Explicacao = Razao.Explicacao;
+    r.Original = Razao.Original;
     return r;
 }
 
-void TExecucao::Recusa(const QString& Motivo, const std::exception& Erro)
+void TExecucao::Recusa(const QString& Motivo, const ui::Motivo& Razao)
 {
     if (!FTabela)
         return;
-    TLinhaRecusada r = LinhaAtual(Erro);
+    TLinhaRecusada r = LinhaAtual(Razao);
     r.Motivo = Motivo;
     FTabela->Recusadas.push_back(std::move(r));
 }
 
-void TExecucao::Pararia(const std::exception& Erro)
+void TExecucao::Pararia(const ui::Motivo& Razao)
 {
     if (!FTabela)
         return;
-    TLinhaRecusada r = LinhaAtual(Erro);
+    TLinhaRecusada r = LinhaAtual(Razao);
     r.Motivo = r.Original;
     FTabela->Parariam.push_back(std::move(r));
 }

@@ -45,12 +45,12 @@ public:
     // read; CodigoAtual: empty then).
     std::optional<QString> ChaveAtual() const;
     QString CodigoAtual() const { return ChaveAtual().value_or(QString()); }
-    // The database refused the row being converted (`Erro`), and the run
-    // went on; `Motivo` is the run's wording of it.
-    void Recusa(const QString& Motivo, const std::exception& Erro);
+    // The database refused the row being converted (why: `Razao`), and the
+    // run went on; `Motivo` is the run's wording of it.
+    void Recusa(const QString& Motivo, const ui::Motivo& Razao);
     // In a rehearsal: the row being converted would have stopped the run
-    // (`Erro`); the rehearsal goes on.
-    void Pararia(const std::exception& Erro);
+    // (why: `Razao`); the rehearsal goes on.
+    void Pararia(const ui::Motivo& Razao);
     // A rehearsal goes on after a row that would stop the run, and says so.
     bool Simulacao = false;
     // The time boxes of the run kept the step waiting on the operator, which
@@ -83,7 +83,7 @@ private:
     QString FDescricao;                               // the column that describes them
     qint64 FEsperaOperador = 0;
     // A refused row as the report keeps it.
-    TLinhaRecusada LinhaAtual(const std::exception& Erro) const;
+    TLinhaRecusada LinhaAtual(const ui::Motivo& Razao) const;
 };
 
 // The run working on `Banco` (made, with nothing claimed, when there is none).

@@ -151,15 +151,16 @@ void TConversao::MostraEPassa(const std::exception& e, ui::MessageKind Tipo, con
 {
     if (EncerraConversao(e))
         throw;
-    const QString Palavras = Texto + ui::ErrorText(e);
+    const ui::Motivo Razao = ui::MotivoDe(e);
+    const QString Palavras = Texto + Razao.Original;
     TExecucao& Run = Execucao();
     QString NaCaixa = Caixa.isEmpty() ? Palavras : Caixa;
     if (Como == Registro::Recusa) {
-        Run.Recusa(Palavras, e);
+        Run.Recusa(Palavras, Razao);
         // The box keeps its words and its kind; after them, what the
         // database's words mean, and that the run goes on without the row.
-        if (const QString Explicacao = ui::MotivoDe(e).Explicacao; !Explicacao.isEmpty())
-            NaCaixa += QStringLiteral("\n\n") + Explicacao;
+        if (!Razao.Explicacao.isEmpty())
+            NaCaixa += QStringLiteral("\n\n") + Razao.Explicacao;
         NaCaixa += QStringLiteral("\n\nO registro foi deixado de fora, e a conversão continua com os próximos.");
     } else {
         Run.Aviso(Palavras);
@@ -175,5 +176,5 @@ void TConversao::Pararia(const std::exception& e)
 {
     if (EncerraConversao(e))
         throw;
-    Execucao().Pararia(e);
+    Execucao().Pararia(ui::MotivoDe(e));
 }
