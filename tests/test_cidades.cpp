@@ -435,6 +435,8 @@ TEST(LinhaDeComando, SimulateListsEveryRowThatWouldStopTheRun)
                                                 "Contagem\"")})
         EXPECT_TRUE(s.out.contains(linha)) << linha.toStdString() << "\n" << s.out.toStdString();
     EXPECT_TRUE(s.err.contains(QStringLiteral("2 registro(s) fariam a conversão parar"))) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("\nA conversão de verdade pararia: 2 registro(s)"))) << s.out.toStdString();
+    EXPECT_FALSE(s.out.contains(QStringLiteral("A conversão falhou"))) << "a rehearsal changed nothing to fail";
     QFile relatorio(csv);
     ASSERT_TRUE(relatorio.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(relatorio.readAll()).count(QStringLiteral("\npararia;Cidades;")), 2);

@@ -292,7 +292,10 @@ QString TRelatorioConversao::ComoTexto() const
     if (SemCopia())
         s += QStringLiteral("Esta conversão correu sem cópia de segurança do Quavino (nenhuma foi pedida).\n");
     if (!Sucesso && !Erro.isEmpty())
-        s += QStringLiteral("A conversão falhou: %1\n").arg(UmaLinha(Erro));
+        s += (TotalParariam() > 0 ? QStringLiteral("A conversão de verdade pararia: %1\n")
+              : Simulacao         ? QStringLiteral("A simulação falhou: %1\n")
+                                  : QStringLiteral("A conversão falhou: %1\n"))
+                 .arg(UmaLinha(Erro));
     return s;
 }
 
