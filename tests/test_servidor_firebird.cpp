@@ -499,6 +499,21 @@ ClientesViaServidor ConverteClientes(TelmoraDb& t, BlockMode modo, const std::fu
     return r;
 }
 
+// The cities' names as the ERP reads them through its server.
+QStringList CidadesQueOErpLe(const ServidorFirebird& servidor, const QString& arquivo)
+{
+    ErpAberto erp(servidor, arquivo);
+    platform::FbQuery le(&erp.db);
+    le.SetSQL(QStringLiteral("SELECT CIDADE FROM CIDADES ORDER BY CODCIDADE"));
+    le.Open();
+    QStringList nomes;
+    for (; !le.Eof(); le.Next())
+        nomes << le.FieldText(QStringLiteral("CIDADE"));
+    le.Close();
+    erp.transacao.Commit();
+    return nomes;
+}
+
 }  // namespace
 
 // The safety copy the shop's server made goes back only once nobody is on
@@ -568,15 +583,212 @@ TEST(ServidorFirebird, ASafetyCopyGoesBackOnlyOnceTheErpHasClosedTheFile)
         t.Commit();
         EXPECT_TRUE(historico.contains(q.path + QStringLiteral(".restaurando.nbk"))) << historico.join(u' ').toStdString();
     }
-    // The ERP opens the file put back, through its server.
-    ErpAberto depois(servidor, q.path);
-    platform::FbQuery le(&depois.db);
-    le.SetSQL(QStringLiteral("SELECT CIDADE FROM CIDADES"));
-    le.Open();
-    ASSERT_FALSE(le.Eof());
-    EXPECT_EQ(le.FieldText(QStringLiteral("CIDADE")), QStringLiteral("Antiga"));
-    le.Close();
-    depois.transacao.Commit();
+    EXPECT_EQ(CidadesQueOErpLe(servidor, q.path), QStringList{"Antiga"}) << "the ERP opens the file put back";
+}
+
+namespace {
+
+// A Quavino file on "another machine": named by the server's route, so that
+// this side reaches it through its server only; converted once with a
+// safety copy, which the server keeps beside it as its backup file.
+struct QuavinoNoServidor {
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    QString arquivo;  // "host/port:path"
+    QString copia;    // the safety copy, as the run's report names it
+    std::vector<QStringList> Cidades() const { return q.Committed(QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES")); }
+    QStringList Guardados() const { return AoLado(QStringLiteral("*-convertido-*")); }
+    // What checks of a copy left beside the file.
+    QStringList Conferencias() const { return AoLado(QStringLiteral("QUAVINO.FB.restaurando*")); }
+    QStringList AoLado(const QString& filtro) const
+    {
+        return QDir(QFileInfo(q.path).absolutePath()).entryList({filtro}, QDir::Files);
+    }
+};
+
+void ConvertePeloServidor(QuavinoNoServidor& s)
+{
+    TelmoraDb t;
+    sample::AddCities(t.path, 10);
+    s.q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+    EntregaAoServidor(s.q, s.servidor);
+    s.arquivo = s.servidor.Rota(s.q.path);
+    s.q.db.SetDatabaseName(s.arquivo);
+    s.q.db.Connect();
+    s.q.transaction.StartTransaction();
+    RecordingUi ui(s.q.db);
+    TClassesConversaoController controlador;
+    controlador.SetCopiaSeguranca(true);
+    TSelecaoTabelas sel;
+    sel.Marca(Parametro::Cidades);
+    ASSERT_TRUE(controlador.FEfetuaConversao(Parametros(sel), t.connection, s.q.db, s.q.transaction, ui, ui))
+        << ui.Messages().join(u'\n').toStdString();
+    s.copia = controlador.Relatorio().Copia;
+    s.q.db.Disconnect();
+    ASSERT_TRUE(s.copia.endsWith(QStringLiteral(".nbk")) && QFileInfo::exists(s.copia)) << s.copia.toStdString();
+    ASSERT_EQ(s.Cidades().size(), 10u);
+}
+
+}  // namespace
+
+// A file on another machine goes back by its server alone. While the ERP
+// has the file open, or for a name its backup history does not know,
+// nothing moves; once the ERP has closed, the server checks the copy, keeps
+// the converted file as a backup of its own (which holds the converted
+// rows), removes it and puts the copy in its place, which the ERP opens
+// through the server; the copy stays, and no check is left behind.
+TEST(ServidorFirebird, ASafetyCopyOnAnotherMachineGoesBackThroughItsServer)
+{
+    QuavinoNoServidor s;
+    ASSERT_NO_FATAL_FAILURE(ConvertePeloServidor(s));
+    RecordingUi ui;
+    const QString guardado = NomeDoGuardado(s.arquivo, QDateTime::currentDateTime());
+    ASSERT_TRUE(guardado.endsWith(QStringLiteral(".nbk"))) << guardado.toStdString();
+
+    {
+        fbserver::ErpEmOutroProcesso erp(s.servidor, s.q.path);
+        const TRestauracao r = RestauraCopia(ui, s.q.db, s.copia, s.arquivo, guardado, ui, ui);
+        EXPECT_FALSE(r.Feita);
+        EXPECT_TRUE(r.Mensagem.contains(QStringLiteral("está aberto pelo servidor Firebird dele para estes programas")) &&
+                    r.Mensagem.contains(fbserver::ErpEmOutroProcesso::Programa()) &&
+                    r.Mensagem.contains(QStringLiteral("Nada foi alterado")))
+            << r.Mensagem.toStdString();
+    }
+    const QString desconhecida =
+        QFileInfo(s.q.path).absoluteDir().filePath(QStringLiteral("QUAVINO-copia-20200101-000000.FB.nbk"));
+    QFile::copy(s.copia, desconhecida);  // a file of the right name the history does not know
+    TRestauracao r = RestauraCopia(ui, s.q.db, desconhecida, s.arquivo, guardado, ui, ui);
+    EXPECT_FALSE(r.Feita);
+    EXPECT_TRUE(r.Mensagem.contains(QStringLiteral("não é uma cópia de segurança que o conversor fez")) &&
+                r.Mensagem.contains(s.copia))
+        << r.Mensagem.toStdString();
+    EXPECT_TRUE(s.Guardados().isEmpty());
+    EXPECT_EQ(s.Cidades().size(), 10u);
+
+    // Named as the operator may type it: the server before it, no ".nbk".
+    r = RestauraCopia(ui, s.q.db, s.servidor.Host() + u':' + s.copia.chopped(4), s.arquivo, guardado, ui, ui);
+    ASSERT_TRUE(r.Feita) << r.Mensagem.toStdString();
+    EXPECT_EQ(s.Cidades(), (Linhas{{"00099", "Antiga"}}));
+    EXPECT_TRUE(r.Mensagem.contains(QStringLiteral("CIDADES 1"))) << r.Mensagem.toStdString();
+    EXPECT_EQ(r.Guardado, guardado);
+    EXPECT_TRUE(QFileInfo::exists(s.copia));
+    EXPECT_TRUE(s.Conferencias().isEmpty()) << s.Conferencias().join(u' ').toStdString();
+    EXPECT_TRUE(ui.Captions().contains(QStringLiteral("Conferindo a cópia de segurança no servidor... (0 s)")))
+        << ui.Captions().join(u'\n').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(guardado));
+    // What was kept turns back into the converted file.
+    const QString convertido = QFileInfo(s.q.path).absoluteDir().filePath(QStringLiteral("CONVERTIDO.FB"));
+    platform::FbDatabase volta;
+    volta.CopySettingsFrom(s.q.db);
+    volta.SetDatabaseName(s.servidor.Rota(convertido));
+    volta.RestoreBackup(guardado);
+    QuavinoDb leitor;
+    leitor.path = convertido;
+    EXPECT_EQ(leitor.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{"10"}}));
+    EXPECT_EQ(CidadesQueOErpLe(s.servidor, s.q.path), QStringList{"Antiga"}) << "the ERP opens the file put back";
+}
+
+// The command line takes the copy as the run printed it, a path of the
+// other machine, and leaves it as it is (no folder of this one before it).
+TEST(ServidorFirebird, TheCommandLineRestoresACopyOnAnotherMachineByItsServersPath)
+{
+    QuavinoNoServidor s;
+    ASSERT_NO_FATAL_FAILURE(ConvertePeloServidor(s));
+    VariavelDeAmbiente senha("ISC_PASSWORD", s.servidor.Senha());
+    const QString nome = QFileInfo(s.copia).fileName();  // as typed on the server's folder's behalf
+    const Saida r = Cli({"--restore", nome, "--target", s.arquivo});
+    EXPECT_EQ(r.codigo, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("foi restaurada pelo servidor no lugar do Quavino %1").arg(s.arquivo)))
+        << r.out.toStdString();
+    EXPECT_EQ(s.Cidades(), (Linhas{{"00099", "Antiga"}}));
+    EXPECT_EQ(s.Guardados().size(), 1);
+}
+
+// A copy the server cannot turn back into a Quavino (its backup file gone
+// or cut short), or a stop while it checks it: nothing moves, and the
+// converted file stays as it is. What a check cut short leaves on the
+// server (which nothing here can remove) is named, and stands in no later
+// restore's way.
+TEST(ServidorFirebird, ACopyOnAnotherMachineThatDoesNotComeBackWholeMovesNothing)
+{
+    QuavinoNoServidor s;
+    ASSERT_NO_FATAL_FAILURE(ConvertePeloServidor(s));
+    const QByteArray inteira = [&] {
+        QFile f(s.copia);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(inteira.isEmpty());
+    const auto grava = [&](const QByteArray& bytes) {
+        QFile f(s.copia);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        bool para;
+        const char* motivo;
+    };
+    const std::vector<Caso> casos = {
+        {"gone", [&] { QFile::remove(s.copia); }, false, "não conseguiu transformar a cópia"},
+        {"cut short", [&] { ASSERT_TRUE(grava(inteira.left(inteira.size() / 3))); }, false,
+         "não conseguiu transformar a cópia"},
+        {"stopped", [&] { ASSERT_TRUE(grava(inteira)); }, true, "A restauração foi interrompida"},
+    };
+    QStringList vistas;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        RecordingUi ui;
+        if (c.para)
+            ui.onPump = [&] {
+                if (ui.caption.startsWith(u"Conferindo a cópia de segurança no servidor"))
+                    throw ui::RunStopped();
+            };
+        const TRestauracao r =
+            RestauraCopia(ui, s.q.db, s.copia, s.arquivo, NomeDoGuardado(s.arquivo, QDateTime::currentDateTime()), ui, ui);
+        EXPECT_FALSE(r.Feita);
+        EXPECT_TRUE(r.Mensagem.contains(QString::fromUtf8(c.motivo)) &&
+                    r.Mensagem.contains(QStringLiteral("Nada foi alterado")))
+            << r.Mensagem.toStdString();
+        EXPECT_EQ(s.Cidades().size(), 10u);
+        EXPECT_TRUE(s.Guardados().isEmpty());
+        for (const QString& sobra : s.Conferencias())
+            EXPECT_TRUE(r.Mensagem.contains(sobra + QStringLiteral(", que a conferência da cópia não terminou")) ||
+                        vistas.contains(sobra))
+                << r.Mensagem.toStdString();
+        vistas = s.Conferencias();
+    }
+    EXPECT_FALSE(vistas.isEmpty()) << "the copy cut short leaves a check that does not open";
+    RecordingUi ui;
+    const TRestauracao r =
+        RestauraCopia(ui, s.q.db, s.copia, s.arquivo, NomeDoGuardado(s.arquivo, QDateTime::currentDateTime()), ui, ui);
+    ASSERT_TRUE(r.Feita) << r.Mensagem.toStdString();
+    EXPECT_EQ(s.Cidades(), (Linhas{{"00099", "Antiga"}}));
+    EXPECT_EQ(s.Conferencias(), vistas) << "its own check is gone";
+}
+
+// The copy goes missing once it was checked and the converted file was kept:
+// the server cannot put it in place, and puts the converted file back from
+// what it kept, so the shop still has its file where the ERP looks for it.
+TEST(ServidorFirebird, ACopyOnAnotherMachineThatFailsInPlaceLeavesTheConvertedFileBack)
+{
+    QuavinoNoServidor s;
+    ASSERT_NO_FATAL_FAILURE(ConvertePeloServidor(s));
+    RecordingUi ui;
+    ui.onPump = [&] {
+        if (ui.caption.startsWith(u"Guardando o arquivo convertido no servidor"))
+            QFile::remove(s.copia);
+    };
+    const QString guardado = NomeDoGuardado(s.arquivo, QDateTime::currentDateTime());
+    const TRestauracao r = RestauraCopia(ui, s.q.db, s.copia, s.arquivo, guardado, ui, ui);
+    EXPECT_FALSE(r.Feita);
+    EXPECT_TRUE(r.Mensagem.contains(QStringLiteral("O arquivo convertido voltou ao lugar dele")) &&
+                r.Mensagem.contains(guardado))
+        << r.Mensagem.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(s.copia)) << "the copy went while it was kept";
+    EXPECT_EQ(s.Cidades().size(), 10u);
+    EXPECT_TRUE(QFileInfo::exists(guardado));
+    EXPECT_TRUE(s.Conferencias().isEmpty()) << s.Conferencias().join(u' ').toStdString();
 }
 
 TEST(Blocos, CustomersInBlocksAreStoredAsOneAtATimeWithFewerRoundTrips)

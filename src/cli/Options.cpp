@@ -127,7 +127,7 @@ const std::vector<Opcao>& Opcoes()
                                 "--target, que precisa estar fechado; o arquivo convertido fica guardado como\n"
                                 "<nome>-convertido-<data>-<hora>.FB e a cópia fica onde está\n"
                                 "(saída 0: restaurada; 1: recusada ou falhou)")),
-         [](OpcoesLinhaComando& o, const QString& v) { o.Restaura = QFileInfo(v).absoluteFilePath(); }},
+         [](OpcoesLinhaComando& o, const QString& v) { o.Restaura = v; }},
         {Declara(QStringLiteral("even-if-in-use"), QString(),
                  QStringLiteral("converte mesmo com outros programas conectados ao Quavino (sem esta opção a\n"
                                 "conversão para antes de apagar qualquer tabela e diz quem está conectado)")),

@@ -26,7 +26,7 @@ struct OpcoesLinhaComando {
     bool SubstituiEstoque = false;     // --replace-opening-stock: replace an earlier run's opening stock
     bool Simula = false;               // --simulate: the run into a copy of the file, which is left as it is
     QString ManterSimulacao;           // --keep-simulation: where the rehearsal's copy stays
-    QString Restaura;                  // --restore: the safety copy to put back in place of --target
+    QString Restaura;                  // --restore: the safety copy to put back in place of --target, as typed
 };
 
 // Exit codes of the command line.

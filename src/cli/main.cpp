@@ -311,14 +311,15 @@ int Restaura(const OpcoesLinhaComando& opcoes)
     modelo.SetLocalServer(configuracao.Servidor);
     modelo.SetAlwaysThroughServer(configuracao.SempreServidor);
     modelo.SetConnectTimeout(configuracao.TempoLimiteConexao);
-    const QString arquivo = platform::FbDatabase::Locate(opcoes.Destino).server.isEmpty()
-                                ? QFileInfo(opcoes.Destino).absoluteFilePath()
-                                : opcoes.Destino;
+    // A file of this machine and its copy are found from the working folder;
+    // the names of another machine's are that machine's.
+    const bool local = platform::FbDatabase::Locate(opcoes.Destino).server.isEmpty();
+    const QString arquivo = local ? QFileInfo(opcoes.Destino).absoluteFilePath() : opcoes.Destino;
+    const QString copia = local ? QFileInfo(opcoes.Restaura).absoluteFilePath() : opcoes.Restaura;
     ConsoleUi ui;
     ui.CapturaInterrupcao();  // Ctrl+C stops the copy, and nothing is moved
     const TRestauracao restauracao =
-        RestauraCopia(ui, modelo, opcoes.Restaura, arquivo,
-                      TClassesConversaoController::NomeGuardado(arquivo, QDateTime::currentDateTime()), ui, ui);
+        RestauraCopia(ui, modelo, copia, arquivo, NomeDoGuardado(arquivo, QDateTime::currentDateTime()), ui, ui);
     if (!restauracao.Feita) {
         Erro(restauracao.Mensagem);
         return Saida::FalhaConversao;

@@ -181,6 +181,12 @@ bool FbDatabase::TextTooLong(const std::exception& e)
     return error && error->Has(isc_string_truncation);
 }
 
+bool FbDatabase::FileNotOpened(const std::exception& e)
+{
+    const auto* error = dynamic_cast<const FbError*>(&e);
+    return error && error->Has(isc_io_open_err);
+}
+
 bool FbDatabase::LockConflict(const std::exception& e)
 {
     const auto* error = dynamic_cast<const FbError*>(&e);
@@ -391,11 +397,8 @@ void FbDatabase::DropAttachment(const AttachmentLease&)
     attachment_ = nullptr;
 }
 
-void FbDatabase::Disconnect()
+void FbDatabase::LetGoOfWork(const AttachmentLease& lease)
 {
-    if (!Connected())
-        return;
-    const AttachmentLease lease = Discarded();
     CloseCursors(lease);
     statements_.clear();
     if (defaultTransaction_ && defaultTransaction_->Handle(lease)) {
@@ -406,6 +409,14 @@ void FbDatabase::Disconnect()
         }
     }
     SetCancelTarget(nullptr);
+}
+
+void FbDatabase::Disconnect()
+{
+    if (!Connected())
+        return;
+    const AttachmentLease lease = Discarded();
+    LetGoOfWork(lease);
     fbapi::Status st;
     try {
         fbapi::Guard(encoding_, [&] { attachment_->detach(&st); });
@@ -784,6 +795,35 @@ QString FbDatabase::CopyTo(const QString& copyPath, const std::function<bool()>&
     }
     removeLocal(backupFile);
     return copyPath;
+}
+
+void FbDatabase::RestoreBackup(const QString& backupFile, const std::function<bool()>& stop) const
+{
+    const Location where = Locate(name_);
+    const QByteArray database = where.path.toUtf8(), backup = backupFile.toUtf8();
+    RunService(where.server, user_, password_, [&](fbapi::Status& st, IXpbBuilder* b) {
+        b->insertTag(&st, isc_action_svc_nrest);
+        b->insertString(&st, isc_spb_dbname, database.constData());
+        b->insertString(&st, isc_spb_nbk_file, backup.constData());
+    }, stop);
+}
+
+void FbDatabase::DropDatabase()
+{
+    if (!Connected())
+        throw FbError(QStringLiteral("%1: o banco não está aberto.").arg(name_));
+    const AttachmentLease lease = Discarded();
+    LetGoOfWork(lease);
+    fbapi::Status st;
+    try {
+        // Done, the attachment is gone with its file; refused, it stays.
+        fbapi::Guard(encoding_, [&] { attachment_->dropDatabase(&st); });
+    } catch (...) {
+        SetCancelTarget(attachment_);
+        throw;
+    }
+    attachment_ = nullptr;
+    route_.clear();
 }
 
 double FbDatabase::RoundTripSeconds()

@@ -147,6 +147,9 @@ public:
     static bool Cancelled(const std::exception& e);
     // A text value was longer than the column it goes to or is compared with.
     static bool TextTooLong(const std::exception& e);
+    // The database file could not be opened at all (it is not there, or
+    // not to be read), as opposed to one there that is no whole database.
+    static bool FileNotOpened(const std::exception& e);
     // Makes the operation running on this attachment (a statement waiting on
     // a lock, a long deletion) fail at once with "operation was cancelled".
     // Safe to call from another thread; nothing happens when idle.
@@ -192,6 +195,18 @@ public:
     // `stop`, asked ten times a second, ends the copy early: the engine lets
     // go of the file, what was written is removed and CopyStopped is raised.
     QString CopyTo(const QString& copyPath, const std::function<bool()>& stop = {}) const;
+
+    // The engine's backup file `backupFile` (what CopyTo leaves for a file on
+    // another machine) turned back into the database file this object names,
+    // which must not exist: by that server, with its paths, for "host:path";
+    // by the engine of this process for a local file. `stop` as for CopyTo.
+    void RestoreBackup(const QString& backupFile, const std::function<bool()>& stop = {}) const;
+
+    // Removes the database file this object is attached to, as DROP DATABASE
+    // does: refused (and the attachment kept) while another attachment has
+    // the file open. Any transaction of the attachment is rolled back first;
+    // done, the object is disconnected.
+    void DropDatabase();
 
     // A file copied byte by byte while its database was locked for a
     // physical backup (ALTER DATABASE BEGIN BACKUP) still says so in its
@@ -286,6 +301,9 @@ private:
     // refuses.
     void AttachBy(const AttachmentLease& lease, const QString& route);
     void DropAttachment(const AttachmentLease& lease);
+    // Before the attachment ends: its results closed, its statements let go
+    // of, its default transaction rolled back, no cancel aimed at it.
+    void LetGoOfWork(const AttachmentLease& lease);
 
     QString name_;
     QString user_ = QStringLiteral("SYSDBA");

@@ -2,14 +2,24 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <thread>
 
 #include "core/NomeCopia.h"
+#include "platform/FbError.h"
 #include "platform/FbQuery.h"
 #include "platform/FbTransaction.h"
 #include "platform/FileAccess.h"
+#include "shell/execucao/ClassesConversaoController.h"
 #include "shell/execucao/CopiaQuavino.h"
 #include "shell/execucao/TabelasConversao.h"
 
@@ -17,7 +27,16 @@ using namespace platform;
 
 namespace {
 
-QString Nativo(const QString& Caminho) { return QDir::toNativeSeparators(Caminho); }
+// A file on another machine, through its server (this machine's is named
+// "localhost:" or by its path).
+bool OutraMaquina(const QString& Arquivo)
+{
+    const QString Servidor = FbDatabase::Locate(Arquivo).server;
+    return !Servidor.isEmpty() && Servidor != u"localhost:";
+}
+
+// A path as this machine writes paths; another machine's as it is.
+QString Nativo(const QString& Caminho) { return OutraMaquina(Caminho) ? Caminho : QDir::toNativeSeparators(Caminho); }
 
 // The end of every refusal made before anything moved.
 QString NadaAlterado(const QString& Arquivo)
@@ -109,18 +128,392 @@ QString ContaTabelas(const FbDatabase& Modelo, const QString& Arquivo)
     return Contadas.join(QStringLiteral(", "));
 }
 
+// --- a file on another machine ---------------------------------------------
+
+// Paths of the other machine, which may be a Windows one ("C:\Quavino\...")
+// whatever this one is: its folder ends at its last separator of either kind,
+// and a Windows machine's names are compared without letter case.
+qsizetype FimDaPasta(const QString& Caminho)
+{
+    return std::max(Caminho.lastIndexOf(u'/'), Caminho.lastIndexOf(u'\\')) + 1;
+}
+
+QString NomeNoServidor(const QString& Caminho) { return Caminho.mid(FimDaPasta(Caminho)); }
+
+bool CaminhoWindows(const QString& Caminho)
+{
+    return (Caminho.size() > 1 && Caminho[1] == u':') || Caminho.contains(u'\\');
+}
+
+bool MesmoCaminhoNoServidor(const QString& a, const QString& b)
+{
+    const bool Windows = CaminhoWindows(a) || CaminhoWindows(b);
+    return QString::compare(a, b, Windows ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
+// What the server of another machine says of its file.
+struct TNoServidor {
+    QString Servidor;    // "host:", what goes before its paths
+    QString Caminho;     // where the file is on that machine, as its server names it
+    QStringList Copias;  // this tool's safety copies the file's backup history names, newest first
+    QStringList Outros;  // the other programs that have it open
+};
+
+// Raises what the engine raised.
+TNoServidor PerguntaAoServidor(const QString& Arquivo, const FbDatabase& Modelo)
+{
+    TNoServidor r;
+    r.Servidor = FbDatabase::Locate(Arquivo).server;
+    FbDatabase Banco;
+    FbTransaction Transacao(&Banco);
+    PreparaAnexo(Banco, Transacao, Modelo, Arquivo, false);
+    Banco.Connect();
+    try {
+        FbQuery q(&Banco);
+        q.SetSQL(QStringLiteral("SELECT MON$DATABASE_NAME AS ARQUIVO FROM MON$DATABASE"));
+        q.Open();
+        r.Caminho = q.FieldText(QStringLiteral("ARQUIVO")).trimmed();
+        q.Close();
+        // The copies were named after the file as the operator named it
+        // (a path, or the server's alias of it), beside it.
+        const auto Base = [](const QString& Caminho) { return QFileInfo(NomeNoServidor(Caminho)).completeBaseName(); };
+        const QRegularExpression PeloCaminho = PadraoCopias(Base(r.Caminho), false),
+                                 PeloNome = PadraoCopias(Base(FbDatabase::Locate(Arquivo).path), false);
+        q.SetSQL(QStringLiteral("SELECT RDB$FILE_NAME AS COPIA FROM RDB$BACKUP_HISTORY WHERE RDB$BACKUP_LEVEL = 0 "
+                                "ORDER BY RDB$TIMESTAMP DESC, RDB$BACKUP_ID DESC"));
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const QString Copia = q.FieldText(QStringLiteral("COPIA")).trimmed();
+            const QString Nome = NomeNoServidor(Copia);
+            if (Nome.endsWith(QStringLiteral(".nbk"), Qt::CaseInsensitive) &&
+                (PeloCaminho.match(Nome).hasMatch() || PeloNome.match(Nome).hasMatch()) && !r.Copias.contains(Copia))
+                r.Copias << Copia;
+        }
+        q.Close();
+        r.Outros = Banco.OtherAttachments();
+        Transacao.Commit();
+    } catch (...) {
+        Banco.Disconnect();
+        throw;
+    }
+    Banco.Disconnect();
+    return r;
+}
+
+QString NaoAbrePeloServidor(const QString& Arquivo, const std::exception& e)
+{
+    return QStringLiteral("O Quavino %1 não abre pelo servidor dele: %2\nNada foi alterado.").arg(Arquivo, ui::ErrorText(e));
+}
+
+QString EmUsoNoServidor(const QString& Arquivo, const QStringList& Outros)
+{
+    return QStringLiteral("O Quavino %1 está aberto pelo servidor Firebird dele para estes programas:\n- %2\n"
+                          "A cópia só volta ao lugar dele com o Quavino fechado: feche-o nessas máquinas e "
+                          "restaure de novo. ")
+        .arg(Arquivo, Outros.join(QStringLiteral("\n- ")));
+}
+
+// The entry of `Info.Copias` that `Copia` names (with or without the
+// server before it, the ".nbk" after it or its folder), or empty text.
+QString CopiaNomeada(const QString& Copia, const TNoServidor& Info)
+{
+    const FbDatabase::Location Onde = FbDatabase::Locate(Copia);
+    if (!Onde.server.isEmpty() && !MesmoCaminhoNoServidor(Onde.server, Info.Servidor))
+        return QString();
+    const QString Caminho = Onde.path;
+    for (const QString& c : Info.Copias) {
+        for (const QString& Nome : {Caminho, Caminho + QStringLiteral(".nbk")}) {
+            if (MesmoCaminhoNoServidor(c, Nome) ||
+                (FimDaPasta(Nome) == 0 && MesmoCaminhoNoServidor(NomeNoServidor(c), Nome)))
+                return c;
+        }
+    }
+    return QString();
+}
+
+// Why `Copia` cannot go back in place of `Arquivo`, a file on another
+// machine; empty text when it can, with `Info` and `Backup` (the copy's
+// name in the history) filled.
+QString RecusaNoServidor(const QString& Copia, const QString& Arquivo, const FbDatabase& Modelo, TNoServidor& Info,
+                         QString& Backup)
+{
+    try {
+        Info = PerguntaAoServidor(Arquivo, Modelo);
+    } catch (const std::exception& e) {
+        return NaoAbrePeloServidor(Arquivo, e);
+    }
+    const QString Nada = NadaAlterado(Arquivo);
+    Backup = CopiaNomeada(Copia, Info);
+    if (Backup.isEmpty())
+        return QStringLiteral("%1 não é uma cópia de segurança que o conversor fez do Quavino %2: o servidor dele "
+                              "guarda as cópias como backups do arquivo, e o histórico de backups do Quavino registra "
+                              "%3. ")
+                   .arg(Copia, Arquivo,
+                        Info.Copias.isEmpty() ? QStringLiteral("nenhuma cópia")
+                                              : QStringLiteral("estas: ") + Info.Copias.join(QStringLiteral(", "))) +
+               Nada;
+    if (!Info.Outros.isEmpty())
+        return EmUsoNoServidor(Arquivo, Info.Outros) + Nada;
+    return QString();
+}
+
+// Runs `Trabalho` (an action of the server's) on a helper thread while the
+// window's messages are processed, the label counting its seconds. A stop
+// the operator asks for reaches `Trabalho` through the function it is given
+// when `Paravel`; otherwise the action goes on to its end.
+void NoServidor(ui::Application& Frente, ui::Gauge& Barra, ui::Label& lblInfo, const QString& Texto, bool Paravel,
+                const std::function<void(const std::function<bool()>&)>& Trabalho)
+{
+    std::exception_ptr Falha, Parada;
+    std::atomic<bool> Pronta{false}, Parar{false};
+    std::thread Servico([&] {
+        try {
+            Trabalho([&] { return Parar.load(); });
+        } catch (...) {
+            Falha = std::current_exception();
+        }
+        Pronta = true;
+    });
+    QElapsedTimer Relogio;
+    Relogio.start();
+    Barra.SetMaxValue(0);
+    Barra.SetProgress(0);
+    qint64 Mostrado = -1;
+    // Shown and answering once at least, however soon the server is done.
+    do {
+        if (const qint64 Segundos = Relogio.elapsed() / 1000; Segundos != Mostrado) {
+            lblInfo.SetCaption(QStringLiteral("%1 (%2 s)").arg(Texto).arg(Segundos));
+            Mostrado = Segundos;
+        }
+        try {
+            Frente.ProcessMessages();
+        } catch (...) {
+            if (Paravel) {
+                if (!Parada)
+                    Parada = std::current_exception();
+                Parar = true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (!Pronta);
+    Servico.join();
+    if (Parada)
+        std::rethrow_exception(Parada);
+    if (Falha)
+        std::rethrow_exception(Falha);
+}
+
+// A database of the other machine, named by its path there, to be made or
+// removed by its server.
+void PreparaNoServidor(FbDatabase& Banco, const FbDatabase& Modelo, const QString& Servidor, const QString& Caminho)
+{
+    Banco.CopySettingsFrom(Modelo);
+    Banco.SetDatabaseName(Servidor + Caminho);
+}
+
+// Removes the database `Caminho` of the other machine, if there is one (a
+// check a restore made beside the file). False when a file is there that
+// is no whole database (a check cut short), which only someone on that
+// machine can remove; raises when a database is there and cannot go.
+bool RemoveNoServidor(const FbDatabase& Modelo, const QString& Servidor, const QString& Caminho)
+{
+    FbDatabase Banco;
+    FbTransaction Transacao(&Banco);
+    Banco.SetDefaultTransaction(&Transacao);
+    PreparaNoServidor(Banco, Modelo, Servidor, Caminho);
+    try {
+        Banco.Connect();
+    } catch (const std::exception& e) {
+        return FbDatabase::FileNotOpened(e);
+    }
+    Banco.DropDatabase();
+    return true;
+}
+
+bool Interrompida(const std::exception& e)
+{
+    return dynamic_cast<const platform::Stopped*>(&e) || dynamic_cast<const CopyStopped*>(&e);
+}
+
+TRestauracao RestauraNoServidor(ui::Application& Frente, const FbDatabase& Modelo, const QString& Copia,
+                                const QString& Arquivo, const QString& Guardado, ui::Gauge& Barra, ui::Label& lblInfo)
+{
+    TRestauracao r;
+    const auto Falha = [&](const QString& Texto) {
+        lblInfo.SetCaption(QString());
+        Barra.SetMaxValue(0);
+        r.Mensagem = QStringLiteral("A cópia de segurança não foi restaurada. ") + Texto;
+        return r;
+    };
+    TNoServidor Info;
+    QString Backup;
+    if (const QString Recusa = RecusaNoServidor(Copia, Arquivo, Modelo, Info, Backup); !Recusa.isEmpty())
+        return Falha(Recusa);
+    const QString Nada = NadaAlterado(Arquivo);
+    const QString& Servidor = Info.Servidor;
+    // Names the operator gave with no folder (the server's alias of the
+    // file) are the file's folder's.
+    const QString Pasta = Info.Caminho.left(FimDaPasta(Info.Caminho));
+    const QString GuardadoNbk = (FimDaPasta(Guardado) == 0 ? Pasta + Guardado : Guardado) +
+                                (Guardado.endsWith(QStringLiteral(".nbk")) ? QString() : QStringLiteral(".nbk"));
+    // The check's own name, dated: a check cut short leaves a file that
+    // nothing here can remove, and that must not stand in the next one's way.
+    const QString Prova = Info.Caminho + QStringLiteral(".restaurando-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    // What the check made goes when it is done with.
+    const auto SemProva = [&]() -> QString {
+        try {
+            if (RemoveNoServidor(Modelo, Servidor, Prova))
+                return QString();
+            return QStringLiteral("\nFicou no servidor o arquivo %1, que a conferência da cópia não terminou: ele "
+                                  "não serve para nada e pode ser apagado nessa máquina.")
+                .arg(Prova);
+        } catch (const std::exception& e) {
+            return QStringLiteral("\nO servidor não removeu a cópia conferida %1: %2").arg(Prova, ui::ErrorText(e));
+        }
+    };
+    const auto Interrompeu = [&] {
+        return Falha(QStringLiteral("A restauração foi interrompida. ") + Nada + SemProva());
+    };
+
+    // A step before anything moved: its failure, or a stop, ends the
+    // restore with nothing changed.
+    const auto AntesDeMover = [&](const QString& Texto, const std::function<void(const std::function<bool()>&)>& Trabalho,
+                                  const std::function<QString(const QString&)>& QueFalhou) -> std::optional<TRestauracao> {
+        try {
+            NoServidor(Frente, Barra, lblInfo, Texto, true, Trabalho);
+        } catch (const std::exception& e) {
+            if (Interrompida(e))
+                return Interrompeu();
+            return Falha(QueFalhou(ui::ErrorText(e)) + u'\n' + Nada + SemProva());
+        }
+        return std::nullopt;
+    };
+    // The copy turned back into a database beside the file: a copy that is
+    // gone, cut or no Quavino stops here.
+    if (auto Parou = AntesDeMover(
+            QStringLiteral("Conferindo a cópia de segurança no servidor..."),
+            [&](const std::function<bool()>& Parar) {
+                FbDatabase Conferida;
+                PreparaNoServidor(Conferida, Modelo, Servidor, Prova);
+                Conferida.RestoreBackup(Backup, Parar);
+                ContaTabelas(Modelo, Servidor + Prova);
+            },
+            [&](const QString& Motivo) {
+                return QStringLiteral("O servidor não conseguiu transformar a cópia %1 de novo num Quavino que abre: %2")
+                    .arg(Backup, Motivo);
+            }))
+        return *Parou;
+    // The converted file kept as the server keeps copies.
+    if (auto Parou = AntesDeMover(
+            QStringLiteral("Guardando o arquivo convertido no servidor..."),
+            [&](const std::function<bool()>& Parar) {
+                FbDatabase Convertido;
+                PreparaNoServidor(Convertido, Modelo, Servidor, Info.Caminho);
+                Convertido.CopyTo(GuardadoNbk.chopped(4), Parar);
+            },
+            [&](const QString& Motivo) {
+                return QStringLiteral("O servidor não conseguiu guardar o arquivo convertido em %1: %2").arg(GuardadoNbk, Motivo);
+            }))
+        return *Parou;
+
+    // The converted file goes, only while nobody has it open; from here on
+    // nothing stops half-way.
+    {
+        FbDatabase Convertido;
+        FbTransaction Transacao(&Convertido);
+        PreparaAnexo(Convertido, Transacao, Modelo, Arquivo, false);
+        try {
+            Convertido.Connect();
+            const QStringList Outros = Convertido.OtherAttachments();
+            if (!Outros.isEmpty()) {
+                Convertido.Disconnect();
+                return Falha(EmUsoNoServidor(Arquivo, Outros) + Nada +
+                             QStringLiteral(" Uma cópia dele ficou no servidor em %1.").arg(GuardadoNbk) + SemProva());
+            }
+            Convertido.DropDatabase();
+        } catch (const std::exception& e) {
+            if (Convertido.Connected())
+                Convertido.Disconnect();
+            return Falha(QStringLiteral("O servidor não tirou o arquivo convertido do lugar: %1\n").arg(ui::ErrorText(e)) +
+                         Nada + QStringLiteral(" Uma cópia dele ficou no servidor em %1.").arg(GuardadoNbk) + SemProva());
+        }
+    }
+    const auto NoLugar = [&](const QString& De) {
+        NoServidor(Frente, Barra, lblInfo, QStringLiteral("Restaurando a cópia de segurança do Quavino..."), false,
+                   [&](const std::function<bool()>&) {
+                       FbDatabase Restaurado;
+                       PreparaNoServidor(Restaurado, Modelo, Servidor, Info.Caminho);
+                       Restaurado.RestoreBackup(De);
+                   });
+    };
+    try {
+        NoLugar(Backup);
+    } catch (const std::exception& e) {
+        const QString Motivo = ui::ErrorText(e);
+        try {
+            if (!RemoveNoServidor(Modelo, Servidor, Info.Caminho))
+                throw platform::Error(QStringLiteral("a cópia deixou no lugar do Quavino um arquivo que não é um banco "
+                                                     "inteiro"));
+            NoLugar(GuardadoNbk);
+        } catch (const std::exception& e2) {
+            lblInfo.SetCaption(QString());
+            r.Mensagem = QStringLiteral("A cópia de segurança não foi restaurada, e o Quavino não está mais em %1: o "
+                                        "servidor tirou o arquivo convertido do lugar, mas não pôs a cópia (%2) nem o "
+                                        "arquivo convertido de volta (%3).\nNada se perdeu: a cópia conferida está em "
+                                        "%4, a cópia de segurança em %5 e o arquivo convertido em %6, todas no "
+                                        "servidor. Na máquina do servidor, \"nbackup -R %1 %5\" põe a cópia no lugar.")
+                             .arg(Info.Caminho, Motivo, ui::ErrorText(e2), Prova, Backup, GuardadoNbk);
+            r.Guardado = GuardadoNbk;
+            return r;
+        }
+        return Falha(QStringLiteral("O servidor não pôs a cópia %1 no lugar do Quavino: %2\nO arquivo convertido "
+                                    "voltou ao lugar dele, e uma cópia dele ficou em %3.")
+                         .arg(Backup, Motivo, GuardadoNbk) +
+                     SemProva());
+    }
+    r.Guardado = GuardadoNbk;
+
+    lblInfo.SetCaption(QStringLiteral("Conferindo o Quavino restaurado..."));
+    QString Linhas;
+    try {
+        Linhas = ContaTabelas(Modelo, Arquivo);
+    } catch (const std::exception& e) {
+        lblInfo.SetCaption(QString());
+        r.Mensagem = QStringLiteral("A cópia %1 foi posta no lugar do Quavino %2, mas o Quavino não abre: %3\nO "
+                                    "arquivo convertido continua guardado no servidor em %4.")
+                         .arg(Backup, Arquivo, ui::ErrorText(e), GuardadoNbk) +
+                     SemProva();
+        return r;
+    }
+    const QString Sobra = SemProva();
+    lblInfo.SetCaption(QString());
+    r.Feita = true;
+    r.Mensagem = QStringLiteral("A cópia de segurança %1 foi restaurada pelo servidor no lugar do Quavino %2, que abre "
+                                "normalmente (linhas: %3).\nO arquivo convertido ficou guardado no servidor em %4 (um "
+                                "backup do arquivo, como a cópia: \"nbackup -R\" o transforma de novo em banco); a "
+                                "cópia continua onde estava e pode ser usada de novo.")
+                     .arg(Backup, Arquivo, Linhas, GuardadoNbk) +
+                 Sobra;
+    return r;
+}
+
 }  // namespace
+
+QString NomeDoGuardado(const QString& Arquivo, const QDateTime& Quando)
+{
+    const QString Nome = TClassesConversaoController::NomeGuardado(Arquivo, Quando);
+    return OutraMaquina(Arquivo) ? Nome + QStringLiteral(".nbk") : Nome;
+}
 
 QString RecusaRestauracao(const QString& Copia, const QString& Arquivo, const FbDatabase& Modelo)
 {
-    const FbDatabase::Location Onde = FbDatabase::Locate(Arquivo);
-    if (!Onde.server.isEmpty() && Onde.server != u"localhost:")
-        return QStringLiteral("O Quavino %1 está em outra máquina. A cópia de segurança dele ficou lá, ao lado dele, "
-                              "como o arquivo de backup do servidor (o nome da cópia seguido de .nbk); ela volta ao "
-                              "lugar do Quavino nessa máquina, com o Quavino fechado, por \"nbackup -R\" (veja o "
-                              "manual). Nada foi alterado.")
-            .arg(Arquivo);
-    const QString Local = Onde.path;
+    if (OutraMaquina(Arquivo)) {
+        TNoServidor Info;
+        QString Backup;
+        return RecusaNoServidor(Copia, Arquivo, Modelo, Info, Backup);
+    }
+    const QString Local = FbDatabase::Locate(Arquivo).path;
     const QFileInfo NoArquivo(Local), NaCopia(Copia);
     const QString Nada = NadaAlterado(Local);
     if (!NoArquivo.isFile())
@@ -155,6 +548,8 @@ QString RecusaRestauracao(const QString& Copia, const QString& Arquivo, const Fb
 TRestauracao RestauraCopia(ui::Application& Frente, const FbDatabase& Modelo, const QString& Copia,
                            const QString& Arquivo, const QString& Guardado, ui::Gauge& Barra, ui::Label& lblInfo)
 {
+    if (OutraMaquina(Arquivo))
+        return RestauraNoServidor(Frente, Modelo, Copia, Arquivo, Guardado, Barra, lblInfo);
     TRestauracao r;
     const auto Falha = [&](const QString& Texto) {
         lblInfo.SetCaption(QString());

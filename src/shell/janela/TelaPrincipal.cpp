@@ -758,7 +758,12 @@ void TFPrincipal::btnRestaurarClick()
     const platform::FbDatabase::Location Onde = platform::FbDatabase::Locate(Arquivo);
     if (!Onde.server.isEmpty() && Onde.server != u"localhost:") {
         // Another machine's folder is no place for this machine's dialog.
-        FDialogos->Mensagem(this, MessageKind::Error, RecusaRestauracao(QString(), Arquivo, ibdQuavino));
+        FDialogos->Mensagem(this, MessageKind::Error,
+                            QStringLiteral("O Quavino %1 está em outra máquina, e a cópia de segurança dele ficou lá, "
+                                           "com o servidor dele. A linha de comando a põe de volta por esse servidor: "
+                                           "telmora-converter --restore <cópia> --target %1 (veja o manual). Nada "
+                                           "foi alterado.")
+                                .arg(Arquivo));
         return;
     }
     const QString Local = Onde.path;
@@ -789,7 +794,7 @@ void TFPrincipal::btnRestaurarClick()
         Reabre();
         return;
     }
-    const QString Guardado = TClassesConversaoController::NomeGuardado(Arquivo, QDateTime::currentDateTime());
+    const QString Guardado = NomeDoGuardado(Arquivo, QDateTime::currentDateTime());
     if (!FDialogos->Pergunta(this, QStringLiteral("Restaurar a cópia de segurança %1 no lugar do Quavino %2?\n\nO "
                                                   "arquivo convertido fica guardado em %3, e a cópia continua onde "
                                                   "está.")
