@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1926,6 +1927,66 @@ TEST_F(Janela, EveryButtonAndBoxHasAnAccessKeyOfItsOwn)
     d.arquivo = q.path;
     alt(w->btnAbrir);
     EXPECT_TRUE(EsperaAte([&] { return w->edtCaminhoBDDestino->text() == q.path; }));
+}
+
+// The window's own yes/no questions, the real boxes: each answer has its
+// access key (Alt+S "Sim", Alt+N "Não"); Esc answers "Não" in both, Enter
+// "Sim" in the plain question and "Não" in the one before the tables are
+// emptied, so a key pressed there by mistake empties nothing.
+TEST(JanelaDialogos, TheYesNoQuestionsAnswerByAccessKeyEnterAndEsc)
+{
+    enum class Caixa { Pergunta, ConfirmaEsvaziar };
+    const struct {
+        const char* nome;
+        Caixa caixa;
+        int tecla;
+        Qt::KeyboardModifiers mod;
+        bool sim;
+    } casos[] = {
+        {"Pergunta, Alt+S", Caixa::Pergunta, Qt::Key_S, Qt::AltModifier, true},
+        {"Pergunta, Alt+N", Caixa::Pergunta, Qt::Key_N, Qt::AltModifier, false},
+        {"Pergunta, Enter", Caixa::Pergunta, Qt::Key_Return, Qt::NoModifier, true},
+        {"Pergunta, Esc", Caixa::Pergunta, Qt::Key_Escape, Qt::NoModifier, false},
+        {"ConfirmaEsvaziar, Alt+S", Caixa::ConfirmaEsvaziar, Qt::Key_S, Qt::AltModifier, true},
+        {"ConfirmaEsvaziar, Alt+N", Caixa::ConfirmaEsvaziar, Qt::Key_N, Qt::AltModifier, false},
+        {"ConfirmaEsvaziar, Enter", Caixa::ConfirmaEsvaziar, Qt::Key_Return, Qt::NoModifier, false},
+        {"ConfirmaEsvaziar, Esc", Caixa::ConfirmaEsvaziar, Qt::Key_Escape, Qt::NoModifier, false},
+    };
+    TDialogosQt dialogos;
+    QWidget dono;
+    dono.show();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList botoes;
+        bool apertada = false, esgotada = false;
+        QTimer::singleShot(0, [&] {
+            QPointer caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa)
+                return;
+            for (const QAbstractButton* b : caixa->buttons())
+                botoes << b->text();
+            // The access keys answer in the active window, as the box is on screen.
+            caixa->activateWindow();
+            EsperaAte([&] { return QApplication::activeWindow() == caixa; });
+            QWidget* foco = QApplication::focusWidget();
+            Tecla(foco && foco->window() == caixa ? foco : caixa.get(), c.tecla, c.mod);
+            apertada = true;
+            // A key the box does not take leaves it up: closed without an
+            // answer, and told, rather than waiting for ever.
+            QTimer::singleShot(3000, caixa.get(), [&esgotada, caixa] {
+                esgotada = true;
+                caixa->reject();
+            });
+        });
+        const QString texto = QStringLiteral("Continuar?");
+        const bool sim = c.caixa == Caixa::Pergunta ? dialogos.Pergunta(&dono, texto)
+                                                    : dialogos.ConfirmaEsvaziar(&dono, texto);
+        ASSERT_TRUE(apertada) << "the box was not up";
+        EXPECT_FALSE(esgotada) << "the key answered nothing";
+        botoes.sort();
+        EXPECT_EQ(botoes, (QStringList{"&Não", "&Sim"}));
+        EXPECT_EQ(sim, c.sim);
+    }
 }
 
 // The focused button has a dark ring in the program's style, at any screen
