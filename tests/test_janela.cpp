@@ -1989,9 +1989,9 @@ TEST(JanelaDialogos, TheYesNoQuestionsAnswerByAccessKeyEnterAndEsc)
     }
 }
 
-// The focused button has a dark ring in the program's style, at any screen
-// scale (CTest runs this again at 150 % and 200 %); without the keyboard
-// the same pixels are not dark.
+// The focused button, tick or radio has a dark ring in the program's style,
+// at any screen scale (CTest runs this again at 150 % and 200 %); without
+// the keyboard the same pixels are not dark.
 TEST_F(Janela, TheFocusedButtonShowsARingInTheProgramsStyle)
 {
     const QString estilo = QApplication::style()->name();
@@ -2000,29 +2000,53 @@ TEST_F(Janela, TheFocusedButtonShowsARingInTheProgramsStyle)
         TFPrincipal janela(&d, Sqlite());
         janela.show();
         ASSERT_TRUE(Ativa(janela));
-        QPushButton* b = janela.btnSair;
-        // The dark device pixels of the four outermost at the middle of each
-        // side (top, bottom, left, right); at 150 % the outer one of a
-        // side may be blended with what lies next to it.
-        const auto escuros = [&] {
-            QCoreApplication::processEvents();
-            const QImage img = janela.grab(QRect(b->mapTo(&janela, QPoint(0, 0)), b->size())).toImage();
-            const int x = img.width() / 2, y = img.height() / 2, l = img.width() - 1, a = img.height() - 1;
-            std::vector<int> lados(4, 0);
-            for (int i = 0; i < 4; ++i) {
-                lados[0] += qGray(img.pixel(x, i)) < 80;
-                lados[1] += qGray(img.pixel(x, a - i)) < 80;
-                lados[2] += qGray(img.pixel(i, y)) < 80;
-                lados[3] += qGray(img.pixel(l - i, y)) < 80;
-            }
-            return lados;
+        // The ticks answer once the window is connected, the radios before.
+        const struct {
+            QAbstractButton* controle;
+            bool conectada;
+        } casos[] = {
+            {janela.btnSair, false},
+            {janela.RbtUserWindows, false},
+            {janela.rbtUserSQLServer, false},
+            {janela.chkCidades, true},
+            {janela.chkCopiaSeguranca, true},
+            {janela.chkConverteEstoque, true},
         };
-        janela.edtHost->setFocus();
-        EXPECT_EQ(escuros(), (std::vector<int>{0, 0, 0, 0})) << "no ring without the keyboard";
-        b->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(b->hasFocus());
-        for (const int n : escuros())
-            EXPECT_GE(n, 2) << "a ring two device pixels deep all round";
+        for (const auto& c : casos) {
+            QAbstractButton* b = c.controle;
+            SCOPED_TRACE(b->objectName().toStdString());
+            if (c.conectada && janela.pnlConectar->isEnabled()) {
+                janela.edtHost->setText(QStringLiteral("servidor"));
+                janela.edtDB->setText(t.path);
+                janela.btnConectar->click();
+                ASSERT_EQ(EstadoDe(janela), kConectada);
+            }
+            // The dark device pixels of the four outermost at the middle of
+            // each side (top, bottom, left, right); at 150 % the outer one
+            // of a side may be blended with what lies next to it.
+            const auto escuros = [&] {
+                QCoreApplication::processEvents();
+                const QImage img = janela.grab(QRect(b->mapTo(&janela, QPoint(0, 0)), b->size())).toImage();
+                const int x = img.width() / 2, y = img.height() / 2, l = img.width() - 1, a = img.height() - 1;
+                std::vector<int> lados(4, 0);
+                for (int i = 0; i < 4; ++i) {
+                    lados[0] += qGray(img.pixel(x, i)) < 80;
+                    lados[1] += qGray(img.pixel(x, a - i)) < 80;
+                    lados[2] += qGray(img.pixel(i, y)) < 80;
+                    lados[3] += qGray(img.pixel(l - i, y)) < 80;
+                }
+                return lados;
+            };
+            // The keyboard first on a field or button of the window's state.
+            (c.conectada ? static_cast<QWidget*>(janela.btnAbrir) : janela.edtHost)->setFocus();
+            ASSERT_FALSE(b->hasFocus());
+            EXPECT_EQ(escuros(), (std::vector<int>{0, 0, 0, 0})) << "no ring without the keyboard";
+            b->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(b->hasFocus());
+            for (const int n : escuros())
+                EXPECT_GE(n, 2) << "a ring two device pixels deep all round";
+            EXPECT_LE(b->width(), b->sizeHint().width()) << "the ring goes round the control, not round its cell";
+        }
     }
     qApp->setStyleSheet(QString());
     QApplication::setStyle(estilo);
