@@ -124,6 +124,60 @@ public:
     bool naoMostrarDeNovo = false;  // the operator ticks "Não mostrar de novo nesta conversão"
 };
 
+// An environment variable as a test wants it (nothing: unset) while this
+// lives, and as it was again after: the tests of one process share it.
+class Ambiente {
+public:
+    Ambiente(const char* nome, const std::optional<QByteArray>& valor)
+        : nome_(nome), antes_(qEnvironmentVariableIsSet(nome) ? std::optional(qgetenv(nome)) : std::nullopt)
+    {
+        Poe(valor);
+    }
+    ~Ambiente() { Poe(antes_); }
+    Ambiente(const Ambiente&) = delete;
+    Ambiente& operator=(const Ambiente&) = delete;
+
+private:
+    void Poe(const std::optional<QByteArray>& valor) const
+    {
+        if (valor)
+            qputenv(nome_, *valor);
+        else
+            qunsetenv(nome_);
+    }
+    const char* nome_;
+    std::optional<QByteArray> antes_;
+};
+
+// The settings file of one test: ConversorTelmora.ini in a folder of its own
+// while this lives, the process's own folder again after. Qt takes the
+// user's configuration folder once, at its first reading, so the folder
+// moves with QSettings::setPath, not with XDG_CONFIG_HOME.
+class ConfiguracaoDeTeste {
+public:
+    ConfiguracaoDeTeste() : antes_(PastaAtual())
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta_.path());
+        QDir().mkpath(pasta_.filePath(QStringLiteral("Telmora")));
+    }
+    ~ConfiguracaoDeTeste() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, antes_); }
+    ConfiguracaoDeTeste(const ConfiguracaoDeTeste&) = delete;
+    ConfiguracaoDeTeste& operator=(const ConfiguracaoDeTeste&) = delete;
+
+    QString Arquivo() const { return pasta_.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")); }
+
+private:
+    // The folder that holds Telmora/ConversorTelmora.ini now.
+    static QString PastaAtual()
+    {
+        const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
+                          QStringLiteral("ConversorTelmora"));
+        return QFileInfo(QFileInfo(s.fileName()).absolutePath()).absolutePath();
+    }
+    QTemporaryDir pasta_;
+    QString antes_;
+};
+
 TConfiguracaoOrigem Sqlite()
 {
     TConfiguracaoOrigem c;
@@ -853,12 +907,9 @@ TEST_F(Janela, AFileThatIsNoQuavinoDatabaseIsRefusedAtAbrir)
 TEST_F(Janela, AFileTheShopsServerHoldsOpensThroughItAskingForItsPassword)
 {
     fbserver::ServidorFirebird servidor;
-    QTemporaryDir configuracao;
-    // Each test runs in a process of its own: the settings folder may move.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configuracao.path());
-    qunsetenv("ISC_PASSWORD");
-    QDir().mkpath(configuracao.filePath(QStringLiteral("Telmora")));
-    QFile ini(configuracao.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")));
+    const ConfiguracaoDeTeste configuracao;
+    const Ambiente senhaPadrao("ISC_PASSWORD", std::nullopt);
+    QFile ini(configuracao.Arquivo());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[Destino]\nServidor=%1\n").arg(servidor.Host()).toUtf8());
     ini.close();
@@ -911,7 +962,7 @@ TEST_F(Janela, AFileTheShopsServerHoldsOpensThroughItAskingForItsPassword)
 TEST_F(Janela, TheServerStoppingMidRunIsToldAndTheFileOpensAgain)
 {
     fbserver::ServidorFirebird servidor;
-    qputenv("ISC_PASSWORD", servidor.Senha().toUtf8());  // each test runs in a process of its own
+    const Ambiente senha("ISC_PASSWORD", servidor.Senha().toUtf8());
     w = std::make_unique<TFPrincipal>(&d, Sqlite());
     w->adcOrigem.SetStrict(true);
     w->show();
@@ -956,7 +1007,7 @@ TEST_F(Janela, TheServerStoppingMidRunIsToldAndTheFileOpensAgain)
 TEST_F(Janela, OtherProgramsOnTheFileAreNamedAndTheOperatorDecides)
 {
     fbserver::ServidorFirebird servidor;
-    qputenv("ISC_PASSWORD", servidor.Senha().toUtf8());  // each test runs in a process of its own
+    const Ambiente senha("ISC_PASSWORD", servidor.Senha().toUtf8());
     w = std::make_unique<TFPrincipal>(&d, Sqlite());
     w->adcOrigem.SetStrict(true);
     w->show();
@@ -1550,12 +1601,10 @@ TEST(JanelaConfiguracao, ASettingThatIsNoValueIsShownAndTheCopyStaysOn)
         {"CopiaSeguranca=desligada", true, "[Destino] CopiaSeguranca=\"desligada\", que não vale"},
         {"TempoLimiteBloqueio=99999999", true, "[Destino] TempoLimiteBloqueio=\"99999999\", que não vale"},
     };
-    // Qt takes the folder at its first reading, and keeps what it read of a
-    // file while its size and time stay the same: one folder, a time per case.
-    QTemporaryDir casa;
-    qputenv("XDG_CONFIG_HOME", casa.path().toUtf8());
-    QDir().mkpath(casa.filePath(QStringLiteral("Telmora")));
-    const QString ini = casa.filePath(QStringLiteral("Telmora/ConversorTelmora.ini"));
+    // Qt keeps what it read of a file while its size and time stay the same:
+    // one file, a time per case.
+    const ConfiguracaoDeTeste configuracao;
+    const QString ini = configuracao.Arquivo();
     int vez = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linha);
@@ -2058,9 +2107,8 @@ TEST_F(Janela, TheFocusedButtonShowsARingInTheProgramsStyle)
 TEST_F(Janela, TheFileDialogStartsAtHomeThenWhereTheLastFileWas)
 {
     QTemporaryDir casa;
-    const QByteArray home = qgetenv("HOME"), estado = qgetenv("XDG_STATE_HOME");
-    qputenv("HOME", casa.path().toUtf8());
-    qputenv("XDG_STATE_HOME", casa.filePath(QStringLiteral("estado")).toUtf8());
+    const Ambiente home("HOME", casa.path().toUtf8());
+    const Ambiente estado("XDG_STATE_HOME", casa.filePath(QStringLiteral("estado")).toUtf8());
     Conecta();
     d.arquivo.clear();  // cancelled
     w->btnAbrir->click();
@@ -2088,8 +2136,6 @@ TEST_F(Janela, TheFileDialogStartsAtHomeThenWhereTheLastFileWas)
     d.arquivo.clear();
     w->btnAbrir->click();
     EXPECT_EQ(d.pastaInicial, casa.path());
-    qputenv("HOME", home);
-    qputenv("XDG_STATE_HOME", estado);
 }
 
 // Qt's own buttons in Portuguese once its translation is installed (Debian's
