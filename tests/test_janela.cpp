@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,6 +122,60 @@ public:
     std::vector<TRelatorioConversao> relatorios;
     int repetidas = 0;              // passed-over boxes shown
     bool naoMostrarDeNovo = false;  // the operator ticks "Não mostrar de novo nesta conversão"
+};
+
+// An environment variable as a test wants it (nothing: unset) while this
+// lives, and as it was again after: the tests of one process share it.
+class Ambiente {
+public:
+    Ambiente(const char* nome, const std::optional<QByteArray>& valor)
+        : nome_(nome), antes_(qEnvironmentVariableIsSet(nome) ? std::optional(qgetenv(nome)) : std::nullopt)
+    {
+        Poe(valor);
+    }
+    ~Ambiente() { Poe(antes_); }
+    Ambiente(const Ambiente&) = delete;
+    Ambiente& operator=(const Ambiente&) = delete;
+
+private:
+    void Poe(const std::optional<QByteArray>& valor) const
+    {
+        if (valor)
+            qputenv(nome_, *valor);
+        else
+            qunsetenv(nome_);
+    }
+    const char* nome_;
+    std::optional<QByteArray> antes_;
+};
+
+// The settings file of one test: ConversorTelmora.ini in a folder of its own
+// while this lives, the process's own folder again after. Qt takes the
+// user's configuration folder once, at its first reading, so the folder
+// moves with QSettings::setPath, not with XDG_CONFIG_HOME.
+class ConfiguracaoDeTeste {
+public:
+    ConfiguracaoDeTeste() : antes_(PastaAtual())
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta_.path());
+        QDir().mkpath(pasta_.filePath(QStringLiteral("Telmora")));
+    }
+    ~ConfiguracaoDeTeste() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, antes_); }
+    ConfiguracaoDeTeste(const ConfiguracaoDeTeste&) = delete;
+    ConfiguracaoDeTeste& operator=(const ConfiguracaoDeTeste&) = delete;
+
+    QString Arquivo() const { return pasta_.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")); }
+
+private:
+    // The folder that holds Telmora/ConversorTelmora.ini now.
+    static QString PastaAtual()
+    {
+        const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telmora"),
+                          QStringLiteral("ConversorTelmora"));
+        return QFileInfo(QFileInfo(s.fileName()).absolutePath()).absolutePath();
+    }
+    QTemporaryDir pasta_;
+    QString antes_;
 };
 
 TConfiguracaoOrigem Sqlite()
@@ -852,12 +907,9 @@ TEST_F(Janela, AFileThatIsNoQuavinoDatabaseIsRefusedAtAbrir)
 TEST_F(Janela, AFileTheShopsServerHoldsOpensThroughItAskingForItsPassword)
 {
     fbserver::ServidorFirebird servidor;
-    QTemporaryDir configuracao;
-    // Each test runs in a process of its own: the settings folder may move.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configuracao.path());
-    qunsetenv("ISC_PASSWORD");
-    QDir().mkpath(configuracao.filePath(QStringLiteral("Telmora")));
-    QFile ini(configuracao.filePath(QStringLiteral("Telmora/ConversorTelmora.ini")));
+    const ConfiguracaoDeTeste configuracao;
+    const Ambiente senhaPadrao("ISC_PASSWORD", std::nullopt);
+    QFile ini(configuracao.Arquivo());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[Destino]\nServidor=%1\n").arg(servidor.Host()).toUtf8());
     ini.close();
@@ -910,7 +962,7 @@ TEST_F(Janela, AFileTheShopsServerHoldsOpensThroughItAskingForItsPassword)
 TEST_F(Janela, TheServerStoppingMidRunIsToldAndTheFileOpensAgain)
 {
     fbserver::ServidorFirebird servidor;
-    qputenv("ISC_PASSWORD", servidor.Senha().toUtf8());  // each test runs in a process of its own
+    const Ambiente senha("ISC_PASSWORD", servidor.Senha().toUtf8());
     w = std::make_unique<TFPrincipal>(&d, Sqlite());
     w->adcOrigem.SetStrict(true);
     w->show();
@@ -955,7 +1007,7 @@ TEST_F(Janela, TheServerStoppingMidRunIsToldAndTheFileOpensAgain)
 TEST_F(Janela, OtherProgramsOnTheFileAreNamedAndTheOperatorDecides)
 {
     fbserver::ServidorFirebird servidor;
-    qputenv("ISC_PASSWORD", servidor.Senha().toUtf8());  // each test runs in a process of its own
+    const Ambiente senha("ISC_PASSWORD", servidor.Senha().toUtf8());
     w = std::make_unique<TFPrincipal>(&d, Sqlite());
     w->adcOrigem.SetStrict(true);
     w->show();
@@ -1549,12 +1601,10 @@ TEST(JanelaConfiguracao, ASettingThatIsNoValueIsShownAndTheCopyStaysOn)
         {"CopiaSeguranca=desligada", true, "[Destino] CopiaSeguranca=\"desligada\", que não vale"},
         {"TempoLimiteBloqueio=99999999", true, "[Destino] TempoLimiteBloqueio=\"99999999\", que não vale"},
     };
-    // Qt takes the folder at its first reading, and keeps what it read of a
-    // file while its size and time stay the same: one folder, a time per case.
-    QTemporaryDir casa;
-    qputenv("XDG_CONFIG_HOME", casa.path().toUtf8());
-    QDir().mkpath(casa.filePath(QStringLiteral("Telmora")));
-    const QString ini = casa.filePath(QStringLiteral("Telmora/ConversorTelmora.ini"));
+    // Qt keeps what it read of a file while its size and time stay the same:
+    // one file, a time per case.
+    const ConfiguracaoDeTeste configuracao;
+    const QString ini = configuracao.Arquivo();
     int vez = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linha);
@@ -1928,9 +1978,69 @@ TEST_F(Janela, EveryButtonAndBoxHasAnAccessKeyOfItsOwn)
     EXPECT_TRUE(EsperaAte([&] { return w->edtCaminhoBDDestino->text() == q.path; }));
 }
 
-// The focused button has a dark ring in the program's style, at any screen
-// scale (CTest runs this again at 150 % and 200 %); without the keyboard
-// the same pixels are not dark.
+// The window's own yes/no questions, the real boxes: each answer has its
+// access key (Alt+S "Sim", Alt+N "Não"); Esc answers "Não" in both, Enter
+// "Sim" in the plain question and "Não" in the one before the tables are
+// emptied, so a key pressed there by mistake empties nothing.
+TEST(JanelaDialogos, TheYesNoQuestionsAnswerByAccessKeyEnterAndEsc)
+{
+    enum class Caixa { Pergunta, ConfirmaEsvaziar };
+    const struct {
+        const char* nome;
+        Caixa caixa;
+        int tecla;
+        Qt::KeyboardModifiers mod;
+        bool sim;
+    } casos[] = {
+        {"Pergunta, Alt+S", Caixa::Pergunta, Qt::Key_S, Qt::AltModifier, true},
+        {"Pergunta, Alt+N", Caixa::Pergunta, Qt::Key_N, Qt::AltModifier, false},
+        {"Pergunta, Enter", Caixa::Pergunta, Qt::Key_Return, Qt::NoModifier, true},
+        {"Pergunta, Esc", Caixa::Pergunta, Qt::Key_Escape, Qt::NoModifier, false},
+        {"ConfirmaEsvaziar, Alt+S", Caixa::ConfirmaEsvaziar, Qt::Key_S, Qt::AltModifier, true},
+        {"ConfirmaEsvaziar, Alt+N", Caixa::ConfirmaEsvaziar, Qt::Key_N, Qt::AltModifier, false},
+        {"ConfirmaEsvaziar, Enter", Caixa::ConfirmaEsvaziar, Qt::Key_Return, Qt::NoModifier, false},
+        {"ConfirmaEsvaziar, Esc", Caixa::ConfirmaEsvaziar, Qt::Key_Escape, Qt::NoModifier, false},
+    };
+    TDialogosQt dialogos;
+    QWidget dono;
+    dono.show();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList botoes;
+        bool apertada = false, esgotada = false;
+        QTimer::singleShot(0, [&] {
+            QPointer caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa)
+                return;
+            for (const QAbstractButton* b : caixa->buttons())
+                botoes << b->text();
+            // The access keys answer in the active window, as the box is on screen.
+            caixa->activateWindow();
+            EsperaAte([&] { return QApplication::activeWindow() == caixa; });
+            QWidget* foco = QApplication::focusWidget();
+            Tecla(foco && foco->window() == caixa ? foco : caixa.get(), c.tecla, c.mod);
+            apertada = true;
+            // A key the box does not take leaves it up: closed without an
+            // answer, and told, rather than waiting for ever.
+            QTimer::singleShot(3000, caixa.get(), [&esgotada, caixa] {
+                esgotada = true;
+                caixa->reject();
+            });
+        });
+        const QString texto = QStringLiteral("Continuar?");
+        const bool sim = c.caixa == Caixa::Pergunta ? dialogos.Pergunta(&dono, texto)
+                                                    : dialogos.ConfirmaEsvaziar(&dono, texto);
+        ASSERT_TRUE(apertada) << "the box was not up";
+        EXPECT_FALSE(esgotada) << "the key answered nothing";
+        botoes.sort();
+        EXPECT_EQ(botoes, (QStringList{"&Não", "&Sim"}));
+        EXPECT_EQ(sim, c.sim);
+    }
+}
+
+// The focused button, tick or radio has a dark ring in the program's style,
+// at any screen scale (CTest runs this again at 150 % and 200 %); without
+// the keyboard the same pixels are not dark.
 TEST_F(Janela, TheFocusedButtonShowsARingInTheProgramsStyle)
 {
     const QString estilo = QApplication::style()->name();
@@ -1939,29 +2049,53 @@ TEST_F(Janela, TheFocusedButtonShowsARingInTheProgramsStyle)
         TFPrincipal janela(&d, Sqlite());
         janela.show();
         ASSERT_TRUE(Ativa(janela));
-        QPushButton* b = janela.btnSair;
-        // The dark device pixels of the four outermost at the middle of each
-        // side (top, bottom, left, right); at 150 % the outer one of a
-        // side may be blended with what lies next to it.
-        const auto escuros = [&] {
-            QCoreApplication::processEvents();
-            const QImage img = janela.grab(QRect(b->mapTo(&janela, QPoint(0, 0)), b->size())).toImage();
-            const int x = img.width() / 2, y = img.height() / 2, l = img.width() - 1, a = img.height() - 1;
-            std::vector<int> lados(4, 0);
-            for (int i = 0; i < 4; ++i) {
-                lados[0] += qGray(img.pixel(x, i)) < 80;
-                lados[1] += qGray(img.pixel(x, a - i)) < 80;
-                lados[2] += qGray(img.pixel(i, y)) < 80;
-                lados[3] += qGray(img.pixel(l - i, y)) < 80;
-            }
-            return lados;
+        // The ticks answer once the window is connected, the radios before.
+        const struct {
+            QAbstractButton* controle;
+            bool conectada;
+        } casos[] = {
+            {janela.btnSair, false},
+            {janela.RbtUserWindows, false},
+            {janela.rbtUserSQLServer, false},
+            {janela.chkCidades, true},
+            {janela.chkCopiaSeguranca, true},
+            {janela.chkConverteEstoque, true},
         };
-        janela.edtHost->setFocus();
-        EXPECT_EQ(escuros(), (std::vector<int>{0, 0, 0, 0})) << "no ring without the keyboard";
-        b->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(b->hasFocus());
-        for (const int n : escuros())
-            EXPECT_GE(n, 2) << "a ring two device pixels deep all round";
+        for (const auto& c : casos) {
+            QAbstractButton* b = c.controle;
+            SCOPED_TRACE(b->objectName().toStdString());
+            if (c.conectada && janela.pnlConectar->isEnabled()) {
+                janela.edtHost->setText(QStringLiteral("servidor"));
+                janela.edtDB->setText(t.path);
+                janela.btnConectar->click();
+                ASSERT_EQ(EstadoDe(janela), kConectada);
+            }
+            // The dark device pixels of the four outermost at the middle of
+            // each side (top, bottom, left, right); at 150 % the outer one
+            // of a side may be blended with what lies next to it.
+            const auto escuros = [&] {
+                QCoreApplication::processEvents();
+                const QImage img = janela.grab(QRect(b->mapTo(&janela, QPoint(0, 0)), b->size())).toImage();
+                const int x = img.width() / 2, y = img.height() / 2, l = img.width() - 1, a = img.height() - 1;
+                std::vector<int> lados(4, 0);
+                for (int i = 0; i < 4; ++i) {
+                    lados[0] += qGray(img.pixel(x, i)) < 80;
+                    lados[1] += qGray(img.pixel(x, a - i)) < 80;
+                    lados[2] += qGray(img.pixel(i, y)) < 80;
+                    lados[3] += qGray(img.pixel(l - i, y)) < 80;
+                }
+                return lados;
+            };
+            // The keyboard first on a field or button of the window's state.
+            (c.conectada ? static_cast<QWidget*>(janela.btnAbrir) : janela.edtHost)->setFocus();
+            ASSERT_FALSE(b->hasFocus());
+            EXPECT_EQ(escuros(), (std::vector<int>{0, 0, 0, 0})) << "no ring without the keyboard";
+            b->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(b->hasFocus());
+            for (const int n : escuros())
+                EXPECT_GE(n, 2) << "a ring two device pixels deep all round";
+            EXPECT_LE(b->width(), b->sizeHint().width()) << "the ring goes round the control, not round its cell";
+        }
     }
     qApp->setStyleSheet(QString());
     QApplication::setStyle(estilo);
@@ -1973,9 +2107,8 @@ TEST_F(Janela, TheFocusedButtonShowsARingInTheProgramsStyle)
 TEST_F(Janela, TheFileDialogStartsAtHomeThenWhereTheLastFileWas)
 {
     QTemporaryDir casa;
-    const QByteArray home = qgetenv("HOME"), estado = qgetenv("XDG_STATE_HOME");
-    qputenv("HOME", casa.path().toUtf8());
-    qputenv("XDG_STATE_HOME", casa.filePath(QStringLiteral("estado")).toUtf8());
+    const Ambiente home("HOME", casa.path().toUtf8());
+    const Ambiente estado("XDG_STATE_HOME", casa.filePath(QStringLiteral("estado")).toUtf8());
     Conecta();
     d.arquivo.clear();  // cancelled
     w->btnAbrir->click();
@@ -2003,8 +2136,6 @@ TEST_F(Janela, TheFileDialogStartsAtHomeThenWhereTheLastFileWas)
     d.arquivo.clear();
     w->btnAbrir->click();
     EXPECT_EQ(d.pastaInicial, casa.path());
-    qputenv("HOME", home);
-    qputenv("XDG_STATE_HOME", estado);
 }
 
 // Qt's own buttons in Portuguese once its translation is installed (Debian's

@@ -64,8 +64,12 @@ std::optional<QString> TDialogosQt::PedeSenha(QWidget* Dono, const QString& Text
 bool TDialogosQt::Pergunta(QWidget* Dono, const QString& Texto)
 {
     QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), Texto, QMessageBox::NoButton, Dono);
-    QPushButton* sim = caixa.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
-    caixa.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    // Enter answers "Sim" and Esc "Não" whatever order the platform puts the
+    // buttons in; Alt+S and Alt+N answer too.
+    QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    caixa.setDefaultButton(sim);
+    caixa.setEscapeButton(nao);
     caixa.exec();
     return caixa.clickedButton() == sim;
 }

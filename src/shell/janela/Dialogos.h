@@ -16,11 +16,12 @@ public:
     virtual ~TDialogos() = default;
     // Returns when the operator has pressed OK.
     virtual void Mensagem(QWidget* Dono, ui::MessageKind Tipo, const QString& Texto) = 0;
-    // True when the operator answers "Sim".
+    // True when the operator answers "Sim" (Enter, Alt+S); Esc and Alt+N
+    // answer "Não".
     virtual bool Pergunta(QWidget* Dono, const QString& Texto) = 0;
     // The question before "Converter" empties Quavino tables: true when the
-    // operator answers "Sim". "Não" is the answer Enter and Esc give, so a
-    // key pressed by mistake empties nothing.
+    // operator answers "Sim" (Alt+S). "Não" is the answer Enter, Esc and
+    // Alt+N give, so a key pressed by mistake empties nothing.
     virtual bool ConfirmaEsvaziar(QWidget* Dono, const QString& Texto) = 0;
     // The chosen file's full path, or empty text when the operator cancels.
     virtual QString EscolheArquivo(QWidget* Dono, const QString& PastaInicial) = 0;

@@ -294,8 +294,10 @@ void TFPrincipal::MontaTela()
     RbtUserWindows->setFont(negrito);
     rbtUserSQLServer->setFont(negrito);
     conexao->addWidget(btnConectar, 3, 2, Qt::AlignBottom);
-    conexao->addWidget(RbtUserWindows, 1, 3);
-    conexao->addWidget(rbtUserSQLServer, 2, 3);
+    // Each radio and tick as wide as its words (Qt::AlignLeft), so that its
+    // focus ring goes round them and not round the whole cell.
+    conexao->addWidget(RbtUserWindows, 1, 3, Qt::AlignLeft);
+    conexao->addWidget(rbtUserSQLServer, 2, 3, Qt::AlignLeft);
     conexao->setColumnStretch(1, 2);
     conexao->setColumnStretch(4, 1);
 
@@ -330,11 +332,11 @@ void TFPrincipal::MontaTela()
     int Linhas = 0;
     for (std::size_t i = 0; i < FCaixasTabelas.size(); ++i) {
         const int Lugar = TabelasConversao()[i].Lugar;
-        tabelas->addWidget(FCaixasTabelas[i], Lugar / 4, Lugar % 4);
+        tabelas->addWidget(FCaixasTabelas[i], Lugar / 4, Lugar % 4, Qt::AlignLeft);
         Linhas = std::max(Linhas, Lugar / 4 + 1);
     }
-    tabelas->addWidget(chkCopiaSeguranca, Linhas, 0, 1, 3);
-    tabelas->addWidget(chkConverteEstoque, Linhas, 3);
+    tabelas->addWidget(chkCopiaSeguranca, Linhas, 0, 1, 3, Qt::AlignLeft);
+    tabelas->addWidget(chkConverteEstoque, Linhas, 3, Qt::AlignLeft);
     for (int coluna = 0; coluna < 4; ++coluna)
         tabelas->setColumnStretch(coluna, 1);
 
