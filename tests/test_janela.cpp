@@ -2347,6 +2347,41 @@ TEST(JanelaResultado, ARunWithoutACopyOrWithoutItsLogSaysSo)
     }
 }
 
+// The result's buttons answer Alt and their own letter too: Alt+C copies
+// the account, Alt+P opens the folder, Alt+F closes the window.
+TEST(JanelaResultado, EachButtonHasAnAccessKeyOfItsOwn)
+{
+    QTemporaryDir pasta;
+    TJanelaResultado j(RelatorioMisto(pasta.path()));
+    const QList<QPushButton*> botoes{j.btnSalvarCsv, j.btnCopiar, j.btnAbrirPasta, j.btnFechar};
+    QSet<QString> teclas;
+    for (const QPushButton* b : botoes) {
+        const QKeySequence atalho = QKeySequence::mnemonic(b->text());
+        EXPECT_FALSE(atalho.isEmpty()) << b->text().toStdString();
+        teclas.insert(atalho.toString());
+    }
+    EXPECT_EQ(teclas.size(), botoes.size()) << "one key each";
+
+    j.show();
+    ASSERT_TRUE(Ativa(j));
+    const auto alt = [&](const QPushButton* b) {
+        QWidget* foco = QApplication::focusWidget();
+        Tecla(foco ? foco : &j, QKeySequence::mnemonic(b->text())[0].key(), Qt::AltModifier);
+    };
+    QApplication::clipboard()->clear();
+    alt(j.btnCopiar);
+    EXPECT_TRUE(EsperaAte([] { return !QApplication::clipboard()->text().isEmpty(); }));
+    QString aberta;
+    j.AbrePasta = [&](const QString& p) {
+        aberta = p;
+        return true;
+    };
+    alt(j.btnAbrirPasta);
+    EXPECT_TRUE(EsperaAte([&] { return !aberta.isEmpty(); }));
+    alt(j.btnFechar);
+    EXPECT_TRUE(EsperaAte([&] { return !j.isVisible(); }));
+}
+
 TEST(JanelaResultado, SavesTheCsvButNeverOverTheQuavinoFile)
 {
     QTemporaryDir pasta;

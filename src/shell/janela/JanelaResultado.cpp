@@ -403,10 +403,11 @@ TJanelaResultado::TJanelaResultado(const TRelatorioConversao& Relatorio, QWidget
     layout->addWidget(lblCsv);
 
     auto* botoes = new QDialogButtonBox(this);
-    btnSalvarCsv = botoes->addButton(QStringLiteral("Salvar CSV..."), QDialogButtonBox::ActionRole);
-    btnCopiar = botoes->addButton(QStringLiteral("Copiar"), QDialogButtonBox::ActionRole);
-    btnAbrirPasta = botoes->addButton(QStringLiteral("Abrir pasta"), QDialogButtonBox::ActionRole);
-    btnFechar = botoes->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
+    // Each with an access key of its own, as the main window's buttons.
+    btnSalvarCsv = botoes->addButton(QStringLiteral("&Salvar CSV..."), QDialogButtonBox::ActionRole);
+    btnCopiar = botoes->addButton(QStringLiteral("&Copiar"), QDialogButtonBox::ActionRole);
+    btnAbrirPasta = botoes->addButton(QStringLiteral("Abrir &pasta"), QDialogButtonBox::ActionRole);
+    btnFechar = botoes->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
     btnAbrirPasta->setEnabled(!Pasta().isEmpty());
     btnFechar->setDefault(true);
     layout->addWidget(botoes);
