@@ -3,8 +3,12 @@
 // it to this machine's drivers) into a Quavino file, through the embedded
 // engine of the Windows kit and through this machine's Firebird server, and
 // the rows it stores are those the Linux build stores, byte for byte (the
-// stored-rows reference). The window starts and draws. The installer installs
-// silently, the installed programs run, the uninstaller removes them.
+// stored-rows reference). A rehearsal goes past the rows that would stop the
+// run and leaves the file and its folder as they were; a safety copy goes
+// back in the file's place, and not while another Windows program has the
+// file open (Windows then lets no one rename it). The window starts and
+// draws. The installer installs silently, the installed programs run, the
+// uninstaller removes them.
 //
 // scripts/windows-test.sh runs these with TELMORA_WINDOWS_PASTA (the folder
 // the installer installs), TELMORA_WINDOWS_INSTALADOR and WINEPREFIX set;
