@@ -5,8 +5,9 @@
 // the rows it stores are those the Linux build stores, byte for byte (the
 // stored-rows reference). A rehearsal goes past the rows that would stop the
 // run and leaves the file and its folder as they were; a safety copy goes
-// back in the file's place, and not while another Windows program has the
-// file open (Windows then lets no one rename it). The window starts and
+// back in the file's place, beside it or through the server that holds it,
+// and not while another program has the file open (Windows then lets no one
+// rename it; a server names who is attached). The window starts and
 // draws. The installer installs silently, the installed programs run, the
 // uninstaller removes them.
 //
@@ -386,6 +387,61 @@ TEST(Windows, TheSafetyCopyGoesBackOnlyWhileNoOtherProgramHasTheFileOpen)
     EXPECT_EQ(Conta(pasta.filePath(guardados[0]), "CIDADES"), 5) << "the converted file, kept whole";
     EXPECT_EQ(Conta(copia, "CIDADES"), 1) << "the copy stays, to be used again";
     EXPECT_EQ(pasta.entryList(QDir::Files).size(), 3) << pasta.entryList(QDir::Files).join(u' ').toStdString();
+}
+
+// A file named by the tests' server's route stands for one on another
+// machine, its paths Linux ones: the Windows command line's run leaves its
+// safety copy there as the server's backup file and names it as the server
+// does; --restore of that copy (named as printed) is refused, with nothing
+// moved, while the ERP is attached through the server, and (named by its
+// file alone) puts it back once the ERP has closed.
+TEST(Windows, TheCommandLineRestoresACopyThroughAFirebirdServer)
+{
+    PRECISA_DO_WINDOWS();
+    const QString programa = Pasta() + QStringLiteral("/telmora-converter.exe");
+    TelmoraDb t;
+    Cidades(t, 5);
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+    q.db.Disconnect();
+    q.servidorLocal = servidor.Host();
+    q.senha = servidor.Senha();
+    QProcessEnvironment senha;
+    senha.insert(QStringLiteral("ISC_PASSWORD"), servidor.Senha());
+    const QString arquivo = servidor.Rota(q.path);
+    const Resultado run = Wine(programa, {"--source", t.ConnectionString(), "--target", arquivo, "--tables", "cidades"}, senha);
+    ASSERT_EQ(run.codigo, 0) << run.err.toStdString() << run.out.toStdString();
+    const QString copia =
+        QRegularExpression(QStringLiteral("\nCópia de segurança do Quavino: ([^\r\n]*)")).match(run.out).captured(1);
+    ASSERT_TRUE(copia.endsWith(QStringLiteral(".nbk")) && QFileInfo::exists(copia))
+        << copia.toStdString() << "\n" << run.out.toStdString();
+    ASSERT_EQ(q.Committed(kCidades).size(), 5u);
+    const QDir pasta = QFileInfo(q.path).absoluteDir();
+
+    {
+        fbserver::ErpEmOutroProcesso erp(servidor, q.path);
+        const Resultado recusada = Wine(programa, {"--restore", copia, "--target", arquivo}, senha);
+        EXPECT_EQ(recusada.codigo, 1) << recusada.out.toStdString();
+        EXPECT_TRUE(recusada.err.contains(QStringLiteral("está aberto pelo servidor Firebird dele para estes programas")) &&
+                    recusada.err.contains(fbserver::ErpEmOutroProcesso::Programa()) &&
+                    recusada.err.contains(QStringLiteral("Nada foi alterado")))
+            << recusada.err.toStdString();
+        EXPECT_TRUE(pasta.entryList({QStringLiteral("*-convertido-*")}, QDir::Files).isEmpty());
+        EXPECT_EQ(q.Committed(kCidades).size(), 5u);
+    }
+
+    // The copy named by its file's name alone: a name on the server's
+    // machine, which the Windows side leaves as it is.
+    const Resultado r = Wine(programa, {"--restore", QFileInfo(copia).fileName(), "--target", arquivo}, senha);
+
+    EXPECT_EQ(r.codigo, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("foi restaurada pelo servidor no lugar do Quavino %1").arg(arquivo)))
+        << r.out.toStdString();
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}})) << "the file as it was before the run";
+    EXPECT_EQ(pasta.entryList({QStringLiteral("QUAVINO-convertido-*")}, QDir::Files).size(), 1)
+        << pasta.entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(copia)) << "the copy stays";
 }
 
 // The window under Wine, on the offscreen platform and on Windows' own (in
