@@ -3,8 +3,13 @@
 // it to this machine's drivers) into a Quavino file, through the embedded
 // engine of the Windows kit and through this machine's Firebird server, and
 // the rows it stores are those the Linux build stores, byte for byte (the
-// stored-rows reference). The window starts and draws. The installer installs
-// silently, the installed programs run, the uninstaller removes them.
+// stored-rows reference). A rehearsal goes past the rows that would stop the
+// run and leaves the file and its folder as they were; a safety copy goes
+// back in the file's place, beside it or through the server that holds it,
+// and not while another program has the file open (Windows then lets no one
+// rename it; a server names who is attached). The window starts and
+// draws. The installer installs silently, the installed programs run, the
+// uninstaller removes them.
 //
 // scripts/windows-test.sh runs these with TELMORA_WINDOWS_PASTA (the folder
 // the installer installs), TELMORA_WINDOWS_INSTALADOR and WINEPREFIX set;
@@ -24,6 +29,7 @@
 #include <csignal>
 
 #include "fb-server/ServidorFirebird.h"
+#include "platform/FbQuery.h"
 #include "support/Fixtures.h"
 #include "support/LojaAmostra.h"
 
@@ -100,6 +106,36 @@ void ConfereComAReferencia(const QuavinoDb& q)
 }
 
 const QStringList kTudo = {"--tables", "all", "--estoque", "--no-copy"};
+const QString kCidades = QStringLiteral("SELECT CODCIDADE, CIDADE FROM CIDADES ORDER BY 1");
+
+void Cidades(TelmoraDb& t, int quantas)
+{
+    std::vector<QVariantList> linhas;
+    for (int i = 1; i <= quantas; ++i)
+        linhas.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
+    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, linhas);
+}
+
+// The files of a folder, by name.
+QStringList Arquivos(const QString& pasta) { return QDir(pasta).entryList(QDir::Files, QDir::Name); }
+
+// The rows of a table of any Quavino file, read by this machine's engine.
+int Conta(const QString& arquivo, const char* tabela)
+{
+    platform::FbDatabase db;
+    platform::FbTransaction t(&db);
+    db.SetDefaultTransaction(&t);
+    db.SetDatabaseName(arquivo);
+    db.Connect();
+    platform::FbQuery q(&db);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QLatin1StringView(tabela));
+    q.Open();
+    const int n = q.FieldText(QStringLiteral("N")).toInt();
+    q.Close();
+    t.Commit();
+    db.Disconnect();
+    return n;
+}
 
 }  // namespace
 
@@ -130,10 +166,7 @@ TEST(Windows, CtrlCStopsTheRunAndRollsItBack)
 {
     PRECISA_DO_WINDOWS();
     TelmoraDb t;
-    std::vector<QVariantList> linhas;
-    for (int i = 1; i <= 400000; ++i)
-        linhas.push_back({QString::number(i), QStringLiteral("Cidade %1").arg(i)});
-    t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, linhas);
+    Cidades(t, 400000);
     QuavinoDb q;
     q.db.Disconnect();
     QProcess p;
@@ -206,6 +239,209 @@ TEST(Windows, TheCommandLineStoresTheSampleShopAsLinuxDoesThroughAFirebirdServer
 
     EXPECT_EQ(r.codigo, 3) << r.err.toStdString() << r.out.toStdString();
     ConfereComAReferencia(q);
+}
+
+// A rehearsal under Wine goes through every table past each row that would
+// stop the run (a city twice, a state too long for CIDADES.ESTADO), lists
+// them and exits 1; the converted copy is kept only from a whole rehearsal.
+// The Quavino file keeps its rows, and the rehearsal's copy, which the
+// embedded engine of the same program had open, is gone from its folder.
+TEST(Windows, ARehearsalGoesThroughEveryTableAndLeavesNoCopyBehind)
+{
+    PRECISA_DO_WINDOWS();
+    const struct {
+        const char* nome;
+        bool parariam;
+        bool guarda;  // --keep-simulation into another folder
+    } casos[] = {
+        {"rows that would stop the run", true, false},
+        {"whole, the converted copy kept", false, true},
+        {"rows that would stop the run, nothing kept", true, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TelmoraDb t;
+        Cidades(t, 5);
+        if (caso.parariam)
+            t.Insert(QStringLiteral("TBL_CIDADE"), {"CIDADE", "DESCRICAO"}, {{"4", "Outra quatro"}});
+        t.Insert(QStringLiteral("TBL_CLIENTE"), {"CLIENTE", "RAZAO_SOCIAL", "CIDADE", "ESTADO"},
+                 {{"1", "Ana", "Cidade 1", "MG"},
+                  {"2", "Bruno", "Cidade 2", "MG"},
+                  {"3", "Carla", "Lugar Novo", caso.parariam ? "MGX" : "MG"},
+                  {"4", "Davi", "Cidade 3", "MG"}});
+        t.Insert(QStringLiteral("TBL_FORNECEDOR"), {"FORNECEDOR", "RAZAO_SOCIAL", "CIDADE", "UF"}, {{"7", "F", "", ""}});
+        QuavinoDb q;
+        q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+        q.db.Disconnect();
+        const QString pasta = QFileInfo(q.path).absolutePath();
+        const QStringList antes = Arquivos(pasta);
+        QTemporaryDir outra;
+        const QString guardada = outra.filePath(QStringLiteral("ENSAIO.FB"));
+        QStringList argumentos = {"--source", t.ConnectionString(), "--target", Z(q.path), "--tables",
+                                  "cidades,clientes,fornecedores"};
+        argumentos += caso.guarda ? QStringList{"--keep-simulation", Z(guardada)} : QStringList{"--simulate"};
+
+        const Resultado r = Wine(Pasta() + QStringLiteral("/telmora-converter.exe"), argumentos);
+
+        const std::string saida = (r.out + r.err).toStdString();
+        EXPECT_EQ(r.codigo, caso.parariam ? 1 : 0) << saida;
+        for (const QString& linha :
+             {QStringLiteral("Pararia a conversão em Cidades, registro 6, código '4', \"Outra quatro\", coluna "
+                             "CIDADES.CODCIDADE: O Quavino já tem um registro com esta chave"),
+              QStringLiteral("Pararia a conversão em Clientes, registro 3, código '3', \"Carla\", coluna "
+                             "CIDADES.ESTADO: O valor \"MGX\" tem 3 caracteres"),
+              QStringLiteral("\nA conversão de verdade pararia: 2 registro(s)")})
+            EXPECT_EQ(r.out.contains(linha), caso.parariam) << linha.toStdString() << "\n" << saida;
+        // The table after them reached, and its row written to the copy.
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("\nFornecedores +1 +1 +0 +0 ")))) << saida;
+        EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}})) << "the file keeps its rows";
+        EXPECT_EQ(Arquivos(pasta), antes) << "nothing left beside the file";
+        if (caso.guarda && !caso.parariam) {
+            EXPECT_TRUE(r.out.contains(QStringLiteral("Cópia convertida guardada em: ") + Z(guardada))) << saida;
+            EXPECT_EQ(Conta(guardada, "CLIENTE"), 4) << "the kept copy, converted, opens";
+        } else if (caso.guarda) {
+            EXPECT_TRUE(r.out.contains(QStringLiteral("A cópia convertida não foi guardada em ") + Z(guardada))) << saida;
+            EXPECT_TRUE(Arquivos(outra.path()).isEmpty()) << Arquivos(outra.path()).join(u' ').toStdString();
+        }
+    }
+}
+
+// A real run's safety copy goes back under Wine: refused, with nothing
+// moved, while another program (a rehearsal, its embedded engine) has the file
+// open, as Windows then lets no one rename it; once that program has gone,
+// the copy (named in other letter case, as Windows' names allow) goes back
+// in the file's place, the converted file is kept under its dated name, the
+// copy stays, and the file opens with its rows from before the run.
+TEST(Windows, TheSafetyCopyGoesBackOnlyWhileNoOtherProgramHasTheFileOpen)
+{
+    PRECISA_DO_WINDOWS();
+    const QString programa = Pasta() + QStringLiteral("/telmora-converter.exe");
+    TelmoraDb t;
+    Cidades(t, 5);
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+    q.db.Disconnect();
+    const QDir pasta = QFileInfo(q.path).absoluteDir();
+    const Resultado run = Wine(programa, {"--source", t.ConnectionString(), "--target", Z(q.path), "--tables", "cidades"});
+    ASSERT_EQ(run.codigo, 0) << run.err.toStdString() << run.out.toStdString();
+    const QStringList copias = pasta.entryList({QStringLiteral("QUAVINO-copia-*")}, QDir::Files);
+    ASSERT_EQ(copias.size(), 1) << copias.join(u' ').toStdString();
+    const QString copia = pasta.filePath(copias[0]);
+    // The engine names the files it makes in capitals, as Windows' names
+    // may be: the report names the same file.
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Cópia de segurança do Quavino: ") + Z(copia), Qt::CaseInsensitive))
+        << run.out.toStdString();
+    ASSERT_EQ(Conta(q.path, "CIDADES"), 5);
+    // The other program: a rehearsal on the file, or on the copy, stopped
+    // once the restore has been refused.
+    TelmoraDb grande;
+    Cidades(grande, 400000);
+    const struct {
+        const char* nome;
+        QString aberto;
+        QString diz;
+    } casos[] = {
+        {"the file open", q.path, QStringLiteral("O Quavino %1 está aberto por outro programa desta máquina").arg(Z(q.path))},
+        {"the copy open", copia, QStringLiteral("A cópia %1 está aberta por outro programa").arg(Z(copia))},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QProcess outro;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.remove(QStringLiteral("FIREBIRD_LOCK"));
+        outro.setProcessEnvironment(ambiente);
+        outro.start(qEnvironmentVariable("TELMORA_WINE", QStringLiteral("wine")),
+                    {programa, "--source", grande.ConnectionString(), "--target", Z(caso.aberto), "--tables", "cidades",
+                     "--simulate"});
+        ASSERT_TRUE(outro.waitForStarted());
+        const QString andando = LeSaidaAte(outro, QStringLiteral("Simulação: Convertendo Cidades - Registro"), 60000);
+        ASSERT_TRUE(andando.contains(QStringLiteral("Simulação: Convertendo Cidades - Registro"))) << andando.toStdString();
+
+        const Resultado recusada = Wine(programa, {"--restore", Z(copia), "--target", Z(q.path)});
+
+        EXPECT_EQ(outro.state(), QProcess::Running) << "held all along";
+        ::kill(static_cast<pid_t>(outro.processId()), SIGINT);
+        EXPECT_TRUE(outro.waitForFinished(30000));
+        EXPECT_EQ(recusada.codigo, 1) << recusada.out.toStdString();
+        EXPECT_TRUE(recusada.err.contains(caso.diz) &&
+                    recusada.err.contains(QStringLiteral("Nada foi alterado: o arquivo convertido continua em ") +
+                                          Z(q.path)))
+            << recusada.err.toStdString();
+        EXPECT_EQ(Arquivos(pasta.path()), (QStringList{copias[0], QFileInfo(q.path).fileName()}))
+            << "nothing moved, and the rehearsal stopped took its copy away";
+    }
+    ASSERT_EQ(Conta(q.path, "CIDADES"), 5) << "the converted rows";
+
+    const Resultado r = Wine(programa, {"--restore", Z(pasta.filePath(copias[0].toLower())), "--target", Z(q.path)});
+
+    EXPECT_EQ(r.codigo, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("foi restaurada no lugar do Quavino %1, que abre normalmente (linhas: "
+                                              "CIDADES 1, ")
+                                   .arg(Z(q.path))))
+        << r.out.toStdString();
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}})) << "the file as it was before the run";
+    const QStringList guardados = pasta.entryList({QStringLiteral("QUAVINO-convertido-*.FB")}, QDir::Files);
+    ASSERT_EQ(guardados.size(), 1) << pasta.entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("O arquivo convertido ficou guardado em ") + Z(pasta.filePath(guardados[0]))))
+        << r.out.toStdString();
+    EXPECT_EQ(Conta(pasta.filePath(guardados[0]), "CIDADES"), 5) << "the converted file, kept whole";
+    EXPECT_EQ(Conta(copia, "CIDADES"), 1) << "the copy stays, to be used again";
+    EXPECT_EQ(pasta.entryList(QDir::Files).size(), 3) << pasta.entryList(QDir::Files).join(u' ').toStdString();
+}
+
+// A file named by the tests' server's route stands for one on another
+// machine, its paths Linux ones: the Windows command line's run leaves its
+// safety copy there as the server's backup file and names it as the server
+// does; --restore of that copy (named as printed) is refused, with nothing
+// moved, while the ERP is attached through the server, and (named by its
+// file alone) puts it back once the ERP has closed.
+TEST(Windows, TheCommandLineRestoresACopyThroughAFirebirdServer)
+{
+    PRECISA_DO_WINDOWS();
+    const QString programa = Pasta() + QStringLiteral("/telmora-converter.exe");
+    TelmoraDb t;
+    Cidades(t, 5);
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
+    q.db.Disconnect();
+    q.servidorLocal = servidor.Host();
+    q.senha = servidor.Senha();
+    QProcessEnvironment senha;
+    senha.insert(QStringLiteral("ISC_PASSWORD"), servidor.Senha());
+    const QString arquivo = servidor.Rota(q.path);
+    const Resultado run = Wine(programa, {"--source", t.ConnectionString(), "--target", arquivo, "--tables", "cidades"}, senha);
+    ASSERT_EQ(run.codigo, 0) << run.err.toStdString() << run.out.toStdString();
+    const QString copia =
+        QRegularExpression(QStringLiteral("\nCópia de segurança do Quavino: ([^\r\n]*)")).match(run.out).captured(1);
+    ASSERT_TRUE(copia.endsWith(QStringLiteral(".nbk")) && QFileInfo::exists(copia))
+        << copia.toStdString() << "\n" << run.out.toStdString();
+    ASSERT_EQ(q.Committed(kCidades).size(), 5u);
+    const QDir pasta = QFileInfo(q.path).absoluteDir();
+
+    {
+        fbserver::ErpEmOutroProcesso erp(servidor, q.path);
+        const Resultado recusada = Wine(programa, {"--restore", copia, "--target", arquivo}, senha);
+        EXPECT_EQ(recusada.codigo, 1) << recusada.out.toStdString();
+        EXPECT_TRUE(recusada.err.contains(QStringLiteral("está aberto pelo servidor Firebird dele para estes programas")) &&
+                    recusada.err.contains(fbserver::ErpEmOutroProcesso::Programa()) &&
+                    recusada.err.contains(QStringLiteral("Nada foi alterado")))
+            << recusada.err.toStdString();
+        EXPECT_TRUE(pasta.entryList({QStringLiteral("*-convertido-*")}, QDir::Files).isEmpty());
+        EXPECT_EQ(q.Committed(kCidades).size(), 5u);
+    }
+
+    // The copy named by its file's name alone: a name on the server's
+    // machine, which the Windows side leaves as it is.
+    const Resultado r = Wine(programa, {"--restore", QFileInfo(copia).fileName(), "--target", arquivo}, senha);
+
+    EXPECT_EQ(r.codigo, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("foi restaurada pelo servidor no lugar do Quavino %1").arg(arquivo)))
+        << r.out.toStdString();
+    EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}})) << "the file as it was before the run";
+    EXPECT_EQ(pasta.entryList({QStringLiteral("QUAVINO-convertido-*")}, QDir::Files).size(), 1)
+        << pasta.entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(copia)) << "the copy stays";
 }
 
 // The window under Wine, on the offscreen platform and on Windows' own (in
