@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <optional>
 
@@ -654,9 +655,11 @@ TEST(ServidorFirebird, ASafetyCopyOnAnotherMachineGoesBackThroughItsServer)
                     r.Mensagem.contains(QStringLiteral("Nada foi alterado")))
             << r.Mensagem.toStdString();
     }
+    // A copy of the right name, in a folder of its own, that the history does not know.
+    QDir(QFileInfo(s.q.path).absolutePath()).mkdir(QStringLiteral("outra"));
     const QString desconhecida =
-        QFileInfo(s.q.path).absoluteDir().filePath(QStringLiteral("QUAVINO-copia-20200101-000000.FB.nbk"));
-    QFile::copy(s.copia, desconhecida);  // a file of the right name the history does not know
+        QFileInfo(s.q.path).absoluteDir().filePath(QStringLiteral("outra/QUAVINO-copia-20200101-000000.FB.nbk"));
+    ASSERT_TRUE(QFile::copy(s.copia, desconhecida));
     TRestauracao r = RestauraCopia(ui, s.q.db, desconhecida, s.arquivo, guardado, ui, ui);
     EXPECT_FALSE(r.Feita);
     EXPECT_TRUE(r.Mensagem.contains(QStringLiteral("não é uma cópia de segurança que o conversor fez")) &&
@@ -686,6 +689,15 @@ TEST(ServidorFirebird, ASafetyCopyOnAnotherMachineGoesBackThroughItsServer)
     leitor.path = convertido;
     EXPECT_EQ(leitor.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{"10"}}));
     EXPECT_EQ(CidadesQueOErpLe(s.servidor, s.q.path), QStringList{"Antiga"}) << "the ERP opens the file put back";
+
+    // The file put back has no record of the copy it came from: the copy,
+    // beside it by its naming, goes back again all the same.
+    s.q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00100', 'Depois');"));
+    QThread::sleep(1);  // the converted file is kept under another second's name
+    r = RestauraCopia(ui, s.q.db, s.copia, s.arquivo, NomeDoGuardado(s.arquivo, QDateTime::currentDateTime()), ui, ui);
+    ASSERT_TRUE(r.Feita) << r.Mensagem.toStdString();
+    EXPECT_EQ(s.Cidades(), (Linhas{{"00099", "Antiga"}}));
+    EXPECT_EQ(s.Guardados().size(), 2);
 }
 
 // The command line takes the copy as the run printed it, a path of the

@@ -213,22 +213,34 @@ QString EmUsoNoServidor(const QString& Arquivo, const QStringList& Outros)
         .arg(Arquivo, Outros.join(QStringLiteral("\n- ")));
 }
 
-// The entry of `Info.Copias` that `Copia` names (with or without the
-// server before it, the ".nbk" after it or its folder), or empty text.
-QString CopiaNomeada(const QString& Copia, const TNoServidor& Info)
+// The backup file on the server that `Copia` names (with or without the
+// server before it, the ".nbk" after it or its folder): one of the copies
+// the file's backup history records, or one by this tool's naming beside
+// the file (a file put back by a restore has no record of the copy it came
+// from, and the copy may go back again). Empty text when it names neither.
+QString CopiaNomeada(const QString& Copia, const QString& Arquivo, const TNoServidor& Info)
 {
     const FbDatabase::Location Onde = FbDatabase::Locate(Copia);
     if (!Onde.server.isEmpty() && !MesmoCaminhoNoServidor(Onde.server, Info.Servidor))
         return QString();
     const QString Caminho = Onde.path;
+    const QString Nbk = Caminho.endsWith(QStringLiteral(".nbk"), Qt::CaseInsensitive) ? Caminho
+                                                                                      : Caminho + QStringLiteral(".nbk");
     for (const QString& c : Info.Copias) {
-        for (const QString& Nome : {Caminho, Caminho + QStringLiteral(".nbk")}) {
-            if (MesmoCaminhoNoServidor(c, Nome) ||
-                (FimDaPasta(Nome) == 0 && MesmoCaminhoNoServidor(NomeNoServidor(c), Nome)))
-                return c;
-        }
+        if (MesmoCaminhoNoServidor(c, Nbk) || (FimDaPasta(Nbk) == 0 && MesmoCaminhoNoServidor(NomeNoServidor(c), Nbk)))
+            return c;
     }
-    return QString();
+    const QString Nome = NomeNoServidor(Nbk);
+    const auto Base = [](const QString& c) { return QFileInfo(NomeNoServidor(c)).completeBaseName(); };
+    if (!PadraoCopias(Base(Info.Caminho), true).match(Nome).hasMatch() &&
+        !PadraoCopias(Base(FbDatabase::Locate(Arquivo).path), true).match(Nome).hasMatch())
+        return QString();
+    const QString Pasta = Nbk.left(FimDaPasta(Nbk));
+    const QString DoArquivo = Info.Caminho.left(FimDaPasta(Info.Caminho)),
+                  Digitada = FbDatabase::Locate(Arquivo).path.left(FimDaPasta(FbDatabase::Locate(Arquivo).path));
+    if (Pasta.isEmpty())
+        return DoArquivo + Nome;
+    return MesmoCaminhoNoServidor(Pasta, DoArquivo) || MesmoCaminhoNoServidor(Pasta, Digitada) ? Nbk : QString();
 }
 
 // Why `Copia` cannot go back in place of `Arquivo`, a file on another
@@ -243,10 +255,11 @@ QString RecusaNoServidor(const QString& Copia, const QString& Arquivo, const FbD
         return NaoAbrePeloServidor(Arquivo, e);
     }
     const QString Nada = NadaAlterado(Arquivo);
-    Backup = CopiaNomeada(Copia, Info);
+    Backup = CopiaNomeada(Copia, Arquivo, Info);
     if (Backup.isEmpty())
         return QStringLiteral("%1 não é uma cópia de segurança que o conversor fez do Quavino %2: o servidor dele "
-                              "guarda as cópias como backups do arquivo, e o histórico de backups do Quavino registra "
+                              "guarda as cópias ao lado dele, como backups do arquivo (o nome dele seguido de "
+                              "\"-copia-\", da data, da hora e de .nbk), e o histórico de backups do Quavino registra "
                               "%3. ")
                    .arg(Copia, Arquivo,
                         Info.Copias.isEmpty() ? QStringLiteral("nenhuma cópia")
