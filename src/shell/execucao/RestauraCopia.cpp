@@ -88,7 +88,7 @@ QStringList AnexadosPeloServidor(const QString& Arquivo, const FbDatabase& Model
     }
 }
 
-QString EmUso(const QString& Arquivo, const FbDatabase& Modelo)
+QString AbertoPorOutro(const QString& Arquivo, const FbDatabase& Modelo)
 {
     const QStringList Outros = AnexadosPeloServidor(Arquivo, Modelo);
     if (!Outros.isEmpty())
@@ -554,7 +554,7 @@ QString RecusaRestauracao(const QString& Copia, const QString& Arquivo, const Fb
                    .arg(Nativo(Copia)) +
                Nada;
     if (FileInUse(Local))
-        return EmUso(Local, Modelo) + Nada;
+        return AbertoPorOutro(Local, Modelo) + Nada;
     return QString();
 }
 
@@ -629,7 +629,7 @@ TRestauracao RestauraCopia(ui::Application& Frente, const FbDatabase& Modelo, co
         break;
     case RenameOutcome::InUse:
         QFile::remove(Entrando);
-        return Falha(EmUso(Local, Modelo) + Nada);
+        return Falha(AbertoPorOutro(Local, Modelo) + Nada);
     case RenameOutcome::Failed:
         QFile::remove(Entrando);
         return Falha(QStringLiteral("O Quavino %1 não pôde ser renomeado para %2. ").arg(Nativo(Local), Nativo(Guardado)) +
