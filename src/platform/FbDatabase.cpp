@@ -76,22 +76,39 @@ FbErrorFacts OtherStructure(const QString& name, const QString& databaseText)
     return facts;
 }
 
-// Whether a file begins as a Firebird database does: a header page (page
-// type 1) of a page size the engine writes, with an on-disk structure
-// version that carries Firebird's own mark (0x8000).
+// The header page of an on-disk structure 12 file (Firebird 3): the page's
+// type at byte 0 (1: header), the structure's version at byte 18 (12, with
+// the bit that marks Firebird's own structures), the flags at byte 42, whose
+// two backup bits say "normal", "locked" or "merging".
+constexpr qint64 kFlagsAt = 42;
+constexpr quint16 kVersion = 0x8000 | 12, kBackupBits = 0x0C00, kLocked = 0x0400;
+
+quint16 HeaderWord(const QByteArray& header, int at)
+{
+    return static_cast<quint16>(static_cast<unsigned char>(header[at]) |
+                                (static_cast<unsigned char>(header[at + 1]) << 8));
+}
+
+bool IsHeaderPage(const QByteArray& header)
+{
+    return header.size() >= 64 && header[0] == 1 && HeaderWord(header, 18) == kVersion;
+}
+
+// Whether a file begins as a Firebird database does, of any version: a
+// header page (page type 1) of a page size the engine writes (at byte 16),
+// with an on-disk structure version that carries Firebird's own mark.
 // Nothing when the file cannot be read here either.
 std::optional<bool> HeaderLooksLikeFirebird(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray h = f.read(0x14);
-    if (h.size() < 0x14 || h[0] != 1)
+    const QByteArray h = f.read(20);
+    if (h.size() < 20 || h[0] != 1)
         return false;
-    const auto word = [&](int at) { return unsigned(quint8(h[at])) | (unsigned(quint8(h[at + 1])) << 8); };
-    const unsigned pageSize = word(0x10);
+    const unsigned pageSize = HeaderWord(h, 16);
     const bool sizeOk = pageSize >= 1024 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0;
-    return sizeOk && (word(0x12) & 0x8000) != 0;
+    return sizeOk && (HeaderWord(h, 18) & 0x8000) != 0;
 }
 
 // What a failed attach of the local file `name` says of the file itself:
@@ -711,28 +728,6 @@ void FbDatabase::CopySettingsFrom(const FbDatabase& other)
     localServer_ = other.localServer_;
     alwaysThroughServer_ = other.alwaysThroughServer_;
 }
-
-namespace {
-
-// The header page of an on-disk structure 12 file (Firebird 3): the page's
-// type at byte 0 (1: header), the structure's version at byte 18 (12, with
-// the bit that marks Firebird's own structures), the flags at byte 42, whose
-// two backup bits say "normal", "locked" or "merging".
-constexpr qint64 kFlagsAt = 42;
-constexpr quint16 kVersion = 0x8000 | 12, kBackupBits = 0x0C00, kLocked = 0x0400;
-
-quint16 HeaderWord(const QByteArray& header, int at)
-{
-    return static_cast<quint16>(static_cast<unsigned char>(header[at]) |
-                                (static_cast<unsigned char>(header[at + 1]) << 8));
-}
-
-bool IsHeaderPage(const QByteArray& header)
-{
-    return header.size() >= 64 && header[0] == 1 && HeaderWord(header, 18) == kVersion;
-}
-
-}  // namespace
 
 bool FbDatabase::IsDatabaseFile(const QString& path)
 {
