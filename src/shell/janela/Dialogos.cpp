@@ -61,28 +61,32 @@ std::optional<QString> TDialogosQt::PedeSenha(QWidget* Dono, const QString& Text
     return Senha;
 }
 
-bool TDialogosQt::Pergunta(QWidget* Dono, const QString& Texto)
+namespace {
+
+// A question answered "&Sim" (Alt+S) or "&Não" (Alt+N): Esc answers "Não",
+// and Enter what `EnterDizSim` says, whatever order the platform puts the
+// buttons in.
+bool SimOuNao(QWidget* Dono, QMessageBox::Icon Icone, const QString& Texto, bool EnterDizSim)
 {
-    QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), Texto, QMessageBox::NoButton, Dono);
-    // Enter answers "Sim" and Esc "Não" whatever order the platform puts the
-    // buttons in; Alt+S and Alt+N answer too.
+    QMessageBox caixa(Icone, QStringLiteral("Confirmação"), Texto, QMessageBox::NoButton, Dono);
     QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-    caixa.setDefaultButton(sim);
+    caixa.setDefaultButton(EnterDizSim ? sim : nao);
     caixa.setEscapeButton(nao);
     caixa.exec();
     return caixa.clickedButton() == sim;
 }
 
+}  // namespace
+
+bool TDialogosQt::Pergunta(QWidget* Dono, const QString& Texto)
+{
+    return SimOuNao(Dono, QMessageBox::Question, Texto, true);
+}
+
 bool TDialogosQt::ConfirmaEsvaziar(QWidget* Dono, const QString& Texto)
 {
-    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Confirmação"), Texto, QMessageBox::NoButton, Dono);
-    QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
-    QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-    caixa.setDefaultButton(nao);
-    caixa.setEscapeButton(nao);
-    caixa.exec();
-    return caixa.clickedButton() == sim;
+    return SimOuNao(Dono, QMessageBox::Warning, Texto, false);
 }
 
 QString TDialogosQt::EscolheArquivo(QWidget* Dono, const QString& PastaInicial)
