@@ -150,10 +150,6 @@ int AlturaDeLinhas(const QTableWidget* t, int Linhas)
     return t->horizontalHeader()->sizeHint().height() * (1 + Linhas) + 2 * t->frameWidth();
 }
 
-}  // namespace
-
-namespace {
-
 // After a run that stopped: how it left each table ticked, and the way back.
 QString ComoFicaram(const TRelatorioConversao& Relatorio)
 {
