@@ -125,8 +125,9 @@ const std::vector<Opcao>& Opcoes()
                  QStringLiteral("em vez de converter, põe esta cópia de segurança (a que a conversão faz\n"
                                 "ao lado do arquivo: <nome>-copia-<data>-<hora>.FB) no lugar do arquivo de\n"
                                 "--target, que precisa estar fechado; o arquivo convertido fica guardado como\n"
-                                "<nome>-convertido-<data>-<hora>.FB e a cópia fica onde está\n"
-                                "(saída 0: restaurada; 1: recusada ou falhou)")),
+                                "<nome>-convertido-<data>-<hora>.FB e a cópia fica onde está; num Quavino de\n"
+                                "outra máquina (servidor:caminho), a cópia é o .nbk que a conversão deixou lá,\n"
+                                "e o servidor dela faz a troca (saída 0: restaurada; 1: recusada ou falhou)")),
          [](OpcoesLinhaComando& o, const QString& v) { o.Restaura = v; }},
         {Declara(QStringLiteral("even-if-in-use"), QString(),
                  QStringLiteral("converte mesmo com outros programas conectados ao Quavino (sem esta opção a\n"
