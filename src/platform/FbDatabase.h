@@ -180,6 +180,9 @@ public:
     struct Location {
         QString server;
         QString path;
+        // A file of this machine: a local path, or one through this
+        // machine's server by "localhost:" (its path is this machine's).
+        bool OnThisMachine() const { return server.isEmpty() || server == u"localhost:"; }
     };
     static Location Locate(const QString& name);
 

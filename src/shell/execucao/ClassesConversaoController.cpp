@@ -253,7 +253,7 @@ QStringList AoLadoSemUso(const QString& Arquivo, QRegularExpression (*Padrao)(co
 {
     const FbDatabase::Location Onde = FbDatabase::Locate(Arquivo);
     const QFileInfo Info(Onde.path);
-    if (!Onde.server.isEmpty() && Onde.server != u"localhost:")
+    if (!Onde.OnThisMachine())
         return {};  // another machine's folder
     const QRegularExpression Nome = Padrao(Info.completeBaseName());
     QStringList Achadas;
@@ -671,7 +671,7 @@ bool TClassesConversaoController::FEfetuaSimulacao(const TListaParametros& MPara
         Anuncia(MessageKind::Error, FRelatorio.Mensagem);
         return false;
     };
-    if (!Onde.server.isEmpty() && Onde.server != u"localhost:")
+    if (!Onde.OnThisMachine())
         return Falha(QStringLiteral("o Quavino está em outra máquina (%1); a simulação precisa do arquivo nesta "
                                     "máquina, onde a cópia é feita.")
                          .arg(Arquivo));

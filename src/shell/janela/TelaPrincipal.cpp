@@ -13,7 +13,6 @@
 #include <QEventLoop>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -758,7 +757,7 @@ void TFPrincipal::btnRestaurarClick()
         return;
     const QString Arquivo = ibdQuavino.DatabaseName();
     const platform::FbDatabase::Location Onde = platform::FbDatabase::Locate(Arquivo);
-    if (!Onde.server.isEmpty() && Onde.server != u"localhost:") {
+    if (!Onde.OnThisMachine()) {
         // Another machine's folder is no place for this machine's dialog.
         FDialogos->Mensagem(this, MessageKind::Error,
                             QStringLiteral("O Quavino %1 está em outra máquina, e a cópia de segurança dele ficou lá, "
