@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -33,35 +34,61 @@ int PercentualCopia(qint64 Tamanho, const QString& Copia)
 
 }  // namespace
 
-void CopiaPeloMotor(ui::Application& Frente, const FbDatabase& BDDestino, const QString& Copia, QString& Feita, Gauge& Barra, Label& lblInfo,
-                    const QString& Texto)
+void EnquantoTrabalha(ui::Application& Frente, bool Paravel, const std::function<void()>& Mostra,
+                      const std::function<void(const std::function<bool()>& Parar)>& Trabalho)
 {
-    const FbDatabase::Location Onde = FbDatabase::Locate(BDDestino.DatabaseName());
-    const bool Local = Onde.server.isEmpty() || Onde.server == u"localhost:";
-    const qint64 Tamanho = Local ? QFileInfo(Onde.path).size() : 0;
-    QElapsedTimer Relogio;
-    Relogio.start();
     std::exception_ptr Falha, Parada;
     std::atomic<bool> Pronta{false}, Parar{false};
-    // The engine of this process writes the backup and the copy with no
-    // more rights than the file has; a server's files are given them after.
-    std::optional<RestrictNewFiles> Restrita;
-    if (Local)
-        Restrita.emplace(ReadWriteRights(Onde.path));
-    std::thread Copiadora([&] {
+    std::thread Ajudante([&] {
         try {
-            Feita = BDDestino.CopyTo(Copia, [&] { return Parar.load(); });
+            Trabalho([&] { return Parar.load(); });
         } catch (...) {
             Falha = std::current_exception();
         }
         Pronta = true;
     });
+    // Shown and answering once at least, however soon the work is done.
+    do {
+        Mostra();
+        try {
+            Frente.ProcessMessages();
+        } catch (...) {
+            if (Paravel) {
+                if (!Parada)
+                    Parada = std::current_exception();
+                Parar = true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (!Pronta);
+    Ajudante.join();
+    // Work that ended whole before the stop was seen stays done; the stop
+    // is raised all the same.
+    if (Parada)
+        std::rethrow_exception(Parada);
+    if (Falha)
+        std::rethrow_exception(Falha);
+}
+
+void CopiaPeloMotor(ui::Application& Frente, const FbDatabase& BDDestino, const QString& Copia, QString& Feita, Gauge& Barra, Label& lblInfo,
+                    const QString& Texto)
+{
+    const FbDatabase::Location Onde = FbDatabase::Locate(BDDestino.DatabaseName());
+    const bool Local = Onde.OnThisMachine();
+    const qint64 Tamanho = Local ? QFileInfo(Onde.path).size() : 0;
+    QElapsedTimer Relogio;
+    Relogio.start();
+    // The engine of this process writes the backup and the copy with no
+    // more rights than the file has; a server's files are given them after.
+    std::optional<RestrictNewFiles> Restrita;
+    if (Local)
+        Restrita.emplace(ReadWriteRights(Onde.path));
     lblInfo.SetCaption(Texto);
     Barra.SetMaxValue(Tamanho > 0 ? 100 : 0);
     Barra.SetProgress(0);
     QString Mostrado = Texto;
     int Maior = -1;
-    while (!Pronta) {
+    const auto Mostra = [&] {
         // The backup file is removed once the copy is whole, a moment before
         // the copy says it is done: what was shown is never taken back.
         const int Percentual = std::max(Maior, PercentualCopia(Tamanho, Copia));
@@ -78,26 +105,22 @@ void CopiaPeloMotor(ui::Application& Frente, const FbDatabase& BDDestino, const 
             if (Percentual >= 0)
                 Barra.SetProgress(Percentual);
         }
-        try {
-            Frente.ProcessMessages();
-        } catch (...) {
-            if (!Parada)
-                Parada = std::current_exception();
-            Parar = true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    std::exception_ptr Fim;
+    try {
+        EnquantoTrabalha(Frente, true, Mostra,
+                         [&](const std::function<bool()>& Parar) { Feita = BDDestino.CopyTo(Copia, Parar); });
+    } catch (...) {
+        Fim = std::current_exception();
     }
-    Copiadora.join();
     Restrita.reset();
     if (Local && !Feita.isEmpty())
         MatchRights(Feita, Onde.path);
     Barra.SetProgress(0);
     Barra.SetMaxValue(0);
     // A copy that ended whole before the stop was seen stays, and is named.
-    if (Parada)
-        std::rethrow_exception(Parada);
-    if (Falha)
-        std::rethrow_exception(Falha);
+    if (Fim)
+        std::rethrow_exception(Fim);
 }
 
 void CopiaBytes(ui::Application& Frente, const QString& Origem, const QString& Copia, Gauge& Barra, Label& lblInfo, const QString& Texto)

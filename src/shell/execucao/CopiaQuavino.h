@@ -8,10 +8,20 @@
 // them. A copy, whole or half-made, gives no one a right to read it that the
 // file itself does not give.
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/Ui.h"
 #include "platform/FbDatabase.h"
+
+// Runs `Trabalho` on a helper thread and keeps the window answering until
+// it ends, calling `Mostra` at each turn (twenty times a second) to show how
+// far it is. A stop the operator asks for (the window's messages raising
+// it) reaches `Trabalho` through `Parar` when `Paravel`, and is raised once
+// `Trabalho` has ended; otherwise the work goes on to its end. Then raises
+// what `Trabalho` raised.
+void EnquantoTrabalha(ui::Application& Frente, bool Paravel, const std::function<void()>& Mostra,
+                      const std::function<void(const std::function<bool()>& Parar)>& Trabalho);
 
 // The engine copies `Banco`'s file into `Copia` on a helper thread while the
 // window's messages are processed. For a file on another machine the label

@@ -7,12 +7,9 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include "core/NomeCopia.h"
 #include "platform/FbError.h"
@@ -27,13 +24,8 @@ using namespace platform;
 
 namespace {
 
-// A file on another machine, through its server (this machine's is named
-// "localhost:" or by its path).
-bool OutraMaquina(const QString& Arquivo)
-{
-    const QString Servidor = FbDatabase::Locate(Arquivo).server;
-    return !Servidor.isEmpty() && Servidor != u"localhost:";
-}
+// A file on another machine, through its server.
+bool OutraMaquina(const QString& Arquivo) { return !FbDatabase::Locate(Arquivo).OnThisMachine(); }
 
 // A path as this machine writes paths; another machine's as it is.
 QString Nativo(const QString& Caminho) { return OutraMaquina(Caminho) ? Caminho : QDir::toNativeSeparators(Caminho); }
@@ -88,14 +80,20 @@ QStringList AnexadosPeloServidor(const QString& Arquivo, const FbDatabase& Model
     }
 }
 
+// The programs a server named as attached to `Arquivo` ("desta máquina",
+// or "dele" for the file's own on another machine), and what to do.
+QString AbertoParaProgramas(const QString& Arquivo, const QStringList& Outros, const QString& QualServidor)
+{
+    return QStringLiteral("O Quavino %1 está aberto pelo servidor Firebird %2 para estes programas:\n- %3\n"
+                          "A cópia só volta ao lugar dele com o Quavino fechado: feche-o nessas máquinas e "
+                          "restaure de novo. ")
+        .arg(Nativo(Arquivo), QualServidor, Outros.join(QStringLiteral("\n- ")));
+}
+
 QString AbertoPorOutro(const QString& Arquivo, const FbDatabase& Modelo)
 {
-    const QStringList Outros = AnexadosPeloServidor(Arquivo, Modelo);
-    if (!Outros.isEmpty())
-        return QStringLiteral("O Quavino %1 está aberto pelo servidor Firebird desta máquina para estes programas:\n- %2\n"
-                              "A cópia só volta ao lugar dele com o Quavino fechado: feche-o nessas máquinas e "
-                              "restaure de novo. ")
-            .arg(Nativo(Arquivo), Outros.join(QStringLiteral("\n- ")));
+    if (const QStringList Outros = AnexadosPeloServidor(Arquivo, Modelo); !Outros.isEmpty())
+        return AbertoParaProgramas(Arquivo, Outros, QStringLiteral("desta máquina"));
     return QStringLiteral("O Quavino %1 está aberto por outro programa desta máquina (o Quavino, um servidor "
                           "Firebird ou outra conversão). A cópia só volta ao lugar dele com o Quavino fechado: "
                           "feche-o e restaure de novo. ")
@@ -207,10 +205,7 @@ QString NaoAbrePeloServidor(const QString& Arquivo, const std::exception& e)
 
 QString EmUsoNoServidor(const QString& Arquivo, const QStringList& Outros)
 {
-    return QStringLiteral("O Quavino %1 está aberto pelo servidor Firebird dele para estes programas:\n- %2\n"
-                          "A cópia só volta ao lugar dele com o Quavino fechado: feche-o nessas máquinas e "
-                          "restaure de novo. ")
-        .arg(Arquivo, Outros.join(QStringLiteral("\n- ")));
+    return AbertoParaProgramas(Arquivo, Outros, QStringLiteral("dele"));
 }
 
 // The backup file on the server that `Copia` names (with or without the
@@ -221,7 +216,8 @@ QString EmUsoNoServidor(const QString& Arquivo, const QStringList& Outros)
 QString CopiaNomeada(const QString& Copia, const QString& Arquivo, const TNoServidor& Info)
 {
     const FbDatabase::Location Onde = FbDatabase::Locate(Copia);
-    if (!Onde.server.isEmpty() && !MesmoCaminhoNoServidor(Onde.server, Info.Servidor))
+    // Machines' names ignore letter case.
+    if (!Onde.server.isEmpty() && QString::compare(Onde.server, Info.Servidor, Qt::CaseInsensitive) != 0)
         return QString();
     const QString Caminho = Onde.path;
     const QString Nbk = Caminho.endsWith(QStringLiteral(".nbk"), Qt::CaseInsensitive) ? Caminho
@@ -270,50 +266,22 @@ QString RecusaNoServidor(const QString& Copia, const QString& Arquivo, const FbD
     return QString();
 }
 
-// Runs `Trabalho` (an action of the server's) on a helper thread while the
-// window's messages are processed, the label counting its seconds. A stop
-// the operator asks for reaches `Trabalho` through the function it is given
-// when `Paravel`; otherwise the action goes on to its end.
+// Runs `Trabalho` (an action of the server's) while the window answers, the
+// label counting its seconds (see EnquantoTrabalha).
 void NoServidor(ui::Application& Frente, ui::Gauge& Barra, ui::Label& lblInfo, const QString& Texto, bool Paravel,
                 const std::function<void(const std::function<bool()>&)>& Trabalho)
 {
-    std::exception_ptr Falha, Parada;
-    std::atomic<bool> Pronta{false}, Parar{false};
-    std::thread Servico([&] {
-        try {
-            Trabalho([&] { return Parar.load(); });
-        } catch (...) {
-            Falha = std::current_exception();
-        }
-        Pronta = true;
-    });
     QElapsedTimer Relogio;
     Relogio.start();
     Barra.SetMaxValue(0);
     Barra.SetProgress(0);
     qint64 Mostrado = -1;
-    // Shown and answering once at least, however soon the server is done.
-    do {
+    EnquantoTrabalha(Frente, Paravel, [&] {
         if (const qint64 Segundos = Relogio.elapsed() / 1000; Segundos != Mostrado) {
             lblInfo.SetCaption(QStringLiteral("%1 (%2 s)").arg(Texto).arg(Segundos));
             Mostrado = Segundos;
         }
-        try {
-            Frente.ProcessMessages();
-        } catch (...) {
-            if (Paravel) {
-                if (!Parada)
-                    Parada = std::current_exception();
-                Parar = true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (!Pronta);
-    Servico.join();
-    if (Parada)
-        std::rethrow_exception(Parada);
-    if (Falha)
-        std::rethrow_exception(Falha);
+    }, Trabalho);
 }
 
 // A database of the other machine, named by its path there, to be made or
