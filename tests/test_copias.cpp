@@ -66,24 +66,6 @@ TSelecaoTabelas SoCidades()
     return s;
 }
 
-// The rows of a table of a Quavino file, read by an attachment of its own.
-int Conta(const QString& arquivo, const char* tabela)
-{
-    platform::FbDatabase db;
-    platform::FbTransaction t(&db);
-    db.SetDefaultTransaction(&t);
-    db.SetDatabaseName(arquivo);
-    db.Connect();
-    platform::FbQuery q(&db);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QLatin1StringView(tabela));
-    q.Open();
-    const int n = q.FieldText(QStringLiteral("N")).toInt();
-    q.Close();
-    t.Commit();
-    db.Disconnect();
-    return n;
-}
-
 // A rehearsal as the command line makes it: the file attached, its
 // transaction started.
 bool Simula(TClassesConversaoController& c, TelmoraDb& t, QuavinoDb& q, RecordingUi& ui, const QString& Manter = {})
@@ -200,7 +182,7 @@ TEST(Simulacao, AKeptCopyIsPutInPlaceOnlyWhenTheRehearsalEndedWhole)
             << QDir(outra.path()).entryList(QDir::Files).join(u' ').toStdString();
         EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}})) << "the file as it was";
         if (caso.guardada) {
-            EXPECT_EQ(Conta(guardada, "CIDADES"), 40) << "converted, and opens as a database";
+            EXPECT_EQ(ContaNoArquivo(guardada, "CIDADES"), 40) << "converted, and opens as a database";
         }
     }
 }
@@ -283,7 +265,7 @@ TEST(Simulacao, GoesThroughEveryTableAndListsEachRowThatWouldStopTheRun)
     ASSERT_EQ(parou.Tabelas.size(), 1U);
     EXPECT_TRUE(parou.Tabelas[0].Parariam.empty());
     EXPECT_FALSE(parou.Tabelas[0].Concluida());
-    EXPECT_EQ(parou.Tabelas[0].RestamAoParar, Conta(q.path, "CIDADES")) << "what the table holds, counted";
+    EXPECT_EQ(parou.Tabelas[0].RestamAoParar, ContaNoArquivo(q.path, "CIDADES")) << "what the table holds, counted";
     EXPECT_EQ(parou.NaoIniciadas, (QStringList{"Clientes", "Fornecedores"}));
     EXPECT_TRUE(parou.ComoTexto().contains(QStringLiteral("Clientes               (não iniciada: ficou como estava)")))
         << parou.ComoTexto().toStdString();
@@ -422,7 +404,7 @@ TEST(Restauracao, ARunsSafetyCopyGoesBackAndTheConvertedFileIsKeptAside)
     QuavinoDb q;
     q.Apply(QStringLiteral("INSERT INTO CIDADES (CODCIDADE, CIDADE) VALUES ('00099', 'Antiga');"));
     const QString copia = ConverteComCopia(t, q);
-    ASSERT_EQ(Conta(q.path, "CIDADES"), 5);
+    ASSERT_EQ(ContaNoArquivo(q.path, "CIDADES"), 5);
 
     const QString guardado =
         TClassesConversaoController::NomeGuardado(q.path, QDateTime(QDate(2027, 1, 2), QTime(10, 15, 0)));
@@ -436,7 +418,7 @@ TEST(Restauracao, ARunsSafetyCopyGoesBackAndTheConvertedFileIsKeptAside)
                 r.Mensagem.contains(guardado))
         << r.Mensagem.toStdString();
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}})) << "the file as it was before the run";
-    EXPECT_EQ(Conta(guardado, "CIDADES"), 5) << "the converted file, kept whole";
+    EXPECT_EQ(ContaNoArquivo(guardado, "CIDADES"), 5) << "the converted file, kept whole";
     EXPECT_TRUE(ui.Captions().contains(QStringLiteral("Restaurando a cópia de segurança do Quavino... 100% (arquivo de %1 MB)")
                                            .arg((QFileInfo(copia).size() + 1048575) / 1048576)))
         << ui.Captions().join(u'\n').toStdString();
@@ -445,13 +427,13 @@ TEST(Restauracao, ARunsSafetyCopyGoesBackAndTheConvertedFileIsKeptAside)
 
     // Converted again, and the same copy put back again, by the command line.
     ConverteComCopia(t, q);
-    ASSERT_EQ(Conta(q.path, "CIDADES"), 5);
+    ASSERT_EQ(ContaNoArquivo(q.path, "CIDADES"), 5);
     const Saida s = Cli({QStringLiteral("--restore"), copia, QStringLiteral("--target"), q.path});
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("foi restaurada no lugar do Quavino"))) << s.out.toStdString();
     EXPECT_EQ(q.Committed(kCidades), (Linhas{{"00099", "Antiga"}}));
     EXPECT_EQ(AoLado(q, "-convertido-").size(), 2) << AoLado(q, "-convertido-").join(u' ').toStdString();
-    EXPECT_EQ(Conta(guardado, "CIDADES"), 5) << "the first converted file kept is not written over";
+    EXPECT_EQ(ContaNoArquivo(guardado, "CIDADES"), 5) << "the first converted file kept is not written over";
     EXPECT_TRUE(QFileInfo::exists(copia));
 }
 
@@ -519,5 +501,5 @@ TEST(Restauracao, RefusedForAnotherNamingAndWhileTheFileIsOpen)
                          QStringLiteral("--target"), q.path});
     EXPECT_EQ(s.codigo, 1);
     EXPECT_TRUE(s.err.contains(QStringLiteral("não é uma cópia de segurança do Quavino"))) << s.err.toStdString();
-    EXPECT_EQ(Conta(q.path, "CIDADES"), 3);
+    EXPECT_EQ(ContaNoArquivo(q.path, "CIDADES"), 3);
 }

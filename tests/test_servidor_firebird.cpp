@@ -500,6 +500,25 @@ ClientesViaServidor ConverteClientes(TelmoraDb& t, BlockMode modo, const std::fu
     return r;
 }
 
+// The cities converted into `q` as it stands named, with a safety copy
+// (the attachment is left open for the caller to look at and close): the
+// copy the report names, or empty text (and a failure) when the run failed.
+QString ConverteCidadesComCopia(TelmoraDb& t, QuavinoDb& q)
+{
+    q.db.Connect();
+    q.transaction.StartTransaction();
+    RecordingUi ui(q.db);
+    TClassesConversaoController controlador;
+    controlador.SetCopiaSeguranca(true);
+    TSelecaoTabelas s;
+    s.Marca(Parametro::Cidades);
+    if (!controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui)) {
+        ADD_FAILURE() << ui.Messages().join(u'\n').toStdString();
+        return QString();
+    }
+    return controlador.Relatorio().Copia;
+}
+
 // The cities' names as the ERP reads them through its server.
 QStringList CidadesQueOErpLe(const ServidorFirebird& servidor, const QString& arquivo)
 {
@@ -532,18 +551,10 @@ TEST(ServidorFirebird, ASafetyCopyGoesBackOnlyOnceTheErpHasClosedTheFile)
     QString copia;
     {
         ErpAberto erp(servidor, q.path);
-        q.db.Connect();
+        copia = ConverteCidadesComCopia(t, q);
         ASSERT_TRUE(q.db.ThroughServer());
-        q.transaction.StartTransaction();
-        RecordingUi ui(q.db);
-        TClassesConversaoController controlador;
-        controlador.SetCopiaSeguranca(true);
-        TSelecaoTabelas s;
-        s.Marca(Parametro::Cidades);
-        ASSERT_TRUE(controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui))
-            << ui.Messages().join(u'\n').toStdString();
-        copia = controlador.Relatorio().Copia;
         q.db.Disconnect();
+        ASSERT_FALSE(copia.isEmpty());
     }
     const QString contagem = QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES");
     ASSERT_EQ(q.Committed(contagem), (Linhas{{QStringLiteral("10")}}));
@@ -615,16 +626,7 @@ void ConvertePeloServidor(QuavinoNoServidor& s)
     EntregaAoServidor(s.q, s.servidor);
     s.arquivo = s.servidor.Rota(s.q.path);
     s.q.db.SetDatabaseName(s.arquivo);
-    s.q.db.Connect();
-    s.q.transaction.StartTransaction();
-    RecordingUi ui(s.q.db);
-    TClassesConversaoController controlador;
-    controlador.SetCopiaSeguranca(true);
-    TSelecaoTabelas sel;
-    sel.Marca(Parametro::Cidades);
-    ASSERT_TRUE(controlador.FEfetuaConversao(Parametros(sel), t.connection, s.q.db, s.q.transaction, ui, ui))
-        << ui.Messages().join(u'\n').toStdString();
-    s.copia = controlador.Relatorio().Copia;
+    s.copia = ConverteCidadesComCopia(t, s.q);
     s.q.db.Disconnect();
     ASSERT_TRUE(s.copia.endsWith(QStringLiteral(".nbk")) && QFileInfo::exists(s.copia)) << s.copia.toStdString();
     ASSERT_EQ(s.Cidades().size(), 10u);

@@ -119,24 +119,6 @@ void Cidades(TelmoraDb& t, int quantas)
 // The files of a folder, by name.
 QStringList Arquivos(const QString& pasta) { return QDir(pasta).entryList(QDir::Files, QDir::Name); }
 
-// The rows of a table of any Quavino file, read by this machine's engine.
-int Conta(const QString& arquivo, const char* tabela)
-{
-    platform::FbDatabase db;
-    platform::FbTransaction t(&db);
-    db.SetDefaultTransaction(&t);
-    db.SetDatabaseName(arquivo);
-    db.Connect();
-    platform::FbQuery q(&db);
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QLatin1StringView(tabela));
-    q.Open();
-    const int n = q.FieldText(QStringLiteral("N")).toInt();
-    q.Close();
-    t.Commit();
-    db.Disconnect();
-    return n;
-}
-
 }  // namespace
 
 TEST(Windows, TheCommandLineStoresTheSampleShopAsLinuxDoesThroughTheEmbeddedEngine)
@@ -298,7 +280,7 @@ TEST(Windows, ARehearsalGoesThroughEveryTableAndLeavesNoCopyBehind)
         EXPECT_EQ(Arquivos(pasta), antes) << "nothing left beside the file";
         if (caso.guarda && !caso.parariam) {
             EXPECT_TRUE(r.out.contains(QStringLiteral("Cópia convertida guardada em: ") + Z(guardada))) << saida;
-            EXPECT_EQ(Conta(guardada, "CLIENTE"), 4) << "the kept copy, converted, opens";
+            EXPECT_EQ(ContaNoArquivo(guardada, "CLIENTE"), 4) << "the kept copy, converted, opens";
         } else if (caso.guarda) {
             EXPECT_TRUE(r.out.contains(QStringLiteral("A cópia convertida não foi guardada em ") + Z(guardada))) << saida;
             EXPECT_TRUE(Arquivos(outra.path()).isEmpty()) << Arquivos(outra.path()).join(u' ').toStdString();
@@ -331,7 +313,7 @@ TEST(Windows, TheSafetyCopyGoesBackOnlyWhileNoOtherProgramHasTheFileOpen)
     // may be: the report names the same file.
     EXPECT_TRUE(run.out.contains(QStringLiteral("Cópia de segurança do Quavino: ") + Z(copia), Qt::CaseInsensitive))
         << run.out.toStdString();
-    ASSERT_EQ(Conta(q.path, "CIDADES"), 5);
+    ASSERT_EQ(ContaNoArquivo(q.path, "CIDADES"), 5);
     // The other program: a rehearsal on the file, or on the copy, stopped
     // once the restore has been refused.
     TelmoraDb grande;
@@ -370,7 +352,7 @@ TEST(Windows, TheSafetyCopyGoesBackOnlyWhileNoOtherProgramHasTheFileOpen)
         EXPECT_EQ(Arquivos(pasta.path()), (QStringList{copias[0], QFileInfo(q.path).fileName()}))
             << "nothing moved, and the rehearsal stopped took its copy away";
     }
-    ASSERT_EQ(Conta(q.path, "CIDADES"), 5) << "the converted rows";
+    ASSERT_EQ(ContaNoArquivo(q.path, "CIDADES"), 5) << "the converted rows";
 
     const Resultado r = Wine(programa, {"--restore", Z(pasta.filePath(copias[0].toLower())), "--target", Z(q.path)});
 
@@ -384,8 +366,8 @@ TEST(Windows, TheSafetyCopyGoesBackOnlyWhileNoOtherProgramHasTheFileOpen)
     ASSERT_EQ(guardados.size(), 1) << pasta.entryList(QDir::Files).join(u' ').toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("O arquivo convertido ficou guardado em ") + Z(pasta.filePath(guardados[0]))))
         << r.out.toStdString();
-    EXPECT_EQ(Conta(pasta.filePath(guardados[0]), "CIDADES"), 5) << "the converted file, kept whole";
-    EXPECT_EQ(Conta(copia, "CIDADES"), 1) << "the copy stays, to be used again";
+    EXPECT_EQ(ContaNoArquivo(pasta.filePath(guardados[0]), "CIDADES"), 5) << "the converted file, kept whole";
+    EXPECT_EQ(ContaNoArquivo(copia, "CIDADES"), 1) << "the copy stays, to be used again";
     EXPECT_EQ(pasta.entryList(QDir::Files).size(), 3) << pasta.entryList(QDir::Files).join(u' ').toStdString();
 }
 

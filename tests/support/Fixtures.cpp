@@ -259,6 +259,23 @@ QString LeSaidaAte(QProcess& programa, const QString& texto, int milissegundos)
     return saida;
 }
 
+int ContaNoArquivo(const QString& arquivo, const char* tabela)
+{
+    platform::FbDatabase db;
+    platform::FbTransaction t(&db);
+    db.SetDefaultTransaction(&t);
+    db.SetDatabaseName(arquivo);
+    db.Connect();
+    platform::FbQuery q(&db);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM ") + QLatin1StringView(tabela));
+    q.Open();
+    const int n = q.FieldText(QStringLiteral("N")).toInt();
+    q.Close();
+    t.Commit();
+    db.Disconnect();
+    return n;
+}
+
 ErpAlterando::ErpAlterando(const QString& arquivo, const QString& alteracao)
 {
     db.SetDefaultTransaction(&transacao);

@@ -136,6 +136,10 @@ private:
     QTemporaryDir dir_;
 };
 
+// The rows of a table of any Quavino file, read by an attachment of its own
+// (this machine's engine, or the server its name gives).
+int ContaNoArquivo(const QString& arquivo, const char* tabela);
+
 // The ERP of the shop, in the middle of a change (a customer's, unless told
 // otherwise): a second attachment with an update it has not committed.
 class ErpAlterando {
