@@ -84,12 +84,9 @@ inline double Converte(Bancos& b, const TSelecaoTabelas& selecao, QuietUi& ui)
     controlador.SetConferencia(qEnvironmentVariableIsEmpty("BENCH_SEM_CONFERENCIA"));
     b.source.SetReadAhead(qEnvironmentVariableIsEmpty("BENCH_SEM_LEITOR"));
     b.target.SetWriteBehind(qEnvironmentVariableIsEmpty("BENCH_SEM_ESCRITA"));
-    // Through a server the rows go in blocks only across a network, unless
-    // BENCH_BLOCOS says "sempre" or "nunca".
-    const QByteArray blocos = qgetenv("BENCH_BLOCOS");
-    b.target.SetRowBlocks(blocos == "sempre"  ? platform::FbDatabase::BlockMode::Always
-                          : blocos == "nunca" ? platform::FbDatabase::BlockMode::Never
-                                              : platform::FbDatabase::BlockMode::AcrossNetwork);
+    // Through a server the rows go in blocks, unless BENCH_BLOCOS says "nunca".
+    b.target.SetRowBlocks(qgetenv("BENCH_BLOCOS") == "nunca" ? platform::FbDatabase::BlockMode::Never
+                                                             : platform::FbDatabase::BlockMode::Always);
     if (!controlador.FEfetuaConversao(params, b.source, b.target, b.transaction, ui, ui))
         throw std::runtime_error("conversion failed: " + ui.last.toStdString());
     return timer.nsecsElapsed() / 1e9;

@@ -20,6 +20,7 @@
 #include "core/Ui.h"
 #include "platform/FbError.h"
 #include "platform/FbQuery.h"
+#include "platform/WriteBehind.h"
 #include "platform/StatementTrace.h"
 #include "shell/execucao/ClassesConversaoController.h"
 #include "shell/execucao/RestauraCopia.h"
@@ -443,9 +444,9 @@ TEST(ServidorFirebird, ARehearsalLeavesTheBackupHistoryAsItWasAndTheSafetyCopyIs
 
 // --- Rows in blocks -------------------------------------------------------------
 //
-// Across a network the rows written behind go to the server several to a
-// round trip, as one EXECUTE BLOCK; on this loopback they do so only when
-// asked (BlockMode::Always), which is what these tests do.
+// Through a server the rows written behind go several to a round trip, as
+// one EXECUTE BLOCK (BlockMode::Always, the default); each test compares
+// that with one row to a round trip (BlockMode::Never).
 
 namespace {
 
@@ -815,10 +816,148 @@ TEST(Blocos, CustomersInBlocksAreStoredAsOneAtATimeWithFewerRoundTrips)
     ASSERT_EQ(umAUm.clientes.size(), 200u) << umAUm.mensagens.join(u'\n').toStdString();
     EXPECT_EQ(emBlocos.clientes, umAUm.clientes);
     EXPECT_EQ(emBlocos.mensagens, umAUm.mensagens);
-    // A block takes rows of the same statements only, and the customers'
-    // inserts name the dates they hold: their blocks are short.
-    EXPECT_LT(emBlocos.execucoes * 10, umAUm.execucoes * 9)
+    // The customers' inserts name the birth date only when there is one,
+    // and a block takes both: of their 200 round trips one at a time, blocks
+    // save most (the cities' look-ups and the check after the run are the
+    // same either way).
+    EXPECT_GT(umAUm.execucoes - emBlocos.execucoes, 200 * 8 / 10)
         << emBlocos.execucoes << " statements in blocks, " << umAUm.execucoes << " one at a time";
+}
+
+// Rows whose values and statements vary from one to the next, written
+// behind through a server, in blocks or one at a time. Each row's number
+// columns get a whole number, a fraction or a NULL, each column on its own
+// rhythm, and its text column a text or a NULL; now and then a number comes
+// as digits in a text, or a text column gets a number. Its insert names the date or leaves it out, and one row in
+// three has a detail, sometimes with a long note. A trigger numbers every
+// insert in the order it runs.
+struct MistasGravadas {
+    std::vector<QStringList> linhas, detalhes;
+    long long execucoes = 0;
+    int recusada = 0;  // the source row named by the refusal, if any
+    QString erro;
+};
+
+MistasGravadas GravaMistas(BlockMode modo, int detalheRepetido = -1)
+{
+    ServidorFirebird servidor;
+    QuavinoDb q;
+    q.Apply(QStringLiteral(
+        "CREATE TABLE MISTA (ID INTEGER NOT NULL PRIMARY KEY, N92 NUMERIC(9,2), N152 NUMERIC(15,2), I INTEGER, "
+        "S SMALLINT, D DOUBLE PRECISION, F FLOAT, V VARCHAR(30), DT DATE, ORDEM INTEGER);\n"
+        "CREATE TABLE MISTA_DET (ID INTEGER NOT NULL PRIMARY KEY, NOTA VARCHAR(200), ORDEM INTEGER);\n"
+        "CREATE GENERATOR MISTA_G;\n"
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER MISTA_BI FOR MISTA BEFORE INSERT AS BEGIN NEW.ORDEM = GEN_ID(MISTA_G, 1); END^\n"
+        "CREATE TRIGGER MISTA_DET_BI FOR MISTA_DET BEFORE INSERT AS BEGIN NEW.ORDEM = GEN_ID(MISTA_G, 1); END^\n"
+        "SET TERM ; ^"));
+    EntregaAoServidor(q, servidor);
+    ErpAberto erp(servidor, q.path);
+    q.db.Connect();
+    EXPECT_TRUE(q.db.ThroughServer());
+    q.db.SetRowBlocks(modo);
+    // Mostly what the converter binds (a whole number, a fraction, a NULL;
+    // a text or a NULL), now and then what it seldom does (digits in a text
+    // for a number, a number for a text).
+    const auto numero = [](int i, int ritmo) {
+        const int v = (i * 37) % 2000 - 1000;
+        if (ritmo == 1 && i % 50 == 49)
+            return platform::TextValue(QString::number(v) + QStringLiteral(".125"));
+        switch ((i / ritmo) % 3) {
+        case 0:
+            return platform::NumeralValue(QString::number(v));
+        case 1:
+            return platform::NumberValue(v + 1.0 / 3.0);
+        default:
+            return platform::NullValue();
+        }
+    };
+    const auto texto = [](int i) {
+        if (i % 100 == 50)
+            return platform::NumeralValue(QString::number(i));
+        if (i % 100 == 75)
+            return platform::NumberValue(i + 0.5);
+        return i % 4 == 3 ? platform::NullValue() : platform::TextValue(QStringLiteral("texto %1").arg(i));
+    };
+    const QString semData = QStringLiteral(
+        "INSERT INTO MISTA (ID, N92, N152, I, S, D, F, V) VALUES (:ID, :N92, :N152, :I, :S, :D, :F, :V)");
+    const QString comData = QStringLiteral(
+        "INSERT INTO MISTA (ID, N92, N152, I, S, D, F, V, DT) VALUES (:ID, :N92, :N152, :I, :S, :D, :F, :V, :DT)");
+    const QString detalhe = QStringLiteral("INSERT INTO MISTA_DET (ID, NOTA) VALUES (:ID, :NOTA)");
+    MistasGravadas r;
+    constexpr int kLinhas = 600;
+    const long long antes = q.db.StatementsExecuted();
+    try {
+        platform::WriteBehind atras(q.db);
+        platform::FbQuery linhas(&q.db);
+        for (int i = 0; i < kLinhas; ++i) {
+            atras.SetRow(i + 1, std::nullopt);
+            platform::BoundStatement linha = platform::BoundStatement::Of(
+                i % 5 == 0 ? semData : comData,
+                {{QStringLiteral("ID"), platform::NumeralValue(QString::number(i))},
+                 {QStringLiteral("N92"), numero(i, 1)},
+                 {QStringLiteral("N152"), numero(i, 3)},
+                 {QStringLiteral("I"), numero(i, 2)},
+                 {QStringLiteral("S"), numero(i, 5)},
+                 {QStringLiteral("D"), numero(i, 7)},
+                 {QStringLiteral("F"), numero(i, 4)},
+                 {QStringLiteral("V"), texto(i)}});
+            if (i % 5 != 0)
+                linha.Add(QStringLiteral("DT"), platform::TextValue(QStringLiteral("%1.03.1980").arg(i % 28 + 1)));
+            linhas.ExecRow(std::move(linha));
+            if (i % 3 == 0)
+                linhas.ExecRow(platform::BoundStatement::Of(
+                    detalhe, {{QStringLiteral("ID"), platform::NumeralValue(QString::number(i == detalheRepetido ? 0 : i))},
+                              {QStringLiteral("NOTA"), platform::TextValue(QString(i % 7 == 0 ? 150 : 10, QChar(u'a' + i % 26)))}}));
+        }
+        atras.Drain();
+    } catch (const platform::DeferredRowFailure& falha) {
+        r.recusada = falha.row;
+        try {
+            std::rethrow_exception(falha.error);
+        } catch (const std::exception& e) {
+            r.erro = QString::fromUtf8(e.what());
+        }
+    }
+    r.execucoes = q.db.StatementsExecuted() - antes;
+    if (r.recusada)
+        q.transaction.Rollback();
+    else
+        q.transaction.Commit();
+    r.linhas = q.Committed(QStringLiteral("SELECT ID, N92, N152, I, S, D, F, V, DT, ORDEM FROM MISTA ORDER BY ID"));
+    r.detalhes = q.Committed(QStringLiteral("SELECT ID, NOTA, ORDEM FROM MISTA_DET ORDER BY ID"));
+    return r;
+}
+
+// In blocks, rows whose values and statements vary are stored as one at a
+// time stores them, in the same order, with few round trips.
+TEST(Blocos, RowsOfManyShapesAreStoredAsOneAtATimeInFewRoundTrips)
+{
+    const MistasGravadas umAUm = GravaMistas(BlockMode::Never);
+    const MistasGravadas emBlocos = GravaMistas(BlockMode::Always);
+    ASSERT_EQ(umAUm.linhas.size(), 600u) << umAUm.erro.toStdString();
+    ASSERT_EQ(umAUm.detalhes.size(), 200u);
+    EXPECT_EQ(emBlocos.linhas, umAUm.linhas);
+    EXPECT_EQ(emBlocos.detalhes, umAUm.detalhes);
+    EXPECT_LT(emBlocos.execucoes * 8, umAUm.execucoes)
+        << emBlocos.execucoes << " statements in blocks, " << umAUm.execucoes << " one at a time";
+}
+
+// A detail Quavino refuses (an ID already taken), at the start of the run,
+// within it and in its last row: the refusal names the same row in blocks
+// as one at a time, with the same words.
+TEST(Blocos, ARefusedStatementAPlaceOfABlockMaySkipIsNamedAsOneAtATime)
+{
+    for (const int repetido : {3, 297, 597}) {
+        SCOPED_TRACE(repetido);
+        const MistasGravadas umAUm = GravaMistas(BlockMode::Never, repetido);
+        const MistasGravadas emBlocos = GravaMistas(BlockMode::Always, repetido);
+        EXPECT_EQ(umAUm.recusada, repetido + 1);
+        EXPECT_TRUE(umAUm.erro.contains(QStringLiteral("MISTA_DET"))) << umAUm.erro.toStdString();
+        EXPECT_EQ(emBlocos.recusada, umAUm.recusada);
+        EXPECT_EQ(emBlocos.erro, umAUm.erro);
+        EXPECT_TRUE(emBlocos.linhas.empty());
+    }
 }
 
 // The whole sample shop in blocks: every table as the embedded engine

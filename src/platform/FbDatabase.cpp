@@ -298,7 +298,6 @@ bool FbDatabase::LoginRefused(const std::exception& e)
 void FbDatabase::AttachBy(const AttachmentLease& lease, const QString& route)
 {
     route_ = route;
-    roundTrip_ = -1;
     try {
         Attach(lease, "UTF8");
     } catch (const FbError& e) {
@@ -821,32 +820,6 @@ void FbDatabase::DropDatabase()
     route_.clear();
 }
 
-double FbDatabase::RoundTripSeconds()
-{
-    if (roundTrip_ >= 0)
-        return roundTrip_;
-    if (!Connected() || !ThroughServer())
-        return roundTrip_ = 0;
-    const AttachmentLease lease = Quieted();
-    double fastest = 1e9;
-    fbapi::Status st;
-    fbapi::Guard(encoding_, [&] {
-        for (int i = 0; i < 3; ++i) {
-            const auto since = std::chrono::steady_clock::now();
-            lease.Attachment()->ping(&st);
-            fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count());
-        }
-    });
-    return roundTrip_ = fastest;
-}
-
-bool FbDatabase::WritesInBlocks()
-{
-    // A round trip across a network: a shop's takes 0.3 to 2 ms, the loopback some 0.05.
-    constexpr double kAcrossNetwork = 0.0003;
-    if (blockMode_ == BlockMode::Never || !ThroughServer())
-        return false;
-    return blockMode_ == BlockMode::Always || RoundTripSeconds() >= kAcrossNetwork;
-}
+bool FbDatabase::WritesInBlocks() const { return blockMode_ == BlockMode::Always && ThroughServer(); }
 
 }  // namespace platform

@@ -125,17 +125,12 @@ public:
     void SetWriteBehind(bool on) { writeBehind_ = on; }
     bool WritesBehind() const { return writeBehind_; }
     // Whether, through a server, the rows written behind go in blocks of
-    // several rows to one round trip (see RowBlocks). By default only when a
-    // round trip to the server is slow, as across a shop's network: the
-    // embedded engine has no round trips to save, and on this machine's
-    // loopback a block costs the server more than the round trips it saves.
-    // The benchmarks and the tests choose.
-    enum class BlockMode { Never, AcrossNetwork, Always };
+    // several rows to one round trip (see RowBlocks; the default). The
+    // embedded engine has no round trips to save; a benchmark or a test may
+    // send one row to a round trip through a server too.
+    enum class BlockMode { Never, Always };
     void SetRowBlocks(BlockMode mode) { blockMode_ = mode; }
-    bool WritesInBlocks();
-    // The fastest of a few round trips to the server (a ping), in seconds,
-    // measured once a connection; 0 for the embedded engine.
-    double RoundTripSeconds();
+    bool WritesInBlocks() const;
     // Whether the error is another transaction's change standing in the way
     // (waited for in vain, or committed meanwhile).
     static bool LockConflict(const std::exception& e);
@@ -321,8 +316,7 @@ private:
     WriteObserver* writeObserver_ = nullptr;
     StatementTrace trace_;
     bool writeBehind_ = true;
-    BlockMode blockMode_ = BlockMode::AcrossNetwork;
-    double roundTrip_ = -1;  // not measured yet
+    BlockMode blockMode_ = BlockMode::Always;
     // The attachment CancelOperation may reach from another thread; cleared
     // (under the lock) before the attachment goes away.
     std::mutex cancelMutex_;

@@ -111,8 +111,6 @@ QString FormatTimestamp(ISC_DATE date, ISC_TIME time, bool withDate, bool withTi
 
 constexpr unsigned kMaxTextBytes = 32765;
 
-unsigned CharsetId(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? 4 /*UTF8*/ : 53 /*WIN1252*/; }
-
 }  // namespace
 
 FbStatement::FbStatement(const AttachmentLease& lease, ITransaction* transaction, const QString& sql,

@@ -38,6 +38,9 @@ public:
     // The text as prepared, its parameters as "?" markers (see ParsedSql).
     const ParsedSql& Parsed() const { return parsed_; }
     bool RepeatsAName() const { return repeatsAName_; }
+    // The parameters as the server described them when it prepared the text
+    // (what each one goes to); made once, and the statement's own.
+    Firebird::IMessageMetadata* DescribedInput() const { return nativeInput_; }
 
     // Fills the input message from the values bound by name (missing ones are
     // NULL). Answers how many of the statement's parameters had a value.

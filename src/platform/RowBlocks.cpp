@@ -18,14 +18,44 @@ namespace platform {
 
 namespace {
 
-// Where the gain of a larger block stops behind a shop's network (about 16
-// to 32 rows), and what keeps a block's message and text well inside what
-// the server takes.
+// Where the gain of a larger block stops behind a shop's network (16 to 32
+// rows of one insert), and what keeps a block's message well inside what
+// the server takes (a message's length is counted in 16 bits) and its text
+// quick to prepare.
 constexpr std::size_t kMostRows = 32;
-constexpr std::size_t kMessageBudget = 64 * 1024;
-constexpr std::size_t kTextBudget = 60 * 1000;
+constexpr std::size_t kMostStatements = 64;
+constexpr std::size_t kMessageBudget = 60 * 1024;
+constexpr std::size_t kTextBudget = 240 * 1000;
+// A pattern's places, and the statements one place picks among.
+constexpr std::size_t kMostPlaces = 8;
+constexpr std::size_t kMostChoices = 8;
+// Patterns kept, and blocks made for them.
+constexpr std::size_t kKeptPatterns = 16;
+constexpr std::size_t kKeptBlocks = 64;
 // A VARCHAR of UTF-8 holds at most this many characters.
 constexpr unsigned kMostUtf8Characters = 32765 / 4;
+
+bool IsNumber(unsigned type)
+{
+    switch (type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ISC_SHORT NullFlag(const unsigned char* p)
+{
+    ISC_SHORT v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 }  // namespace
 
@@ -33,11 +63,14 @@ RowBlocks::~RowBlocks()
 {
     // Freed by Free with the attachment held; what is left (the attachment
     // lost) is only let go.
-    for (auto& [signature, block] : blocks_)
+    for (auto& [key, block] : blocks_)
+        Release(block, nullptr);
+    for (Block& block : retired_)
         Release(block, nullptr);
     for (auto& [metadata, shape] : shapes_)
-        if (metadata)
-            metadata->release();
+        metadata->release();
+    for (auto& [metadata, statement] : statements_)
+        metadata->release();
 }
 
 void RowBlocks::Release(Block& block, const AttachmentLease* lease)
@@ -61,111 +94,419 @@ void RowBlocks::Release(Block& block, const AttachmentLease* lease)
 
 void RowBlocks::Free(const AttachmentLease& lease)
 {
-    for (auto& [signature, block] : blocks_)
+    for (auto& [key, block] : blocks_)
         Release(block, &lease);
     blocks_.clear();
+    for (Block& block : retired_)
+        Release(block, &lease);
+    retired_.clear();
     refused_.clear();
+    patterns_.clear();
+    planned_ = nullptr;
     for (auto& [metadata, shape] : shapes_)
-        if (metadata)
-            metadata->release();
+        metadata->release();
     shapes_.clear();
+    for (auto& [metadata, statement] : statements_)
+        metadata->release();
+    statements_.clear();
+}
+
+const RowBlocks::Statement* RowBlocks::StatementOf(const FbStatement& prepared)
+{
+    // The described input is the statement's own, made once: it names the
+    // statement without comparing its text.
+    IMessageMetadata* const key = prepared.DescribedInput();
+    if (!key)
+        return nullptr;
+    if (const auto it = statements_.find(key); it != statements_.end())
+        return it->second.get();
+    auto statement = std::make_unique<Statement>();
+    fbapi::Status st;
+    const ParsedSql& parsed = prepared.Parsed();
+    const unsigned count = key->getCount(&st);
+    if (count == 0 || count != parsed.params.size())
+        return nullptr;
+    statement->names = parsed.params;
+    for (unsigned i = 0; i < count; ++i)
+        statement->numeric.push_back(IsNumber(key->getType(&st, i) & ~1u));
+    // The text as it is prepared alone: no blanks after it, no ";" at its end.
+    qsizetype from = 0;
+    for (const qsizetype marker : parsed.markers) {
+        statement->pieces.push_back(parsed.text.mid(from, marker - from));
+        from = marker + 1;
+    }
+    QString last = parsed.text.mid(from);
+    while (!last.isEmpty() && last.back().isSpace())
+        last.chop(1);
+    if (last.endsWith(u';'))
+        last.chop(1);
+    statement->pieces.push_back(last);
+    for (const QString& piece : statement->pieces)
+        statement->text += static_cast<std::size_t>(piece.size()) + 8;
+    key->addRef();
+    return statements_.emplace(key, std::move(statement)).first->second.get();
 }
 
 const RowBlocks::Shape& RowBlocks::ShapeOf(const Row& row)
 {
-    // A layout is made by one statement for its own parameters, and held
-    // here: it names the statement and the layout both, found without
-    // comparing the statement's text row after row.
     IMessageMetadata* const key = row.message->metadata_;
+    static const Shape kNever;
+    if (!key)
+        return kNever;
     if (const auto it = shapes_.find(key); it != shapes_.end())
         return it->second;
     Shape shape;
+    shape.statement = StatementOf(*row.statement);
     fbapi::Status st;
-    IMessageMetadata* m = row.message->metadata_;
-    const ParsedSql& parsed = row.statement->Parsed();
-    const unsigned count = m ? m->getCount(&st) : 0;
-    shape.blocks = count > 0 && count == parsed.params.size();
-    for (unsigned i = 0; i < count && shape.blocks; ++i) {
-        const unsigned type = m->getType(&st, i) & ~1u, length = m->getLength(&st, i), charset = m->getCharSet(&st, i);
+    const unsigned count = key->getCount(&st);
+    if (shape.statement && count != shape.statement->names.size())
+        shape.statement = nullptr;
+    for (unsigned i = 0; i < count && shape.statement; ++i) {
+        const unsigned type = key->getType(&st, i) & ~1u, length = key->getLength(&st, i), charset = key->getCharSet(&st, i);
+        const bool text = type == SQL_VARYING &&
+                          (charset == CharsetId(encoding_) && (encoding_ != TextEncoding::Utf8 || length <= kMostUtf8Characters));
+        if (!text && type != SQL_INT64 && type != SQL_DOUBLE)
+            shape.statement = nullptr;
         shape.types.push_back(type);
         shape.lengths.push_back(length);
-        shape.charsets.push_back(charset);
-        shape.offsets.push_back(m->getOffset(&st, i));
-        shape.nullOffsets.push_back(m->getNullOffset(&st, i));
-        switch (type) {
-        case SQL_VARYING:
-            // A text room of 0 (only empty texts or NULL so far) is declared as one character.
-            if (charset == 53 /*WIN1252*/) {
-                shape.declarations.push_back(QStringLiteral("VARCHAR(%1) CHARACTER SET WIN1252").arg(std::max(length, 1u)));
-                shape.bytes += length + 4;
-            } else if (charset == 4 /*UTF8*/ && length <= kMostUtf8Characters) {
-                shape.declarations.push_back(QStringLiteral("VARCHAR(%1) CHARACTER SET UTF8").arg(std::max(length, 1u)));
-                shape.bytes += 4 * length + 4;
-            } else {
-                shape.blocks = false;
-            }
-            break;
-        case SQL_INT64:
-            // Bound as a whole number; in dialect 1 an INTEGER (a value beyond
-            // 32 bits keeps its row out of blocks).
-            shape.declarations.push_back(QStringLiteral("INTEGER"));
-            shape.bytes += 8;
-            break;
-        case SQL_DOUBLE:
-            shape.declarations.push_back(QStringLiteral("DOUBLE PRECISION"));
-            shape.bytes += 12;
-            break;
-        default:
-            shape.blocks = false;
-            break;
-        }
-        if (shape.blocks)
-            shape.text += static_cast<std::size_t>(shape.declarations.back().size()) + 24;
+        shape.offsets.push_back(key->getOffset(&st, i));
+        shape.nullOffsets.push_back(key->getNullOffset(&st, i));
     }
-    if (shape.blocks) {
-        // The row's text cut at its markers, as it is prepared alone: no
-        // blanks after it, no ";" at its end.
-        qsizetype from = 0;
-        for (const qsizetype marker : parsed.markers) {
-            shape.pieces.push_back(parsed.text.mid(from, marker - from));
-            from = marker + 1;
-        }
-        QString last = parsed.text.mid(from);
-        while (!last.isEmpty() && last.back().isSpace())
-            last.chop(1);
-        if (last.endsWith(u';'))
-            last.chop(1);
-        shape.pieces.push_back(last);
-        for (const QString& piece : shape.pieces)
-            shape.text += static_cast<std::size_t>(piece.size()) + 10;
-    }
-    if (m)
-        m->addRef();
+    key->addRef();
     return shapes_.emplace(key, std::move(shape)).first->second;
 }
 
-std::size_t RowBlocks::Size(const Row* rows, std::size_t available)
+bool RowBlocks::See(const SourceRow& row, std::vector<Seen>& seen)
 {
-    std::size_t n = 0, bytes = 0, text = 0;
-    for (; n < std::min(available, kMostRows); ++n) {
-        const Shape& shape = ShapeOf(rows[n]);
-        if (!shape.blocks || bytes + shape.bytes > kMessageBudget || text + shape.text > kTextBudget)
-            break;
-        bytes += shape.bytes;
-        text += shape.text;
+    seen.resize(row.size());
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        const Shape& shape = ShapeOf(row[k]);
+        if (!shape.statement)
+            return false;
+        seen[k].shape = &shape;
+        std::vector<Carries>& carries = seen[k].carries;
+        carries.resize(shape.types.size());
+        const unsigned char* bytes = row[k].message->bytes_.data();
+        for (std::size_t i = 0; i < shape.types.size(); ++i) {
+            const bool isNull = NullFlag(bytes + shape.nullOffsets[i]) != 0;
+            const bool number = shape.statement->numeric[i];
+            switch (shape.types[i]) {
+            case SQL_INT64: {
+                ISC_INT64 v;
+                std::memcpy(&v, bytes + shape.offsets[i], sizeof v);
+                // Beyond 32 bits a whole number keeps its row out of blocks.
+                if (!isNull && (v < std::numeric_limits<ISC_LONG>::min() || v > std::numeric_limits<ISC_LONG>::max()))
+                    return false;
+                carries[i] = number ? Carries::Double : Carries::Integer;
+                break;
+            }
+            case SQL_DOUBLE:
+                carries[i] = Carries::Double;
+                break;
+            default:
+                // A NULL laid out as a text, going to a number, goes as any NULL does.
+                carries[i] = isNull && number ? Carries::Double : Carries::Text;
+                break;
+            }
+        }
     }
-    return n < 2 ? 1 : n;
+    return true;
 }
 
-RowBlocks::Block* RowBlocks::Make(const AttachmentLease& lease, ITransaction* transaction, const Signature& signature)
+bool RowBlocks::Match(const Pattern& pattern, const std::vector<Seen>& row, std::vector<int>* picks)
 {
-    if (const auto it = blocks_.find(signature); it != blocks_.end())
+    if (picks)
+        picks->assign(pattern.places.size(), -1);
+    std::size_t next = 0;
+    for (std::size_t p = 0; p < pattern.places.size(); ++p) {
+        const Place& place = pattern.places[p];
+        int picked = -1;
+        if (next < row.size()) {
+            const Seen& s = row[next];
+            for (std::size_t c = 0; c < place.choices.size() && picked < 0; ++c) {
+                const Choice& choice = place.choices[c];
+                if (choice.statement != s.shape->statement || choice.carries != s.carries)
+                    continue;
+                bool fits = true;
+                for (std::size_t i = 0; i < s.carries.size() && fits; ++i)
+                    if (s.carries[i] == Carries::Text)
+                        fits = s.shape->lengths[i] <= place.inputs[choice.inputs[i]].room;
+                if (fits)
+                    picked = static_cast<int>(c);
+            }
+        }
+        if (picked < 0 && !place.optional)
+            return false;
+        if (picked >= 0)
+            ++next;
+        if (picks)
+            (*picks)[p] = picked;
+    }
+    return next == row.size();
+}
+
+namespace {
+
+template <typename Place, typename Seen, typename Choice, typename Input>
+void AddChoice(Place& place, const Seen& s)
+{
+    Choice choice{s.shape->statement, s.carries, {}};
+    for (std::size_t i = 0; i < s.carries.size(); ++i) {
+        const QString& name = s.shape->statement->names[i];
+        std::size_t at = place.inputs.size();
+        for (std::size_t j = 0; j < place.inputs.size(); ++j)
+            if (place.inputs[j].name == name && place.inputs[j].carries == s.carries[i]) {
+                at = j;
+                break;
+            }
+        if (at == place.inputs.size())
+            place.inputs.push_back(Input{name, s.carries[i], 0});
+        choice.inputs.push_back(at);
+    }
+    place.choices.push_back(std::move(choice));
+}
+
+}  // namespace
+
+bool RowBlocks::Shares(const Pattern& pattern, const std::vector<Seen>& row)
+{
+    for (const Place& place : pattern.places)
+        for (const Choice& choice : place.choices)
+            for (const Seen& s : row)
+                if (choice.statement == s.shape->statement)
+                    return true;
+    return false;
+}
+
+RowBlocks::Pattern RowBlocks::FromRow(const std::vector<Seen>& row)
+{
+    Pattern pattern;
+    for (const Seen& s : row) {
+        Place place;
+        AddChoice<Place, Seen, Choice, Input>(place, s);
+        pattern.places.push_back(std::move(place));
+    }
+    // Each text's room, as its row needs.
+    for (std::size_t p = 0; p < row.size(); ++p)
+        for (std::size_t i = 0; i < row[p].carries.size(); ++i)
+            if (row[p].carries[i] == Carries::Text) {
+                Input& input = pattern.places[p].inputs[pattern.places[p].choices[0].inputs[i]];
+                input.room = std::max(input.room, row[p].shape->lengths[i]);
+            }
+    return pattern;
+}
+
+bool RowBlocks::Widen(const Pattern& pattern, const std::vector<Seen>& row, Pattern& widened)
+{
+    // The pattern's places and the row's statements lined up where a place
+    // has the statement with its values carried alike (the longest such
+    // line-up); between two, the row's statements left over become other
+    // choices of the places left over, in their order, and what is left over
+    // then becomes a place a row may skip.
+    const auto alike = [&](std::size_t p, std::size_t k) {
+        for (const Choice& c : pattern.places[p].choices)
+            if (c.statement == row[k].shape->statement && c.carries == row[k].carries)
+                return true;
+        return false;
+    };
+    const std::size_t np = pattern.places.size(), nk = row.size();
+    std::vector<std::vector<std::size_t>> longest(np + 1, std::vector<std::size_t>(nk + 1, 0));
+    for (std::size_t p = np; p-- > 0;)
+        for (std::size_t k = nk; k-- > 0;)
+            longest[p][k] = alike(p, k) ? longest[p + 1][k + 1] + 1 : std::max(longest[p + 1][k], longest[p][k + 1]);
+    widened = Pattern{};
+    const auto chooseIn = [&](Place& place, const Seen& s) {
+        for (const Choice& c : place.choices)
+            if (c.statement == s.shape->statement && c.carries == s.carries)
+                return;
+        AddChoice<Place, Seen, Choice, Input>(place, s);
+    };
+    std::size_t p = 0, k = 0;
+    std::vector<std::size_t> gapPlaces, gapRow;
+    std::vector<std::pair<std::size_t, std::size_t>> lined;  // (place in widened, statement of the row)
+    const auto closeGap = [&] {
+        std::size_t i = 0;
+        for (; i < gapPlaces.size() && i < gapRow.size(); ++i) {
+            widened.places.push_back(pattern.places[gapPlaces[i]]);
+            chooseIn(widened.places.back(), row[gapRow[i]]);
+            lined.emplace_back(widened.places.size() - 1, gapRow[i]);
+        }
+        for (std::size_t j = i; j < gapPlaces.size(); ++j) {
+            widened.places.push_back(pattern.places[gapPlaces[j]]);
+            widened.places.back().optional = true;
+        }
+        for (std::size_t j = i; j < gapRow.size(); ++j) {
+            Place place;
+            place.optional = true;
+            AddChoice<Place, Seen, Choice, Input>(place, row[gapRow[j]]);
+            widened.places.push_back(std::move(place));
+            lined.emplace_back(widened.places.size() - 1, gapRow[j]);
+        }
+        gapPlaces.clear();
+        gapRow.clear();
+    };
+    while (p < np || k < nk) {
+        if (p < np && k < nk && alike(p, k) && longest[p][k] == longest[p + 1][k + 1] + 1) {
+            closeGap();
+            widened.places.push_back(pattern.places[p]);
+            lined.emplace_back(widened.places.size() - 1, k);
+            ++p;
+            ++k;
+        } else if (p < np && (k == nk || longest[p + 1][k] >= longest[p][k + 1])) {
+            gapPlaces.push_back(p++);
+        } else {
+            gapRow.push_back(k++);
+        }
+    }
+    closeGap();
+    // Each text's room, as large as the row's needs too.
+    for (const auto& [at, statement] : lined) {
+        Place& place = widened.places[at];
+        const Seen& s = row[statement];
+        for (const Choice& c : place.choices) {
+            if (c.statement != s.shape->statement || c.carries != s.carries)
+                continue;
+            for (std::size_t i = 0; i < s.carries.size(); ++i)
+                if (s.carries[i] == Carries::Text) {
+                    Input& input = place.inputs[c.inputs[i]];
+                    input.room = std::max(input.room, s.shape->lengths[i]);
+                }
+            break;
+        }
+    }
+    if (widened.places.size() > kMostPlaces)
+        return false;
+    for (const Place& place : widened.places)
+        if (place.choices.size() > kMostChoices)
+            return false;
+    return true;
+}
+
+void RowBlocks::Measure(Pattern& pattern) const
+{
+    pattern.bytes = pattern.text = 0;
+    for (const Place& place : pattern.places) {
+        if (place.Selects()) {
+            pattern.bytes += 4;
+            pattern.text += 40;
+        }
+        for (const Choice& choice : place.choices)
+            pattern.text += choice.statement->text + 24 + 8 * choice.inputs.size();
+        for (const Input& input : place.inputs) {
+            if (input.carries == Carries::Text) {
+                pattern.bytes += (encoding_ == TextEncoding::Utf8 ? 4 : 1) * std::max(input.room, 1u) + 6;
+                pattern.text += 48;
+            } else {
+                pattern.bytes += 12;
+                pattern.text += 32;
+            }
+        }
+    }
+}
+
+const RowBlocks::Pattern* RowBlocks::Keep(Pattern pattern)
+{
+    // The pattern used longest ago goes, with its blocks.
+    if (patterns_.size() >= kKeptPatterns) {
+        auto oldest = std::min_element(patterns_.begin(), patterns_.end(),
+                                       [](const auto& a, const auto& b) { return a->used < b->used; });
+        const unsigned long long id = (*oldest)->id;
+        for (auto it = blocks_.begin(); it != blocks_.end();) {
+            if (it->first.first == id) {
+                // Freed when the attachment is next held.
+                retired_.push_back(it->second);
+                it = blocks_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = refused_.begin(); it != refused_.end();)
+            it = it->first == id ? refused_.erase(it) : std::next(it);
+        patterns_.erase(oldest);
+    }
+    pattern.id = ++ids_;
+    Measure(pattern);
+    patterns_.push_back(std::make_unique<Pattern>(std::move(pattern)));
+    return patterns_.back().get();
+}
+
+std::size_t RowBlocks::Plan(const std::vector<SourceRow>& rows)
+{
+    planned_ = nullptr;
+    plannedRows_ = 0;
+    if (rows.empty())
+        return 0;
+    std::vector<std::vector<Seen>> seen(rows.size());
+    std::size_t statements = 0, n = 0;
+    for (; n < rows.size() && n < kMostRows; ++n) {
+        if (statements + rows[n].size() > kMostStatements || !See(rows[n], seen[n]))
+            break;
+        statements += rows[n].size();
+    }
+    seen.resize(n);
+    if (n == 0)
+        return 0;
+    // The pattern last used that takes the first row, or the first row's own.
+    const Pattern* kept = nullptr;
+    for (const auto& p : patterns_)
+        if ((!kept || p->used > kept->used) && Match(*p, seen[0], nullptr))
+            kept = p.get();
+    // None: the latest of the row's own statements, widened to take it, or
+    // a pattern of its own.
+    Pattern pattern;
+    if (kept) {
+        pattern = *kept;
+    } else {
+        const Pattern* latest = nullptr;
+        for (const auto& p : patterns_)
+            if ((!latest || p->used > latest->used) && Shares(*p, seen[0]))
+                latest = p.get();
+        if (!latest || !Widen(*latest, seen[0], pattern))
+            pattern = FromRow(seen[0]);
+    }
+    bool widened = !kept;
+    std::size_t taken = 1;
+    for (; taken < n; ++taken) {
+        if (Match(pattern, seen[taken], nullptr))
+            continue;
+        Pattern wider;
+        if (!Widen(pattern, seen[taken], wider))
+            break;
+        pattern = std::move(wider);
+        widened = true;
+    }
+    // A widened pattern still takes the rows before (made sure of here).
+    std::size_t fit = 0;
+    while (fit < taken && Match(pattern, seen[fit], nullptr))
+        ++fit;
+    Measure(pattern);
+    std::size_t count = 1;
+    while (count * 2 <= fit)
+        count *= 2;
+    while (count > 1 && (count * pattern.bytes > kMessageBudget || count * pattern.text > kTextBudget))
+        count /= 2;
+    // Fewer than two statements make no block.
+    if (fit == 0 || (count == 1 && rows[0].size() < 2) || pattern.bytes > kMessageBudget || pattern.text > kTextBudget)
+        return 0;
+    planned_ = widened ? Keep(std::move(pattern)) : kept;
+    plannedRows_ = count;
+    const_cast<Pattern*>(planned_)->used = ++uses_;
+    return count;
+}
+
+RowBlocks::Block* RowBlocks::Make(const AttachmentLease& lease, ITransaction* transaction, const Pattern& pattern,
+                                  std::size_t rows)
+{
+    for (Block& retired : retired_)
+        Release(retired, &lease);
+    retired_.clear();
+    const BlockKey key{pattern.id, rows};
+    if (const auto it = blocks_.find(key); it != blocks_.end())
         return &it->second;
-    if (refused_.count(signature))
+    if (refused_.count(key))
         return nullptr;
     // The latest blocks are kept; the one used longest ago goes.
-    constexpr std::size_t kKept = 64;
-    if (blocks_.size() >= kKept) {
+    if (blocks_.size() >= kKeptBlocks) {
         auto oldest = blocks_.begin();
         for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
             if (it->second.used < oldest->second.used)
@@ -173,92 +514,145 @@ RowBlocks::Block* RowBlocks::Make(const AttachmentLease& lease, ITransaction* tr
         Release(oldest->second, &lease);
         blocks_.erase(oldest);
     }
+    const QString charset = encoding_ == TextEncoding::Utf8 ? QStringLiteral("UTF8") : QStringLiteral("WIN1252");
     QStringList inputs;
     QString body;
+    std::vector<std::pair<unsigned, unsigned>> types;  // each input's type and length in the message
     unsigned next = 0;
-    for (const Shape* shape : signature) {
-        body += shape->pieces[0];
-        for (std::size_t i = 0; i < shape->declarations.size(); ++i, ++next) {
-            inputs << QStringLiteral("P%1 %2 = ?").arg(next).arg(shape->declarations[i]);
-            body += QStringLiteral(":P%1").arg(next) + shape->pieces[i + 1];
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (const Place& place : pattern.places) {
+            const unsigned selector = next;
+            if (place.Selects()) {
+                inputs << QStringLiteral("P%1 SMALLINT = ?").arg(next++);
+                types.emplace_back(SQL_SHORT, unsigned(sizeof(ISC_SHORT)));
+            }
+            const unsigned first = next;
+            for (const Input& input : place.inputs) {
+                switch (input.carries) {
+                case Carries::Double:
+                    inputs << QStringLiteral("P%1 DOUBLE PRECISION = ?").arg(next++);
+                    types.emplace_back(SQL_DOUBLE, unsigned(sizeof(double)));
+                    break;
+                case Carries::Integer:
+                    // Bound as a whole number within 32 bits: in dialect 1 an INTEGER.
+                    inputs << QStringLiteral("P%1 INTEGER = ?").arg(next++);
+                    types.emplace_back(SQL_INT64, unsigned(sizeof(ISC_INT64)));
+                    break;
+                case Carries::Text:
+                    // A text room of 0 (only empty texts or NULL so far) is declared as one character.
+                    inputs << QStringLiteral("P%1 VARCHAR(%2) CHARACTER SET %3 = ?")
+                                  .arg(next++)
+                                  .arg(std::max(input.room, 1u))
+                                  .arg(charset);
+                    types.emplace_back(SQL_VARYING, std::max(input.room, 1u));
+                    break;
+                }
+            }
+            for (std::size_t c = 0; c < place.choices.size(); ++c) {
+                const Choice& choice = place.choices[c];
+                if (place.Selects())
+                    body += QStringLiteral("%1IF (:P%2 = %3) THEN ").arg(c == 0 ? QString() : QStringLiteral("ELSE ")).arg(selector).arg(c);
+                body += choice.statement->pieces[0];
+                for (std::size_t i = 0; i < choice.inputs.size(); ++i)
+                    body += QStringLiteral(":P%1").arg(first + choice.inputs[i]) + choice.statement->pieces[i + 1];
+                body += QStringLiteral(";\n");
+            }
         }
-        body += QStringLiteral(";\n");
     }
     const QString text = QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2END").arg(inputs.join(QStringLiteral(", ")), body);
     const QByteArray bytes = EncodeText(text, encoding_);
     Block block;
+    block.perRow = next / rows;
     fbapi::Status st;
     try {
         block.statement = lease.Attachment()->prepare(&st, transaction, bytes.size(), bytes.constData(), 1, 0);
         IMetadataBuilder* builder = fbapi::Master()->getMetadataBuilder(&st, next);
-        unsigned j = 0;
-        for (const Shape* shape : signature)
-            for (std::size_t i = 0; i < shape->types.size(); ++i, ++j) {
-                builder->setType(&st, j, shape->types[i] | 1);
-                builder->setLength(&st, j, shape->lengths[i]);
-                if (shape->types[i] == SQL_VARYING)
-                    builder->setCharSet(&st, j, shape->charsets[i]);
-                builder->setScale(&st, j, 0);
-                builder->setSubType(&st, j, 0);
-            }
+        for (unsigned j = 0; j < next; ++j) {
+            builder->setType(&st, j, types[j].first | 1);
+            builder->setLength(&st, j, types[j].second);
+            if (types[j].first == SQL_VARYING)
+                builder->setCharSet(&st, j, CharsetId(encoding_));
+            builder->setScale(&st, j, 0);
+            builder->setSubType(&st, j, 0);
+        }
         block.metadata = builder->getMetadata(&st);
         builder->release();
         block.length = block.metadata->getMessageLength(&st);
-        for (unsigned k = 0; k < next; ++k) {
-            block.offsets.push_back(block.metadata->getOffset(&st, k));
-            block.nullOffsets.push_back(block.metadata->getNullOffset(&st, k));
+        for (unsigned j = 0; j < next; ++j) {
+            block.offsets.push_back(block.metadata->getOffset(&st, j));
+            block.nullOffsets.push_back(block.metadata->getNullOffset(&st, j));
         }
     } catch (const FbException&) {
         // A block the server will not take: these rows run one by one.
         Release(block, &lease);
-        refused_.insert(signature);
+        refused_.insert(key);
         return nullptr;
     }
-    return &blocks_.emplace(signature, std::move(block)).first->second;
+    return &blocks_.emplace(key, std::move(block)).first->second;
 }
 
-bool RowBlocks::Execute(const AttachmentLease& lease, ITransaction* transaction, const Row* rows, std::size_t count)
+bool RowBlocks::Execute(const AttachmentLease& lease, ITransaction* transaction, const std::vector<SourceRow>& rows)
 {
-    if (count < 2)
+    const Pattern* pattern = planned_;
+    planned_ = nullptr;
+    if (!pattern || rows.size() != plannedRows_)
         return false;
-    Signature signature;
-    for (std::size_t r = 0; r < count; ++r) {
-        const Shape& shape = ShapeOf(rows[r]);
-        if (!shape.blocks)
+    std::vector<std::vector<Seen>> seen(rows.size());
+    std::vector<std::vector<int>> picks(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (!See(rows[r], seen[r]) || !Match(*pattern, seen[r], &picks[r]))
             return false;
-        const unsigned char* row = rows[r].message->bytes_.data();
-        for (std::size_t i = 0; i < shape.types.size(); ++i) {
-            ISC_SHORT isNull;
-            std::memcpy(&isNull, row + shape.nullOffsets[i], sizeof isNull);
-            if (shape.types[i] != SQL_INT64 || isNull)
-                continue;
-            ISC_INT64 v;
-            std::memcpy(&v, row + shape.offsets[i], sizeof v);
-            if (v < std::numeric_limits<ISC_LONG>::min() || v > std::numeric_limits<ISC_LONG>::max())
-                return false;
-        }
-        signature.push_back(&shape);
-    }
-    Block* block = Make(lease, transaction, signature);
+    Block* block = Make(lease, transaction, *pattern, rows.size());
     if (!block)
         return false;
     block->used = ++uses_;
-    buffer_.resize(block->length);
+    buffer_.assign(block->length, 0);
     unsigned char* out = buffer_.data();
-    std::size_t j = 0;
-    for (std::size_t r = 0; r < count; ++r) {
-        const Shape& shape = *signature[r];
-        const unsigned char* row = rows[r].message->bytes_.data();
-        for (std::size_t i = 0; i < shape.types.size(); ++i, ++j) {
-            std::memcpy(out + block->nullOffsets[j], row + shape.nullOffsets[i], sizeof(ISC_SHORT));
-            const unsigned char* from = row + shape.offsets[i];
-            std::size_t size = 8;
-            if (shape.types[i] == SQL_VARYING) {
-                ISC_USHORT length;
-                std::memcpy(&length, from, sizeof length);
-                size = sizeof length + length;
+    // Everything NULL, but what a row's statements hold.
+    const ISC_SHORT null = -1, notNull = 0;
+    for (const unsigned offset : block->nullOffsets)
+        std::memcpy(out + offset, &null, sizeof null);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::size_t j = r * block->perRow;
+        std::size_t k = 0;  // the row's statement next
+        for (std::size_t p = 0; p < pattern->places.size(); ++p) {
+            const Place& place = pattern->places[p];
+            const int picked = picks[r][p];
+            if (place.Selects()) {
+                const ISC_SHORT choice = static_cast<ISC_SHORT>(picked);
+                std::memcpy(out + block->nullOffsets[j], &notNull, sizeof notNull);
+                std::memcpy(out + block->offsets[j], &choice, sizeof choice);
+                ++j;
             }
-            std::memcpy(out + block->offsets[j], from, size);
+            if (picked >= 0) {
+                const Choice& choice = place.choices[static_cast<std::size_t>(picked)];
+                const Shape& shape = *seen[r][k].shape;
+                const unsigned char* row = rows[r][k].message->bytes_.data();
+                for (std::size_t i = 0; i < choice.inputs.size(); ++i) {
+                    if (NullFlag(row + shape.nullOffsets[i]) != 0)
+                        continue;
+                    const std::size_t at = j + choice.inputs[i];
+                    unsigned char* to = out + block->offsets[at];
+                    const unsigned char* from = row + shape.offsets[i];
+                    std::memcpy(out + block->nullOffsets[at], &notNull, sizeof notNull);
+                    if (shape.types[i] == SQL_VARYING) {
+                        ISC_USHORT length;
+                        std::memcpy(&length, from, sizeof length);
+                        if (length > place.inputs[choice.inputs[i]].room)
+                            return false;
+                        std::memcpy(to, from, sizeof length + length);
+                    } else if (shape.types[i] == SQL_INT64 && choice.carries[i] == Carries::Double) {
+                        ISC_INT64 v;
+                        std::memcpy(&v, from, sizeof v);
+                        const double d = static_cast<double>(v);
+                        std::memcpy(to, &d, sizeof d);
+                    } else {
+                        std::memcpy(to, from, 8);
+                    }
+                }
+                ++k;
+            }
+            j += place.inputs.size();
         }
     }
     ++lease.Database().executed_;

@@ -1,22 +1,36 @@
 #pragma once
-// Internal to the Firebird layer: several rows of one statement run as one
-// EXECUTE BLOCK, one round trip to a server for all of them. Its input
-// parameters are the rows' parameters, each declared as the type its value
-// is bound as (a text as a VARCHAR of its room, in the attachment's
-// character set; a whole number as an INTEGER; a number as a DOUBLE
-// PRECISION), so each value reaches its column through the same conversion
-// as when its row runs alone; the block's body is the row's own statement
-// once per row. Firebird runs a statement whole or not at all: a block that
-// fails has written nothing, and its rows can run again one by one.
+// Internal to the Firebird layer: the statements of several source rows run
+// as one EXECUTE BLOCK, one round trip to a server for all of them. The
+// block's body is each row's own statements, in their order, with their own
+// texts; its input parameters are the rows' values. Firebird runs a
+// statement whole or not at all: a block that fails has written nothing, and
+// its rows can run again one by one.
 //
-// A block runs the rows in the order they were handed over, whatever their
-// statements (a product's stock movement, then the product): it is made for
-// that sequence of statements and layouts, and kept, the latest few, since a
-// table's rows repeat a few sequences again and again.
+// Rows seldom hold their values the same way one after another (a price
+// whole in one row and with cents in the next, a NULL, an optional date the
+// insert names only when there is one, a product with a detail and one
+// without), so a block is made for a pattern of rows rather than for one
+// row's exact layout:
+//  - a value going to a number column is carried as a DOUBLE PRECISION
+//    whether it was bound as a whole number (within 32 bits, exact in a
+//    double) or with a fraction, and a NULL as any type: the engine turns a
+//    double into the column's type as it turns the whole number, so what is
+//    stored is the same. Every other value keeps the type it is bound as (a
+//    text as a VARCHAR of the room its statement gave it, in the
+//    attachment's character set; a whole number as an INTEGER);
+//  - a place of the pattern may run one of a few statements (the same insert
+//    with and without a column), or none (a detail only some rows have),
+//    picked row by row by a selector among the inputs. Each row's statements
+//    run in their order, each as written, and the tables' triggers fire for
+//    each as when it runs alone.
+// Patterns are learnt from the rows as they come, widened when a row does
+// not fit, and kept with their blocks, the latest few.
 #include <QString>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/TextCodec.h"
@@ -40,52 +54,105 @@ public:
     RowBlocks(const RowBlocks&) = delete;
     RowBlocks& operator=(const RowBlocks&) = delete;
 
-    // A row waiting to run: its prepared statement and its values' message.
+    // A statement waiting to run: it prepared, and its values' message.
     struct Row {
         const FbStatement* statement;
         const RowMessage* message;
     };
-    // How many of the rows given (in the order they run) one block takes:
-    // it stops before a row that cannot go in a block and where the block's
-    // message or text would grow too large; 1 when fewer than two go.
-    std::size_t Size(const Row* rows, std::size_t available);
-    // Runs `count` rows (a count Size gave) as one block. False, running
-    // nothing, when the block cannot be made or takes one of these values
-    // (a whole number beyond 32 bits): the rows then run one by one. Raises
-    // the database's error when the block fails.
-    bool Execute(const AttachmentLease& lease, Firebird::ITransaction* transaction, const Row* rows, std::size_t count);
+    // A source row: its statements, in the order they run.
+    using SourceRow = std::vector<Row>;
+    // How many of the source rows given, from the first, go in one block (a
+    // power of two), remembered for Execute; 0 when none does (the first
+    // row's first statement then runs alone). It stops before a row that
+    // cannot go in a block, that no pattern learnt from the rows before it
+    // takes, or where the block's message or text would grow too large.
+    std::size_t Plan(const std::vector<SourceRow>& rows);
+    // Runs the rows the last Plan gave (the same, in the same order) as one
+    // block. False, running nothing, when the block cannot be made: the rows
+    // then run one by one. Raises the database's error when the block fails.
+    bool Execute(const AttachmentLease& lease, Firebird::ITransaction* transaction, const std::vector<SourceRow>& rows);
     // Frees the blocks made, holding the attachment.
     void Free(const AttachmentLease& lease);
 
 private:
-    // A statement with its values laid out one way: where each value lies
-    // in a row's message and as what, each parameter's declared type, and
-    // the statement's text cut where its parameters go.
+    enum class Carries : unsigned char { Double, Integer, Text };
+    // A statement's text and parameters, kept by its described input (held).
+    struct Statement {
+        std::vector<QString> names;
+        std::vector<QString> pieces;  // the text cut where its parameters go
+        std::vector<bool> numeric;    // the parameter goes to a number
+        std::size_t text = 0;
+    };
+    // A layout of a statement's values (its message's metadata, held).
     struct Shape {
-        bool blocks = false;
-        std::vector<unsigned> types, lengths, charsets, offsets, nullOffsets;
-        std::vector<QString> declarations;
-        std::vector<QString> pieces;
+        const Statement* statement = nullptr;  // none: never in a block
+        std::vector<unsigned> types, lengths, offsets, nullOffsets;
+    };
+    // One statement of a source row, as a block would carry it.
+    struct Seen {
+        const Shape* shape = nullptr;
+        std::vector<Carries> carries;
+    };
+    // A block's input: a selector, or one value of a place's statements,
+    // shared by its statements that have a parameter of that name.
+    struct Input {
+        QString name;
+        Carries carries = Carries::Text;
+        unsigned room = 0;  // a text's, in bytes
+    };
+    struct Choice {
+        const Statement* statement = nullptr;
+        std::vector<Carries> carries;
+        std::vector<std::size_t> inputs;  // each parameter's input in its place
+    };
+    struct Place {
+        bool optional = false;
+        std::vector<Choice> choices;
+        std::vector<Input> inputs;
+        bool Selects() const { return optional || choices.size() > 1; }
+    };
+    struct Pattern {
+        unsigned long long id = 0;
+        std::vector<Place> places;
         std::size_t bytes = 0, text = 0;  // what a row of it adds to a block's message and text
+        unsigned long long used = 0;
     };
     struct Block {
         Firebird::IStatement* statement = nullptr;
         Firebird::IMessageMetadata* metadata = nullptr;
         unsigned length = 0;
+        std::size_t perRow = 0;
         std::vector<unsigned> offsets, nullOffsets;
         unsigned long long used = 0;
     };
-    using Signature = std::vector<const Shape*>;
+    using BlockKey = std::pair<unsigned long long, std::size_t>;  // a pattern's id, its rows
+
     const Shape& ShapeOf(const Row& row);
-    Block* Make(const AttachmentLease& lease, Firebird::ITransaction* transaction, const Signature& signature);
+    const Statement* StatementOf(const FbStatement& statement);
+    // How the row's statements would go in a block; false when one cannot.
+    bool See(const SourceRow& row, std::vector<Seen>& seen);
+    // Which choice of each place takes the row's statements (-1: none), if the pattern takes it.
+    static bool Match(const Pattern& pattern, const std::vector<Seen>& row, std::vector<int>* picks);
+    static Pattern FromRow(const std::vector<Seen>& row);
+    // Whether the pattern runs one of the row's statements.
+    static bool Shares(const Pattern& pattern, const std::vector<Seen>& row);
+    // The pattern widened to take the row too; false when it would grow too large.
+    static bool Widen(const Pattern& pattern, const std::vector<Seen>& row, Pattern& widened);
+    void Measure(Pattern& pattern) const;
+    const Pattern* Keep(Pattern pattern);
+    Block* Make(const AttachmentLease& lease, Firebird::ITransaction* transaction, const Pattern& pattern, std::size_t rows);
     void Release(Block& block, const AttachmentLease* lease);
 
     TextEncoding encoding_;
-    // By the row's layout (its metadata, held), which is its statement's own.
     std::map<Firebird::IMessageMetadata*, Shape> shapes_;
-    std::map<Signature, Block> blocks_;
-    std::set<Signature> refused_;
-    unsigned long long uses_ = 0;
+    std::map<Firebird::IMessageMetadata*, std::unique_ptr<Statement>> statements_;
+    std::vector<std::unique_ptr<Pattern>> patterns_;
+    std::map<BlockKey, Block> blocks_;
+    std::vector<Block> retired_;  // a forgotten pattern's, to be freed
+    std::set<BlockKey> refused_;
+    const Pattern* planned_ = nullptr;
+    std::size_t plannedRows_ = 0;
+    unsigned long long uses_ = 0, ids_ = 0;
     std::vector<unsigned char> buffer_;
 };
 

@@ -11,6 +11,9 @@ namespace platform {
 
 enum class TextEncoding { Utf8, Win1252 };
 
+// The number Firebird knows the encoding's character set by.
+inline unsigned CharsetId(TextEncoding encoding) { return encoding == TextEncoding::Utf8 ? 4 /*UTF8*/ : 53 /*WIN1252*/; }
+
 // Whether Windows-1252 has the character.
 bool HasWin1252Form(QChar c);
 // Throws FbError when a character has no Windows-1252 form (never writes '?'),

@@ -288,10 +288,13 @@ void WriteBehind::Run()
                     database_.Trace().Notify(StatementSide::Target, g.statement.sql);
                 bool inBlock = false;
                 if (group.size() > 1) {
-                    std::vector<RowBlocks::Row> rows;
-                    for (const Item& g : group)
-                        rows.push_back({g.ahead.prepared.get(), &g.ahead.message});
-                    inBlock = blocks_->Execute(lease, lease.EnsureTransaction(), rows.data(), rows.size());
+                    std::vector<RowBlocks::SourceRow> rows(1);
+                    for (std::size_t i = 0; i < group.size(); ++i) {
+                        if (i > 0 && group[i].row != group[i - 1].row)
+                            rows.emplace_back();
+                        rows.back().push_back({group[i].ahead.prepared.get(), &group[i].ahead.message});
+                    }
+                    inBlock = blocks_->Execute(lease, lease.EnsureTransaction(), rows);
                 }
                 if (inBlock) {
                     ran = group.size();
@@ -332,44 +335,23 @@ void WriteBehind::Run()
 std::vector<WriteBehind::Item> WriteBehind::BlockAfter(const Item& first)
 {
     // A block takes the statements of whole source rows (a product's stock
-    // movement, the product, its detail), as many rows as a power of two,
-    // each row with the same statements as the first: so a table's blocks
-    // repeat a few sequences, each made once.
+    // movement, the product, its detail), as many as RowBlocks plans.
+    constexpr std::size_t kLooked = 128;
     std::vector<const Item*> items{&first};
-    for (std::size_t i = 0; i < queue_.size() && items.size() < 64; ++i)
+    for (std::size_t i = 0; i < queue_.size() && items.size() < kLooked; ++i)
         items.push_back(&queue_[i]);
-    // Where each row's statements start; the last row seen may not be whole yet.
-    std::vector<std::size_t> starts{0};
-    for (std::size_t i = 1; i < items.size(); ++i)
-        if (items[i]->row != items[i - 1]->row)
-            starts.push_back(i);
-    const std::size_t whole = starts.size() - 1;  // rows known whole: a later row has begun
-    const std::size_t width = (whole > 0 ? starts[1] : items.size());
-    const auto sameAsFirst = [&](std::size_t r) {
-        if (starts[r + 1] - starts[r] != width)
-            return false;
-        for (std::size_t j = 0; j < width; ++j) {
-            const Item& a = *items[j];
-            const Item& b = *items[starts[r] + j];
-            if (a.ahead.prepared != b.ahead.prepared || !a.ahead.message.SameLayout(b.ahead.message))
-                return false;
-        }
-        return true;
-    };
-    std::size_t rows = 0;
-    while (rows < whole && sameAsFirst(rows))
-        ++rows;
-    std::size_t take = 1;
-    while (take * 2 <= rows)
-        take *= 2;
-    std::vector<RowBlocks::Row> candidates;
-    for (std::size_t i = 0; i < std::min(items.size(), take * width); ++i)
-        candidates.push_back({items[i]->ahead.prepared.get(), &items[i]->ahead.message});
-    // Fewer rows when the block would grow too large.
-    const std::size_t fits = rows == 0 ? 1 : blocks_->Size(candidates.data(), candidates.size());
-    while (take > 1 && take * width > fits)
-        take /= 2;
-    const std::size_t n = rows == 0 || take * width < 2 ? 1 : take * width;
+    std::vector<RowBlocks::SourceRow> rows(1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && items[i]->row != items[i - 1]->row)
+            rows.emplace_back();
+        rows.back().push_back({items[i]->ahead.prepared.get(), &items[i]->ahead.message});
+    }
+    // The last row seen may not be whole yet.
+    rows.pop_back();
+    const std::size_t planned = rows.empty() ? 0 : blocks_->Plan(rows);
+    std::size_t n = planned == 0 ? 1 : 0;
+    for (std::size_t r = 0; r < planned; ++r)
+        n += rows[r].size();
     std::vector<Item> more;
     for (std::size_t i = 1; i < n; ++i) {
         more.push_back(std::move(queue_.front()));

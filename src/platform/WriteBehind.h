@@ -19,8 +19,8 @@
 //    again, DeferredRowFailure carries its error and the row it came from;
 //    what came after it is dropped, as the run ends there and is undone.
 //  - a rollback drops what was not yet run: it would undo it anyway.
-// Through a server, rows of one statement that wait together go as one block
-// (RowBlocks), one round trip for them all; a block that fails has written
+// Through a server, source rows that wait together go as one block
+// (RowBlocks), their statements in their order, one round trip for them all; a block that fails has written
 // nothing, and stops the writer at its first row as a row that fails does.
 // One caller thread; every other use of the database from other threads is
 // unchanged (CancelOperation needs no lease).
@@ -117,8 +117,9 @@ private:
     void WaitStill(std::unique_lock<std::mutex>& lock);
     void Run();
     bool Still() const { return !gate_.writerHolds && (queue_.empty() || failed_); }
-    // Under the gate's lock: the rows after `first` at the queue's front
-    // that go in one block with it, taken off the queue.
+    // Under the gate's lock: the statements after `first` at the queue's
+    // front that go in one block with it (of whole source rows), taken off
+    // the queue.
     std::vector<Item> BlockAfter(const Item& first);
 
     FbDatabase& database_;
