@@ -19,13 +19,14 @@ namespace platform {
 namespace {
 
 // Where the gain of a larger block stops behind a shop's network (16 to 32
-// rows of one insert), and what keeps a block's message well inside what
-// the server takes (a message's length is counted in 16 bits) and its text
-// quick to prepare.
+// rows of one insert; 32 products with their stock movements and details,
+// 32 customers), and what keeps a block's message and text well inside
+// what the server takes (a statement's text may reach 10 MB) and quick to
+// prepare.
 constexpr std::size_t kMostRows = 32;
-constexpr std::size_t kMostStatements = 64;
-constexpr std::size_t kMessageBudget = 60 * 1024;
-constexpr std::size_t kTextBudget = 240 * 1000;
+constexpr std::size_t kMostStatements = 128;
+constexpr std::size_t kMessageBudget = 256 * 1024;
+constexpr std::size_t kTextBudget = 600 * 1000;
 // A pattern's places, and the statements one place picks among.
 constexpr std::size_t kMostPlaces = 8;
 constexpr std::size_t kMostChoices = 8;

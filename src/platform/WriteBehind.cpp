@@ -336,7 +336,7 @@ std::vector<WriteBehind::Item> WriteBehind::BlockAfter(const Item& first)
 {
     // A block takes the statements of whole source rows (a product's stock
     // movement, the product, its detail), as many as RowBlocks plans.
-    constexpr std::size_t kLooked = 128;
+    constexpr std::size_t kLooked = 192;
     std::vector<const Item*> items{&first};
     for (std::size_t i = 0; i < queue_.size() && items.size() < kLooked; ++i)
         items.push_back(&queue_[i]);
