@@ -838,10 +838,19 @@ struct MistasGravadas {
     QString erro;
 };
 
-MistasGravadas GravaMistas(BlockMode modo, int detalheRepetido = -1)
+struct ComoGravar {
+    int detalheRepetido = -1;  // the row whose detail takes the ID of the first one's
+    QString conjunto = QStringLiteral("WIN1252");
+    // The insert also leaves out some of the number columns, by the row:
+    // 32 statements in all.
+    bool muitasFormas = false;
+};
+
+MistasGravadas GravaMistas(BlockMode modo, const ComoGravar& como = {})
 {
     ServidorFirebird servidor;
-    QuavinoDb q;
+    QuavinoDb q(como.conjunto);
+    const bool utf8 = como.conjunto == u"UTF8";
     q.Apply(QStringLiteral(
         "CREATE TABLE MISTA (ID INTEGER NOT NULL PRIMARY KEY, N92 NUMERIC(9,2), N152 NUMERIC(15,2), I INTEGER, "
         "S SMALLINT, D DOUBLE PRECISION, F FLOAT, V VARCHAR(30), DT DATE, ORDEM INTEGER);\n"
@@ -872,17 +881,14 @@ MistasGravadas GravaMistas(BlockMode modo, int detalheRepetido = -1)
             return platform::NullValue();
         }
     };
-    const auto texto = [](int i) {
+    const auto texto = [utf8](int i) {
         if (i % 100 == 50)
             return platform::NumeralValue(QString::number(i));
         if (i % 100 == 75)
             return platform::NumberValue(i + 0.5);
-        return i % 4 == 3 ? platform::NullValue() : platform::TextValue(QStringLiteral("texto %1").arg(i));
+        return i % 4 == 3 ? platform::NullValue()
+                          : platform::TextValue((utf8 ? QStringLiteral("ação ñ %1") : QStringLiteral("texto %1")).arg(i));
     };
-    const QString semData = QStringLiteral(
-        "INSERT INTO MISTA (ID, N92, N152, I, S, D, F, V) VALUES (:ID, :N92, :N152, :I, :S, :D, :F, :V)");
-    const QString comData = QStringLiteral(
-        "INSERT INTO MISTA (ID, N92, N152, I, S, D, F, V, DT) VALUES (:ID, :N92, :N152, :I, :S, :D, :F, :V, :DT)");
     const QString detalhe = QStringLiteral("INSERT INTO MISTA_DET (ID, NOTA) VALUES (:ID, :NOTA)");
     MistasGravadas r;
     constexpr int kLinhas = 600;
@@ -892,23 +898,41 @@ MistasGravadas GravaMistas(BlockMode modo, int detalheRepetido = -1)
         platform::FbQuery linhas(&q.db);
         for (int i = 0; i < kLinhas; ++i) {
             atras.SetRow(i + 1, std::nullopt);
-            platform::BoundStatement linha = platform::BoundStatement::Of(
-                i % 5 == 0 ? semData : comData,
-                {{QStringLiteral("ID"), platform::NumeralValue(QString::number(i))},
-                 {QStringLiteral("N92"), numero(i, 1)},
-                 {QStringLiteral("N152"), numero(i, 3)},
-                 {QStringLiteral("I"), numero(i, 2)},
-                 {QStringLiteral("S"), numero(i, 5)},
-                 {QStringLiteral("D"), numero(i, 7)},
-                 {QStringLiteral("F"), numero(i, 4)},
-                 {QStringLiteral("V"), texto(i)}});
+            std::vector<std::pair<QString, platform::ParamValue>> valores{
+                {QStringLiteral("ID"), platform::NumeralValue(QString::number(i))},
+                {QStringLiteral("N92"), numero(i, 1)},
+                {QStringLiteral("N152"), numero(i, 3)},
+                {QStringLiteral("I"), numero(i, 2)},
+                {QStringLiteral("S"), numero(i, 5)},
+                {QStringLiteral("D"), numero(i, 7)},
+                {QStringLiteral("F"), numero(i, 4)},
+                {QStringLiteral("V"), texto(i)}};
+            if (como.muitasFormas) {
+                // N152, I, S and F named by the bits of the row's form.
+                const int forma = (i * 7) % 16;
+                int bit = 0;
+                std::erase_if(valores, [&](const auto& v) {
+                    const bool opcional = v.first == u"N152" || v.first == u"I" || v.first == u"S" || v.first == u"F";
+                    return opcional && !(forma & (1 << bit++));
+                });
+            }
             if (i % 5 != 0)
-                linha.Add(QStringLiteral("DT"), platform::TextValue(QStringLiteral("%1.03.1980").arg(i % 28 + 1)));
+                valores.emplace_back(QStringLiteral("DT"), platform::TextValue(QStringLiteral("%1.03.1980").arg(i % 28 + 1)));
+            QStringList colunas, marcas;
+            platform::BoundStatement linha;
+            for (auto& [nome, valor] : valores) {
+                colunas << nome;
+                marcas << u':' + nome;
+                linha.Add(nome, std::move(valor));
+            }
+            linha.sql = QStringLiteral("INSERT INTO MISTA (%1) VALUES (%2)").arg(colunas.join(u", "), marcas.join(u", "));
             linhas.ExecRow(std::move(linha));
-            if (i % 3 == 0)
+            if (i % 3 == 0) {
+                const QChar letra = utf8 ? QChar(u'ç') : QChar(u'a' + i % 26);
                 linhas.ExecRow(platform::BoundStatement::Of(
-                    detalhe, {{QStringLiteral("ID"), platform::NumeralValue(QString::number(i == detalheRepetido ? 0 : i))},
-                              {QStringLiteral("NOTA"), platform::TextValue(QString(i % 7 == 0 ? 150 : 10, QChar(u'a' + i % 26)))}}));
+                    detalhe, {{QStringLiteral("ID"), platform::NumeralValue(QString::number(i == como.detalheRepetido ? 0 : i))},
+                              {QStringLiteral("NOTA"), platform::TextValue(QString(i % 7 == 0 ? 150 : 10, letra))}}));
+            }
         }
         atras.Drain();
     } catch (const platform::DeferredRowFailure& falha) {
@@ -943,6 +967,24 @@ TEST(Blocos, RowsOfManyShapesAreStoredAsOneAtATimeInFewRoundTrips)
         << emBlocos.execucoes << " statements in blocks, " << umAUm.execucoes << " one at a time";
 }
 
+// The same rows in a Quavino of UTF-8, their texts with letters of two
+// bytes; and in one whose inserts come in 32 statements, more than a
+// pattern takes: every row still stored as one at a time stores it.
+TEST(Blocos, RowsInUtf8AndRowsOfManyStatementsAreStoredAsOneAtATime)
+{
+    for (const ComoGravar& como : {ComoGravar{.conjunto = QStringLiteral("UTF8")}, ComoGravar{.muitasFormas = true}}) {
+        SCOPED_TRACE(como.conjunto.toStdString() + (como.muitasFormas ? " in 32 statements" : ""));
+        const MistasGravadas umAUm = GravaMistas(BlockMode::Never, como);
+        const MistasGravadas emBlocos = GravaMistas(BlockMode::Always, como);
+        ASSERT_EQ(umAUm.linhas.size(), 600u) << umAUm.erro.toStdString();
+        ASSERT_EQ(umAUm.detalhes.size(), 200u);
+        EXPECT_EQ(emBlocos.linhas, umAUm.linhas);
+        EXPECT_EQ(emBlocos.detalhes, umAUm.detalhes);
+        EXPECT_LT(emBlocos.execucoes * 2, umAUm.execucoes)
+            << emBlocos.execucoes << " statements in blocks, " << umAUm.execucoes << " one at a time";
+    }
+}
+
 // A detail Quavino refuses (an ID already taken), at the start of the run,
 // within it and in its last row: the refusal names the same row in blocks
 // as one at a time, with the same words.
@@ -950,8 +992,8 @@ TEST(Blocos, ARefusedStatementAPlaceOfABlockMaySkipIsNamedAsOneAtATime)
 {
     for (const int repetido : {3, 297, 597}) {
         SCOPED_TRACE(repetido);
-        const MistasGravadas umAUm = GravaMistas(BlockMode::Never, repetido);
-        const MistasGravadas emBlocos = GravaMistas(BlockMode::Always, repetido);
+        const MistasGravadas umAUm = GravaMistas(BlockMode::Never, {.detalheRepetido = repetido});
+        const MistasGravadas emBlocos = GravaMistas(BlockMode::Always, {.detalheRepetido = repetido});
         EXPECT_EQ(umAUm.recusada, repetido + 1);
         EXPECT_TRUE(umAUm.erro.contains(QStringLiteral("MISTA_DET"))) << umAUm.erro.toStdString();
         EXPECT_EQ(emBlocos.recusada, umAUm.recusada);
