@@ -954,33 +954,29 @@ MistasGravadas GravaMistas(BlockMode modo, const ComoGravar& como = {})
 }
 
 // In blocks, rows whose values and statements vary are stored as one at a
-// time stores them, in the same order, with few round trips.
+// time stores them, in the same order, with few round trips: in a Quavino
+// of Windows-1252, in one of UTF-8 (their texts with letters of two bytes),
+// and when their inserts come in 32 statements, more than a pattern of rows
+// takes (fewer rows to a block then).
 TEST(Blocos, RowsOfManyShapesAreStoredAsOneAtATimeInFewRoundTrips)
 {
-    const MistasGravadas umAUm = GravaMistas(BlockMode::Never);
-    const MistasGravadas emBlocos = GravaMistas(BlockMode::Always);
-    ASSERT_EQ(umAUm.linhas.size(), 600u) << umAUm.erro.toStdString();
-    ASSERT_EQ(umAUm.detalhes.size(), 200u);
-    EXPECT_EQ(emBlocos.linhas, umAUm.linhas);
-    EXPECT_EQ(emBlocos.detalhes, umAUm.detalhes);
-    EXPECT_LT(emBlocos.execucoes * 8, umAUm.execucoes)
-        << emBlocos.execucoes << " statements in blocks, " << umAUm.execucoes << " one at a time";
-}
-
-// The same rows in a Quavino of UTF-8, their texts with letters of two
-// bytes; and in one whose inserts come in 32 statements, more than a
-// pattern takes: every row still stored as one at a time stores it.
-TEST(Blocos, RowsInUtf8AndRowsOfManyStatementsAreStoredAsOneAtATime)
-{
-    for (const ComoGravar& como : {ComoGravar{.conjunto = QStringLiteral("UTF8")}, ComoGravar{.muitasFormas = true}}) {
-        SCOPED_TRACE(como.conjunto.toStdString() + (como.muitasFormas ? " in 32 statements" : ""));
-        const MistasGravadas umAUm = GravaMistas(BlockMode::Never, como);
-        const MistasGravadas emBlocos = GravaMistas(BlockMode::Always, como);
+    const struct {
+        ComoGravar como;
+        int menos;  // at least so many times fewer round trips
+    } casos[] = {
+        {{}, 8},
+        {{.conjunto = QStringLiteral("UTF8")}, 8},
+        {{.muitasFormas = true}, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como.conjunto.toStdString() + (c.como.muitasFormas ? " in 32 statements" : ""));
+        const MistasGravadas umAUm = GravaMistas(BlockMode::Never, c.como);
+        const MistasGravadas emBlocos = GravaMistas(BlockMode::Always, c.como);
         ASSERT_EQ(umAUm.linhas.size(), 600u) << umAUm.erro.toStdString();
         ASSERT_EQ(umAUm.detalhes.size(), 200u);
         EXPECT_EQ(emBlocos.linhas, umAUm.linhas);
         EXPECT_EQ(emBlocos.detalhes, umAUm.detalhes);
-        EXPECT_LT(emBlocos.execucoes * 2, umAUm.execucoes)
+        EXPECT_LT(emBlocos.execucoes * c.menos, umAUm.execucoes)
             << emBlocos.execucoes << " statements in blocks, " << umAUm.execucoes << " one at a time";
     }
 }
