@@ -246,28 +246,35 @@ bool RowBlocks::Match(const Pattern& pattern, const std::vector<Seen>& row, std:
     return next == row.size();
 }
 
-namespace {
-
-template <typename Place, typename Seen, typename Choice, typename Input>
-void AddChoice(Place& place, const Seen& s)
+void RowBlocks::Take(Place& place, const Seen& s)
 {
-    Choice choice{s.shape->statement, s.carries, {}};
-    for (std::size_t i = 0; i < s.carries.size(); ++i) {
-        const QString& name = s.shape->statement->names[i];
-        std::size_t at = place.inputs.size();
-        for (std::size_t j = 0; j < place.inputs.size(); ++j)
-            if (place.inputs[j].name == name && place.inputs[j].carries == s.carries[i]) {
-                at = j;
-                break;
-            }
-        if (at == place.inputs.size())
-            place.inputs.push_back(Input{name, s.carries[i], 0});
-        choice.inputs.push_back(at);
+    // The place's choice of the statement with its values carried alike, or
+    // a new one, its values each in the input of its name carried alike.
+    Choice* choice = nullptr;
+    for (Choice& c : place.choices)
+        if (c.statement == s.shape->statement && c.carries == s.carries)
+            choice = &c;
+    if (!choice) {
+        Choice added{s.shape->statement, s.carries, {}};
+        for (std::size_t i = 0; i < s.carries.size(); ++i) {
+            const QString& name = s.shape->statement->names[i];
+            std::size_t at = 0;
+            while (at < place.inputs.size() && !(place.inputs[at].name == name && place.inputs[at].carries == s.carries[i]))
+                ++at;
+            if (at == place.inputs.size())
+                place.inputs.push_back(Input{name, s.carries[i], 0});
+            added.inputs.push_back(at);
+        }
+        place.choices.push_back(std::move(added));
+        choice = &place.choices.back();
     }
-    place.choices.push_back(std::move(choice));
+    // Each text's room, as large as the row's needs too.
+    for (std::size_t i = 0; i < s.carries.size(); ++i)
+        if (s.carries[i] == Carries::Text) {
+            Input& input = place.inputs[choice->inputs[i]];
+            input.room = std::max(input.room, s.shape->lengths[i]);
+        }
 }
-
-}  // namespace
 
 bool RowBlocks::Shares(const Pattern& pattern, const std::vector<Seen>& row)
 {
@@ -284,16 +291,9 @@ RowBlocks::Pattern RowBlocks::FromRow(const std::vector<Seen>& row)
     Pattern pattern;
     for (const Seen& s : row) {
         Place place;
-        AddChoice<Place, Seen, Choice, Input>(place, s);
+        Take(place, s);
         pattern.places.push_back(std::move(place));
     }
-    // Each text's room, as its row needs.
-    for (std::size_t p = 0; p < row.size(); ++p)
-        for (std::size_t i = 0; i < row[p].carries.size(); ++i)
-            if (row[p].carries[i] == Carries::Text) {
-                Input& input = pattern.places[p].inputs[pattern.places[p].choices[0].inputs[i]];
-                input.room = std::max(input.room, row[p].shape->lengths[i]);
-            }
     return pattern;
 }
 
@@ -316,21 +316,13 @@ bool RowBlocks::Widen(const Pattern& pattern, const std::vector<Seen>& row, Patt
         for (std::size_t k = nk; k-- > 0;)
             longest[p][k] = alike(p, k) ? longest[p + 1][k + 1] + 1 : std::max(longest[p + 1][k], longest[p][k + 1]);
     widened = Pattern{};
-    const auto chooseIn = [&](Place& place, const Seen& s) {
-        for (const Choice& c : place.choices)
-            if (c.statement == s.shape->statement && c.carries == s.carries)
-                return;
-        AddChoice<Place, Seen, Choice, Input>(place, s);
-    };
     std::size_t p = 0, k = 0;
     std::vector<std::size_t> gapPlaces, gapRow;
-    std::vector<std::pair<std::size_t, std::size_t>> lined;  // (place in widened, statement of the row)
     const auto closeGap = [&] {
         std::size_t i = 0;
         for (; i < gapPlaces.size() && i < gapRow.size(); ++i) {
             widened.places.push_back(pattern.places[gapPlaces[i]]);
-            chooseIn(widened.places.back(), row[gapRow[i]]);
-            lined.emplace_back(widened.places.size() - 1, gapRow[i]);
+            Take(widened.places.back(), row[gapRow[i]]);
         }
         for (std::size_t j = i; j < gapPlaces.size(); ++j) {
             widened.places.push_back(pattern.places[gapPlaces[j]]);
@@ -339,9 +331,8 @@ bool RowBlocks::Widen(const Pattern& pattern, const std::vector<Seen>& row, Patt
         for (std::size_t j = i; j < gapRow.size(); ++j) {
             Place place;
             place.optional = true;
-            AddChoice<Place, Seen, Choice, Input>(place, row[gapRow[j]]);
+            Take(place, row[gapRow[j]]);
             widened.places.push_back(std::move(place));
-            lined.emplace_back(widened.places.size() - 1, gapRow[j]);
         }
         gapPlaces.clear();
         gapRow.clear();
@@ -350,7 +341,7 @@ bool RowBlocks::Widen(const Pattern& pattern, const std::vector<Seen>& row, Patt
         if (p < np && k < nk && alike(p, k) && longest[p][k] == longest[p + 1][k + 1] + 1) {
             closeGap();
             widened.places.push_back(pattern.places[p]);
-            lined.emplace_back(widened.places.size() - 1, k);
+            Take(widened.places.back(), row[k]);
             ++p;
             ++k;
         } else if (p < np && (k == nk || longest[p + 1][k] >= longest[p][k + 1])) {
@@ -360,21 +351,6 @@ bool RowBlocks::Widen(const Pattern& pattern, const std::vector<Seen>& row, Patt
         }
     }
     closeGap();
-    // Each text's room, as large as the row's needs too.
-    for (const auto& [at, statement] : lined) {
-        Place& place = widened.places[at];
-        const Seen& s = row[statement];
-        for (const Choice& c : place.choices) {
-            if (c.statement != s.shape->statement || c.carries != s.carries)
-                continue;
-            for (std::size_t i = 0; i < s.carries.size(); ++i)
-                if (s.carries[i] == Carries::Text) {
-                    Input& input = place.inputs[c.inputs[i]];
-                    input.room = std::max(input.room, s.shape->lengths[i]);
-                }
-            break;
-        }
-    }
     if (widened.places.size() > kMostPlaces)
         return false;
     for (const Place& place : widened.places)

@@ -133,6 +133,9 @@ private:
     bool See(const SourceRow& row, std::vector<Seen>& seen);
     // Which choice of each place takes the row's statements (-1: none), if the pattern takes it.
     static bool Match(const Pattern& pattern, const std::vector<Seen>& row, std::vector<int>* picks);
+    // The place takes the statement: its choice of it, or a new one, with
+    // the rooms its texts need.
+    static void Take(Place& place, const Seen& statement);
     static Pattern FromRow(const std::vector<Seen>& row);
     // Whether the pattern runs one of the row's statements.
     static bool Shares(const Pattern& pattern, const std::vector<Seen>& row);
