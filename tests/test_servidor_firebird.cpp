@@ -857,7 +857,10 @@ MistasGravadas GravaMistas(BlockMode modo, const ComoGravar& como = {})
         "CREATE TABLE MISTA_DET (ID INTEGER NOT NULL PRIMARY KEY, NOTA VARCHAR(200), ORDEM INTEGER);\n"
         "CREATE GENERATOR MISTA_G;\n"
         "SET TERM ^ ;\n"
-        "CREATE TRIGGER MISTA_BI FOR MISTA BEFORE INSERT AS BEGIN NEW.ORDEM = GEN_ID(MISTA_G, 1); END^\n"
+        // Each row costs the server a little time: the rows wait for the
+        // writer, as behind a shop's network, however fast this side runs.
+        "CREATE TRIGGER MISTA_BI FOR MISTA BEFORE INSERT AS DECLARE N INTEGER = 0; BEGIN "
+        "WHILE (N < 3000) DO N = N + 1; NEW.ORDEM = GEN_ID(MISTA_G, 1); END^\n"
         "CREATE TRIGGER MISTA_DET_BI FOR MISTA_DET BEFORE INSERT AS BEGIN NEW.ORDEM = GEN_ID(MISTA_G, 1); END^\n"
         "SET TERM ; ^"));
     EntregaAoServidor(q, servidor);
