@@ -381,7 +381,7 @@ void RowBlocks::Measure(Pattern& pattern) const
     }
 }
 
-const RowBlocks::Pattern* RowBlocks::Keep(Pattern pattern)
+RowBlocks::Pattern* RowBlocks::Keep(Pattern pattern)
 {
     // The pattern used longest ago goes, with its blocks.
     if (patterns_.size() >= kKeptPatterns) {
@@ -423,13 +423,13 @@ std::size_t RowBlocks::Plan(const std::vector<SourceRow>& rows)
     seen.resize(n);
     if (n == 0)
         return 0;
-    // The pattern last used that takes the first row, or the first row's own.
-    const Pattern* kept = nullptr;
+    // The pattern used last that takes the first row.
+    Pattern* kept = nullptr;
     for (const auto& p : patterns_)
         if ((!kept || p->used > kept->used) && Match(*p, seen[0], nullptr))
             kept = p.get();
-    // None: the latest of the row's own statements, widened to take it, or
-    // a pattern of its own.
+    // None: the pattern used last that runs one of the row's statements,
+    // widened to take it, or the row's own.
     Pattern pattern;
     if (kept) {
         pattern = *kept;
@@ -467,7 +467,7 @@ std::size_t RowBlocks::Plan(const std::vector<SourceRow>& rows)
         return 0;
     planned_ = widened ? Keep(std::move(pattern)) : kept;
     plannedRows_ = count;
-    const_cast<Pattern*>(planned_)->used = ++uses_;
+    planned_->used = ++uses_;
     return count;
 }
 

@@ -142,7 +142,7 @@ private:
     // The pattern widened to take the row too; false when it would grow too large.
     static bool Widen(const Pattern& pattern, const std::vector<Seen>& row, Pattern& widened);
     void Measure(Pattern& pattern) const;
-    const Pattern* Keep(Pattern pattern);
+    Pattern* Keep(Pattern pattern);
     Block* Make(const AttachmentLease& lease, Firebird::ITransaction* transaction, const Pattern& pattern, std::size_t rows);
     void Release(Block& block, const AttachmentLease* lease);
 
@@ -153,7 +153,7 @@ private:
     std::map<BlockKey, Block> blocks_;
     std::vector<Block> retired_;  // a forgotten pattern's, to be freed
     std::set<BlockKey> refused_;
-    const Pattern* planned_ = nullptr;
+    Pattern* planned_ = nullptr;
     std::size_t plannedRows_ = 0;
     unsigned long long uses_ = 0, ids_ = 0;
     std::vector<unsigned char> buffer_;
