@@ -394,18 +394,7 @@ TEST(LinhaDeComando, SimulateRunsOnACopyKeptOnlyWhenAsked)
     const Saida k = Cli(base + QStringList{"--keep-simulation", guardada});
     EXPECT_EQ(k.codigo, 0) << k.err.toStdString();
     EXPECT_TRUE(k.out.contains(QStringLiteral("Cópia convertida guardada em: ") + guardada)) << k.out.toStdString();
-    platform::FbDatabase ensaio;
-    platform::FbTransaction transacao(&ensaio);
-    ensaio.SetDefaultTransaction(&transacao);
-    ensaio.SetDatabaseName(guardada);
-    ensaio.Connect();
-    platform::FbQuery c(&ensaio);
-    c.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES"));
-    c.Open();
-    EXPECT_EQ(c.FieldText(QStringLiteral("N")), "2") << "the kept copy holds the converted rows";
-    c.Close();
-    transacao.Commit();
-    ensaio.Disconnect();
+    EXPECT_EQ(ContaNoArquivo(guardada, "CIDADES"), 2) << "the kept copy holds the converted rows";
 
     const Saida de_novo = Cli(base + QStringList{"--keep-simulation", guardada});
     EXPECT_EQ(de_novo.codigo, 1);

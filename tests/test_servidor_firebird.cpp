@@ -44,6 +44,26 @@ void EntregaAoServidor(QuavinoDb& q, const ServidorFirebird& servidor)
     q.db.SetPassword(servidor.Senha());
 }
 
+// The cities converted into `q` as it stands named, with a safety copy
+// (attached first when it is not yet, and left attached for the caller to
+// look at and close): the copy the report names, or empty text (and a
+// failure) when the run failed.
+QString ConverteCidadesComCopia(TelmoraDb& t, QuavinoDb& q)
+{
+    q.db.Connect();
+    q.transaction.StartTransaction();
+    RecordingUi ui(q.db);
+    TClassesConversaoController controlador;
+    controlador.SetCopiaSeguranca(true);
+    TSelecaoTabelas s;
+    s.Marca(Parametro::Cidades);
+    if (!controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui)) {
+        ADD_FAILURE() << ui.Messages().join(u'\n').toStdString();
+        return QString();
+    }
+    return controlador.Relatorio().Copia;
+}
+
 QString TextoDoErro(platform::FbDatabase& db)
 {
     try {
@@ -144,15 +164,8 @@ TEST(ServidorFirebird, TheShopsServerOnTheStandardPortIsTheWayTakenAndMakesTheCo
     q.db.Connect();
 
     EXPECT_EQ(q.db.Route(), QStringLiteral("localhost:") + q.path);
-    q.transaction.StartTransaction();
-    RecordingUi ui(q.db);
-    TClassesConversaoController controlador;
-    controlador.SetCopiaSeguranca(true);
-    TSelecaoTabelas s;
-    s.Marca(Parametro::Cidades);
-    EXPECT_TRUE(controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui))
-        << ui.Messages().join(u'\n').toStdString();
-    EXPECT_TRUE(QFileInfo::exists(controlador.Relatorio().Copia)) << controlador.Relatorio().Copia.toStdString();
+    const QString copia = ConverteCidadesComCopia(t, q);
+    EXPECT_TRUE(QFileInfo::exists(copia)) << copia.toStdString();
     EXPECT_EQ(q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES")), (Linhas{{QStringLiteral("10")}}));
 }
 
@@ -499,25 +512,6 @@ ClientesViaServidor ConverteClientes(TelmoraDb& t, BlockMode modo, const std::fu
     r.clientes = q.Committed(QStringLiteral("SELECT CODCLIENTE, NOME, DT_NASCIMENTO FROM CLIENTE ORDER BY CODCLIENTE"));
     r.cidades = q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES"));
     return r;
-}
-
-// The cities converted into `q` as it stands named, with a safety copy
-// (the attachment is left open for the caller to look at and close): the
-// copy the report names, or empty text (and a failure) when the run failed.
-QString ConverteCidadesComCopia(TelmoraDb& t, QuavinoDb& q)
-{
-    q.db.Connect();
-    q.transaction.StartTransaction();
-    RecordingUi ui(q.db);
-    TClassesConversaoController controlador;
-    controlador.SetCopiaSeguranca(true);
-    TSelecaoTabelas s;
-    s.Marca(Parametro::Cidades);
-    if (!controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui)) {
-        ADD_FAILURE() << ui.Messages().join(u'\n').toStdString();
-        return QString();
-    }
-    return controlador.Relatorio().Copia;
 }
 
 // The cities' names as the ERP reads them through its server.
