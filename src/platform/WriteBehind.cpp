@@ -288,13 +288,10 @@ void WriteBehind::Run()
                     database_.Trace().Notify(StatementSide::Target, g.statement.sql);
                 bool inBlock = false;
                 if (group.size() > 1) {
-                    std::vector<RowBlocks::SourceRow> rows(1);
-                    for (std::size_t i = 0; i < group.size(); ++i) {
-                        if (i > 0 && group[i].row != group[i - 1].row)
-                            rows.emplace_back();
-                        rows.back().push_back({group[i].ahead.prepared.get(), &group[i].ahead.message});
-                    }
-                    inBlock = blocks_->Execute(lease, lease.EnsureTransaction(), rows);
+                    std::vector<const Item*> items;
+                    for (const Item& g : group)
+                        items.push_back(&g);
+                    inBlock = blocks_->Execute(lease, lease.EnsureTransaction(), SourceRows(items));
                 }
                 if (inBlock) {
                     ran = group.size();
@@ -332,6 +329,17 @@ void WriteBehind::Run()
     }
 }
 
+std::vector<RowBlocks::SourceRow> WriteBehind::SourceRows(const std::vector<const Item*>& items)
+{
+    std::vector<RowBlocks::SourceRow> rows(1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && items[i]->row != items[i - 1]->row)
+            rows.emplace_back();
+        rows.back().push_back({items[i]->ahead.prepared.get(), &items[i]->ahead.message});
+    }
+    return rows;
+}
+
 std::vector<WriteBehind::Item> WriteBehind::BlockAfter(const Item& first)
 {
     // A block takes the statements of whole source rows (a product's stock
@@ -340,12 +348,7 @@ std::vector<WriteBehind::Item> WriteBehind::BlockAfter(const Item& first)
     std::vector<const Item*> items{&first};
     for (std::size_t i = 0; i < queue_.size() && items.size() < kLooked; ++i)
         items.push_back(&queue_[i]);
-    std::vector<RowBlocks::SourceRow> rows(1);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0 && items[i]->row != items[i - 1]->row)
-            rows.emplace_back();
-        rows.back().push_back({items[i]->ahead.prepared.get(), &items[i]->ahead.message});
-    }
+    std::vector<RowBlocks::SourceRow> rows = SourceRows(items);
     // The last row seen may not be whole yet.
     rows.pop_back();
     const std::size_t planned = rows.empty() ? 0 : blocks_->Plan(rows);

@@ -121,6 +121,9 @@ private:
     // front that go in one block with it (of whole source rows), taken off
     // the queue.
     std::vector<Item> BlockAfter(const Item& first);
+    // The statements given (in the order they run) by the source row each
+    // came from.
+    static std::vector<RowBlocks::SourceRow> SourceRows(const std::vector<const Item*>& items);
 
     FbDatabase& database_;
     // The database's: its lock guards the queue below too.
