@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QThread>
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <stdexcept>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,6 +50,45 @@ int PortaLivre()
     return ntohs(a.sin_port);
 }
 
+// Whether the process `pid` listens on the loopback's `porta` itself: on a
+// port another server took between the choice and the start, this one
+// exits, while the other answers in its place.
+bool OuveNaPorta(qint64 pid, int porta)
+{
+    // The server may listen on an IPv6 socket that takes IPv4 too.
+    const QByteArray fim = ':' + QByteArray::number(porta, 16).toUpper().rightJustified(4, '0');
+    QByteArray inode;
+    for (const char* tabela : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile tcp(QString::fromLatin1(tabela));
+        if (!tcp.open(QIODevice::ReadOnly))
+            continue;
+        // A file of /proc tells no size: it is read to its end.
+        for (const QByteArray& linha : tcp.readAll().split('\n')) {
+            const QList<QByteArray> campos = linha.simplified().split(' ');
+            if (inode.isEmpty() && campos.size() > 9 && campos[1].endsWith(fim) && campos[3] == "0A")
+                inode = campos[9];
+        }
+    }
+    if (inode.isEmpty())
+        return false;
+    const std::string socket = "socket:[" + inode.toStdString() + "]";
+    const std::string pasta = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* fds = ::opendir(pasta.c_str());
+    if (!fds)
+        return false;
+    bool dele = false;
+    while (const dirent* fd = ::readdir(fds)) {
+        char alvo[64];
+        const ssize_t n = ::readlink((pasta + '/' + fd->d_name).c_str(), alvo, sizeof alvo);
+        if (n > 0 && std::string(alvo, static_cast<std::size_t>(n)) == socket) {
+            dele = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return dele;
+}
+
 bool Atende(int porta)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -70,7 +111,14 @@ ServidorFirebird::ServidorFirebird(QString senhaSysdba, int porta) : senha_(std:
         throw Falha(QStringLiteral("port %1 of the loopback is taken").arg(porta_));
     PreparaRaiz();
     CriaBancoDeUsuarios();
-    Inicia();
+    // A free port chosen here may be taken by another test's server before
+    // this one listens on it: then another is chosen.
+    for (int tentativa = 1; !Inicia(); ++tentativa) {
+        if (porta != 0 || tentativa == 3)
+            throw Falha(QStringLiteral("port %1 of the loopback was taken by another program").arg(porta_));
+        porta_ = PortaLivre();
+        EscreveConfiguracao();
+    }
 }
 
 ServidorFirebird::~ServidorFirebird() { Para(); }
@@ -98,6 +146,11 @@ void ServidorFirebird::PreparaRaiz()
     }
     QFile::copy(sistema.filePath(QStringLiteral("plugins.conf")), raiz_.filePath(QStringLiteral("plugins.conf")));
     QDir(raiz_.path()).mkdir(QStringLiteral("lock"));
+    EscreveConfiguracao();
+}
+
+void ServidorFirebird::EscreveConfiguracao()
+{
     const QString seguranca = raiz_.filePath(QStringLiteral("security3.fdb"));
     const auto escreve = [&](const char* nome, const QString& texto) {
         QFile f(raiz_.filePath(QString::fromLatin1(nome)));
@@ -137,7 +190,7 @@ void ServidorFirebird::CriaBancoDeUsuarios()
                     QString::fromLocal8Bit(isql.readAll()));
 }
 
-void ServidorFirebird::Inicia()
+bool ServidorFirebird::Inicia()
 {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("FIREBIRD"), raiz_.path());
@@ -148,9 +201,19 @@ void ServidorFirebird::Inicia()
     processo_.start(QString::fromUtf8(kPrograma), {});
     if (!processo_.waitForStarted(10000))
         throw Falha(QStringLiteral("cannot start %1").arg(QString::fromUtf8(kPrograma)));
-    QElapsedTimer relogio;
+    QElapsedTimer relogio, alheia;
     relogio.start();
-    while (!Atende(porta_)) {
+    while (!OuveNaPorta(processo_.processId(), porta_)) {
+        // Another process answers on the port this one cannot take (the
+        // server keeps trying): it goes, and another port is chosen.
+        if (Atende(porta_)) {
+            if (!alheia.isValid())
+                alheia.start();
+            else if (alheia.elapsed() > 1000) {
+                Mata();
+                return false;
+            }
+        }
         if (!Rodando() || relogio.elapsed() > 20000) {
             QFile log(raiz_.filePath(QStringLiteral("firebird.log")));
             log.open(QIODevice::ReadOnly);
@@ -161,6 +224,7 @@ void ServidorFirebird::Inicia()
         }
         QThread::msleep(50);
     }
+    return true;
 }
 
 void ServidorFirebird::Para()

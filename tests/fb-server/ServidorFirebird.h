@@ -41,8 +41,12 @@ public:
 
 private:
     void PreparaRaiz();
+    // The server's configuration, with its port.
+    void EscreveConfiguracao();
     void CriaBancoDeUsuarios();
-    void Inicia();
+    // Starts the server; false, its process gone, when another process
+    // listens on its port instead.
+    bool Inicia();
 
     QString senha_;
     QTemporaryDir raiz_;
