@@ -549,6 +549,22 @@ std::shared_ptr<FbStatement> FbDatabase::CachedStatement(const QString& sql)
     return known;
 }
 
+std::shared_ptr<FbStatement> FbDatabase::KeptStatement(const QString& sql, const std::function<AttachmentLease()>& quieted)
+{
+    if (std::shared_ptr<FbStatement> known = CachedStatement(sql))
+        return known;
+    try {
+        const AttachmentLease lease = quieted();
+        std::unique_ptr<FbStatement> owned;
+        AcquireStatement(lease, sql, owned);
+        if (owned)
+            return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return CachedStatement(sql);
+}
+
 FbStatement* FbDatabase::AcquireStatement(const AttachmentLease& lease, const QString& sql,
                                           std::unique_ptr<FbStatement>& owned)
 {

@@ -273,6 +273,11 @@ public:
     // neither the attachment nor the transaction: binding a row into it
     // needs no lease, running it does.
     std::shared_ptr<FbStatement> CachedStatement(const QString& sql);
+    // The cached statement for the text, prepared first when there is none
+    // (holding the attachment `quieted` gives): a row bound into it ahead
+    // runs later. Nothing when the cache cannot keep it, or the engine
+    // refuses the text: the caller runs the row the usual way, which says why.
+    std::shared_ptr<FbStatement> KeptStatement(const QString& sql, const std::function<AttachmentLease()>& quieted);
     // Drops every cached statement that no query is reading from.
     void FlushStatements(const AttachmentLease& lease);
     void RegisterQuery(FbQuery* query) { queries_.insert(query); }
@@ -290,6 +295,7 @@ private:
     friend class AttachmentLease;
     friend class FbStatement;
     friend class RowBlocks;
+    friend class RowsInBlocks;
     // A lease of the run's thread, waiting for nothing.
     AttachmentLease Lease();
     void ReturnLease();

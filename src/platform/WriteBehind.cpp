@@ -90,23 +90,9 @@ std::optional<WriteBehind::Ahead> WriteBehind::Ready(const BoundStatement& state
     // wait for what it was handed would never end: the row runs at once.
     if (gate_.callerLeases > 0)
         return std::nullopt;
-    std::shared_ptr<FbStatement> prepared = database_.CachedStatement(statement.sql);
-    if (!prepared) {
-        // Preparing reaches the attachment. A text the engine refuses is
-        // explained when the caller runs it at once.
-        try {
-            const AttachmentLease lease = Quieted();
-            std::unique_ptr<FbStatement> owned;
-            database_.AcquireStatement(lease, statement.sql, owned);
-            if (owned)
-                return std::nullopt;
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-        prepared = database_.CachedStatement(statement.sql);
-        if (!prepared)
-            return std::nullopt;
-    }
+    std::shared_ptr<FbStatement> prepared = database_.KeptStatement(statement.sql, [this] { return Quieted(); });
+    if (!prepared)
+        return std::nullopt;
     Ahead ahead{std::move(prepared), {}};
     if (!rooms_.empty()) {
         ahead.message = std::move(rooms_.back());
