@@ -465,21 +465,41 @@ namespace {
 
 using BlockMode = platform::FbDatabase::BlockMode;
 
-// Customers converted through a server that holds the file, rows in blocks
-// or one at a time: the operator's messages, and the statements run on
-// Quavino meanwhile.
-struct ClientesViaServidor {
+// A table converted after the cities through a server that holds the
+// file, rows in blocks or one at a time.
+struct TabelaViaServidor {
+    const QString* marca;  // the table ticked
+    const char* nome;      // as the report names it
+    const char* insercao;  // how its inserts begin
+    const char* gravadas;  // its rows as stored, in order
+    const char* quavino = nullptr;  // run on the Quavino file first (the shop's own triggers)
+};
+const TabelaViaServidor kClientes{&Parametro::Clientes, "Clientes", "INSERT INTO CLIENTE",
+                                  "SELECT CODCLIENTE, NOME, DT_NASCIMENTO FROM CLIENTE ORDER BY CODCLIENTE"};
+const TabelaViaServidor kFabricantes{&Parametro::Fabricantes, "Fabricantes", "INSERT INTO CADFABR",
+                                     "SELECT CODFABRIC, DESCRICAO FROM CADFABR ORDER BY CODFABRIC"};
+
+// What the run left: the operator's messages, the label as each was shown,
+// the statements run on Quavino meanwhile, the table's rows and the cities
+// committed, and the report's account of the table.
+struct ViaServidor {
     QStringList mensagens;
+    QStringList legendas;
     long long execucoes = 0;
-    Linhas clientes;
+    Linhas gravadas;
     Linhas cidades;
+    TTabelaRelatorio relatorio;
 };
 
-ClientesViaServidor ConverteClientes(TelmoraDb& t, BlockMode modo, const std::function<void(ServidorFirebird&)>& durante = {},
-                                     int paraNoRegistro = 0)
+// `durante` is done as the table's 50th insert is sent; the operator stops
+// the run while the table's row `paraNoRegistro` is cleaned.
+ViaServidor ConverteViaServidor(const TabelaViaServidor& tabela, TelmoraDb& t, BlockMode modo,
+                                const std::function<void(ServidorFirebird&)>& durante = {}, int paraNoRegistro = 0)
 {
     ServidorFirebird servidor;
     QuavinoDb q;
+    if (tabela.quavino)
+        q.Apply(QString::fromUtf8(tabela.quavino));
     EntregaAoServidor(q, servidor);
     std::optional<ErpAberto> erp(std::in_place, servidor, q.path);
     q.db.Connect();
@@ -488,28 +508,36 @@ ClientesViaServidor ConverteClientes(TelmoraDb& t, BlockMode modo, const std::fu
     int insercoes = 0;
     if (durante)
         q.db.Trace().Set([&](platform::StatementSide lado, const QString& texto) {
-            if (lado == platform::StatementSide::Target && texto.startsWith(u"INSERT INTO CLIENTE", Qt::CaseInsensitive) &&
-                ++insercoes == 50)
+            if (lado == platform::StatementSide::Target &&
+                texto.startsWith(QLatin1StringView(tabela.insercao), Qt::CaseInsensitive) && ++insercoes == 50)
                 durante(servidor);
         });
     RecordingUi ui(q.db);
-    // The operator's stop, asked while the customers' row `paraNoRegistro` is cleaned.
+    ViaServidor r;
+    ui.onMessage = [&](ui::MessageKind, const QString&) { r.legendas << ui.caption; };
+    const QString legenda = QStringLiteral("Convertendo ") + QString::fromUtf8(tabela.nome);
     int bombeadas = 0;
     if (paraNoRegistro > 0)
         ui.onPump = [&] {
-            if (ui.caption.startsWith(u"Convertendo Clientes") && ++bombeadas == paraNoRegistro)
+            if (ui.caption.startsWith(legenda) && ++bombeadas == paraNoRegistro)
                 throw ui::RunStopped();
         };
     TSelecaoTabelas s;
     s.Marca(Parametro::Cidades);
-    s.Marca(Parametro::Clientes);
+    s.Marca(*tabela.marca);
     const long long antes = q.db.StatementsExecuted();
-    ConverteDe(t.connection, q, ui, s);
+    q.transaction.StartTransaction();
+    TClassesConversaoController controlador;
+    controlador.FEfetuaConversao(Parametros(s), t.connection, q.db, q.transaction, ui, ui);
     q.db.Trace().Set({});
-    ClientesViaServidor r{ui.Messages(), q.db.StatementsExecuted() - antes, {}, {}};
+    r.mensagens = ui.Messages();
+    r.execucoes = q.db.StatementsExecuted() - antes;
+    for (const TTabelaRelatorio& e : controlador.Relatorio().Tabelas)
+        if (e.Nome == QString::fromUtf8(tabela.nome))
+            r.relatorio = e;
     q.db.Disconnect();
     erp.reset();
-    r.clientes = q.Committed(QStringLiteral("SELECT CODCLIENTE, NOME, DT_NASCIMENTO FROM CLIENTE ORDER BY CODCLIENTE"));
+    r.gravadas = q.Committed(QString::fromLatin1(tabela.gravadas));
     r.cidades = q.Committed(QStringLiteral("SELECT COUNT(*) AS N FROM CIDADES"));
     return r;
 }
@@ -805,10 +833,10 @@ TEST(Blocos, CustomersInBlocksAreStoredAsOneAtATimeWithFewerRoundTrips)
     TelmoraDb t;
     sample::AddCities(t.path, 30);
     sample::AddPartners(t.path, 200, 0, 30);
-    const ClientesViaServidor umAUm = ConverteClientes(t, BlockMode::Never);
-    const ClientesViaServidor emBlocos = ConverteClientes(t, BlockMode::Always);
-    ASSERT_EQ(umAUm.clientes.size(), 200u) << umAUm.mensagens.join(u'\n').toStdString();
-    EXPECT_EQ(emBlocos.clientes, umAUm.clientes);
+    const ViaServidor umAUm = ConverteViaServidor(kClientes, t, BlockMode::Never);
+    const ViaServidor emBlocos = ConverteViaServidor(kClientes, t, BlockMode::Always);
+    ASSERT_EQ(umAUm.gravadas.size(), 200u) << umAUm.mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(emBlocos.gravadas, umAUm.gravadas);
     EXPECT_EQ(emBlocos.mensagens, umAUm.mensagens);
     // The customers' inserts name the birth date only when there is one,
     // and a block takes both: of their 200 round trips one at a time, blocks
@@ -1038,13 +1066,104 @@ TEST(Blocos, ARefusedCustomerAnywhereInABlockStopsTheRunAsOneAtATime)
         t.Exec(QStringLiteral("UPDATE TBL_CLIENTE SET CLIENTE = (SELECT CLIENTE FROM TBL_CLIENTE ORDER BY rowid LIMIT 1) "
                               "WHERE rowid = (SELECT rowid FROM TBL_CLIENTE ORDER BY rowid LIMIT 1 OFFSET %1)")
                    .arg(repetido - 1));
-        const ClientesViaServidor umAUm = ConverteClientes(t, BlockMode::Never);
-        const ClientesViaServidor emBlocos = ConverteClientes(t, BlockMode::Always);
+        const ViaServidor umAUm = ConverteViaServidor(kClientes, t, BlockMode::Never);
+        const ViaServidor emBlocos = ConverteViaServidor(kClientes, t, BlockMode::Always);
         ASSERT_EQ(umAUm.mensagens.size(), 1);
         EXPECT_TRUE(umAUm.mensagens[0].contains(QStringLiteral("registro %1 de 60").arg(repetido)))
             << umAUm.mensagens[0].toStdString();
         EXPECT_EQ(emBlocos.mensagens, umAUm.mensagens);
-        EXPECT_TRUE(emBlocos.clientes.empty());
+        EXPECT_TRUE(emBlocos.gravadas.empty());
+    }
+}
+
+// Manufacturers pass a refused row over and go on. Through a server they go
+// in blocks too. Rows Quavino refuses at the first, a middle and the last
+// place of a block, two in a row, and the table's last row: each is shown
+// in the same words with the label at its row, recorded in the report the
+// same way, and passed over, as one at a time. The other rows are stored
+// alike, and the check after the run finds them; with nothing refused,
+// nearly every round trip is saved.
+TEST(Blocos, RefusedManufacturersAnywhereInTheirBlocksArePassedOverAsOneAtATime)
+{
+    TabelaViaServidor recusa = kFabricantes;
+    recusa.quavino =
+        "CREATE EXCEPTION MARCA_RECUSADA 'marca recusada pela loja';\n"
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER CADFABR_RECUSA FOR CADFABR BEFORE INSERT AS BEGIN "
+        "IF (NEW.DESCRICAO STARTING WITH 'RECUSE') THEN EXCEPTION MARCA_RECUSADA; END^\n"
+        "SET TERM ; ^";
+    const auto linhas = [](const std::vector<TLinhaRecusada>& recusadas) {
+        std::vector<QStringList> r;
+        for (const TLinhaRecusada& l : recusadas)
+            r.push_back({l.Codigo, l.Motivo, QString::number(l.Linha), l.Descricao, l.Coluna, l.Explicacao, l.Original});
+        return r;
+    };
+    const std::vector<std::vector<int>> casos{{}, {1, 8, 9, 32, 33, 40, 75}};
+    for (const std::vector<int>& recusadas : casos) {
+        SCOPED_TRACE(recusadas.size());
+        TelmoraDb t;
+        sample::AddCatalogue(t.path);
+        sample::AddMoreCatalogue(t.path, 0, 70);
+        for (const int r : recusadas)
+            t.Exec(QStringLiteral("UPDATE TBL_MARCA SET DESCRICAO = 'RECUSE ' || DESCRICAO "
+                                  "WHERE rowid = (SELECT rowid FROM TBL_MARCA ORDER BY rowid LIMIT 1 OFFSET %1)")
+                       .arg(r - 1));
+        const ViaServidor umAUm = ConverteViaServidor(recusa, t, BlockMode::Never);
+        const ViaServidor emBlocos = ConverteViaServidor(recusa, t, BlockMode::Always);
+
+        ASSERT_EQ(umAUm.relatorio.Recusadas.size(), recusadas.size()) << umAUm.mensagens.join(u'\n').toStdString();
+        for (std::size_t i = 0; i < recusadas.size(); ++i) {
+            EXPECT_EQ(umAUm.relatorio.Recusadas[i].Linha, recusadas[i]);
+            EXPECT_TRUE(umAUm.legendas.value(static_cast<qsizetype>(i)).endsWith(QStringLiteral("Registro %1 de 75").arg(recusadas[i])))
+                << umAUm.legendas.value(static_cast<qsizetype>(i)).toStdString();
+        }
+        EXPECT_EQ(umAUm.gravadas.size(), 75 - recusadas.size());
+        EXPECT_EQ(emBlocos.mensagens, umAUm.mensagens);
+        EXPECT_EQ(emBlocos.legendas, umAUm.legendas);
+        EXPECT_EQ(linhas(emBlocos.relatorio.Recusadas), linhas(umAUm.relatorio.Recusadas));
+        EXPECT_EQ(emBlocos.gravadas, umAUm.gravadas);
+        EXPECT_EQ(emBlocos.relatorio.Gravadas, umAUm.relatorio.Gravadas);
+        EXPECT_GT(emBlocos.relatorio.Conferidas, 0);
+        EXPECT_EQ(emBlocos.relatorio.Conferidas, umAUm.relatorio.Conferidas);
+        EXPECT_TRUE(emBlocos.relatorio.Diferencas.empty()) << emBlocos.relatorio.Diferencas.front().Texto.toStdString();
+        if (recusadas.empty()) {
+            EXPECT_GE(umAUm.execucoes - emBlocos.execucoes, 65) << emBlocos.execucoes << " against " << umAUm.execucoes;
+        }
+    }
+}
+
+// The server stops, or the operator stops the run, while manufacturers go
+// in blocks: the run ends as one at a time ends it, with no refused row
+// reported, and the manufacturers written are undone.
+TEST(Blocos, AStopWhileManufacturersGoInBlocksEndsTheRunAsOneAtATime)
+{
+    TelmoraDb t;
+    sample::AddCatalogue(t.path);
+    sample::AddMoreCatalogue(t.path, 0, 95);
+    for (const bool servidor : {true, false}) {
+        SCOPED_TRACE(servidor ? "the server" : "the operator");
+        std::function<void(ServidorFirebird&)> para;
+        if (servidor)
+            para = [](ServidorFirebird& s) { s.Para(); };
+        const ViaServidor umAUm = ConverteViaServidor(kFabricantes, t, BlockMode::Never, para, servidor ? 0 : 60);
+        const ViaServidor emBlocos = ConverteViaServidor(kFabricantes, t, BlockMode::Always, para, servidor ? 0 : 60);
+        ASSERT_EQ(umAUm.mensagens.size(), 1) << umAUm.mensagens.join(u'\n').toStdString();
+        ASSERT_EQ(emBlocos.mensagens.size(), 1) << emBlocos.mensagens.join(u'\n').toStdString();
+        if (servidor) {
+            EXPECT_TRUE(emBlocos.mensagens[0].startsWith(kErro + QStringLiteral("A conexão com o Quavino caiu no meio da conversão")))
+                << emBlocos.mensagens[0].toStdString();
+            const QRegularExpressionMatch registro =
+                QRegularExpression(QStringLiteral("registro (\\d+) de 100")).match(emBlocos.mensagens[0]);
+            ASSERT_TRUE(registro.hasMatch()) << emBlocos.mensagens[0].toStdString();
+            EXPECT_LE(registro.captured(1).toInt(), 50);
+            EXPECT_TRUE(umAUm.mensagens[0].contains(QStringLiteral("registro 50 de 100"))) << umAUm.mensagens[0].toStdString();
+        } else {
+            EXPECT_EQ(emBlocos.mensagens, QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
+            EXPECT_EQ(emBlocos.mensagens, umAUm.mensagens);
+        }
+        EXPECT_TRUE(emBlocos.relatorio.Recusadas.empty());
+        EXPECT_TRUE(umAUm.gravadas.empty());
+        EXPECT_TRUE(emBlocos.gravadas.empty());
     }
 }
 
@@ -1056,7 +1175,7 @@ TEST(Blocos, TheServerStoppingDuringABlockEndsTheRunAndKeepsWhatWasCommitted)
     TelmoraDb t;
     sample::AddCities(t.path, 30);
     sample::AddPartners(t.path, 200, 0, 30);
-    const ClientesViaServidor r = ConverteClientes(t, BlockMode::Always, [](ServidorFirebird& s) { s.Para(); });
+    const ViaServidor r = ConverteViaServidor(kClientes, t, BlockMode::Always, [](ServidorFirebird& s) { s.Para(); });
     ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
     EXPECT_TRUE(r.mensagens[0].startsWith(kErro + QStringLiteral("A conexão com o Quavino caiu no meio da conversão")))
         << r.mensagens[0].toStdString();
@@ -1064,7 +1183,7 @@ TEST(Blocos, TheServerStoppingDuringABlockEndsTheRunAndKeepsWhatWasCommitted)
         QRegularExpression(QStringLiteral("registro (\\d+) de 200")).match(r.mensagens[0]);
     ASSERT_TRUE(registro.hasMatch()) << r.mensagens[0].toStdString();
     EXPECT_LE(registro.captured(1).toInt(), 50);
-    EXPECT_TRUE(r.clientes.empty());
+    EXPECT_TRUE(r.gravadas.empty());
     EXPECT_EQ(r.cidades, (Linhas{{QStringLiteral("30")}}));
 }
 
@@ -1075,8 +1194,8 @@ TEST(Blocos, TheOperatorsStopDuringTheBlocksRollsBackAsOneAtATime)
     TelmoraDb t;
     sample::AddCities(t.path, 30);
     sample::AddPartners(t.path, 200, 0, 30);
-    const ClientesViaServidor r = ConverteClientes(t, BlockMode::Always, {}, 120);
+    const ViaServidor r = ConverteViaServidor(kClientes, t, BlockMode::Always, {}, 120);
     EXPECT_EQ(r.mensagens, QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
-    EXPECT_TRUE(r.clientes.empty());
+    EXPECT_TRUE(r.gravadas.empty());
     EXPECT_EQ(r.cidades, (Linhas{{QStringLiteral("30")}}));
 }

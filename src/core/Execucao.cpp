@@ -13,8 +13,17 @@ void TExecucao::LinhaLida()
         ++FTabela->Lidas;
 }
 
+int TExecucao::NumeroAtual() const
+{
+    if (FRevista)
+        return FRevista->Linha;
+    return FTabela ? FTabela->Lidas : 0;
+}
+
 std::optional<QString> TExecucao::ChaveAtual() const
 {
+    if (FRevista)
+        return FRevista->Chave;
     try {
         if (FOrigem)
             return FOrigem->FieldText(FChave);
@@ -24,17 +33,27 @@ std::optional<QString> TExecucao::ChaveAtual() const
     return std::nullopt;
 }
 
-TLinhaRecusada TExecucao::LinhaAtual(const ui::Motivo& Razao) const
+TExecucao::TLinhaVista TExecucao::LinhaVista() const
 {
-    TLinhaRecusada r;
-    r.Codigo = CodigoAtual();
-    r.Linha = FTabela ? FTabela->Lidas : 0;
+    if (FRevista)
+        return *FRevista;
+    TLinhaVista v{ChaveAtual(), NumeroAtual(), {}};
     try {
         if (FOrigem && !FDescricao.isEmpty())
-            r.Descricao = FOrigem->FieldText(FDescricao).trimmed();
+            v.Descricao = FOrigem->FieldText(FDescricao).trimmed();
     } catch (const std::exception&) {
         // the row is still named by its code and place
     }
+    return v;
+}
+
+TLinhaRecusada TExecucao::LinhaAtual(const ui::Motivo& Razao) const
+{
+    TLinhaVista v = LinhaVista();
+    TLinhaRecusada r;
+    r.Codigo = v.Chave.value_or(QString());
+    r.Linha = v.Linha;
+    r.Descricao = std::move(v.Descricao);
     r.Coluna = Razao.Coluna;
     r.Explicacao = Razao.Explicacao;
     r.Original = Razao.Original;

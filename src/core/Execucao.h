@@ -41,6 +41,9 @@ public:
     TTabelaRelatorio* TabelaAtual() const { return FTabela; }
     // A source row is about to be converted.
     void LinhaLida();
+    // The place of the row being converted among the rows read (1 for the
+    // first); 0 outside a step.
+    int NumeroAtual() const;
     // The key of the source row being converted (nothing when it cannot be
     // read; CodigoAtual: empty then).
     std::optional<QString> ChaveAtual() const;
@@ -76,7 +79,35 @@ public:
         TExecucao& FExecucao;
     };
 
+    // A source row as the report names it: its key, its place among the
+    // rows read, its description.
+    struct TLinhaVista {
+        std::optional<QString> Chave;
+        int Linha = 0;
+        QString Descricao;
+    };
+    // The row being converted, read from its source now.
+    TLinhaVista LinhaVista() const;
+    // While it lives, the row being converted is one seen before (a row held
+    // back, run again once the rows after it were read), not the source's
+    // current row.
+    class Revendo {
+    public:
+        Revendo(TExecucao& Execucao, const TLinhaVista& Vista) : FExecucao(Execucao), FAntes(Execucao.FRevista)
+        {
+            FExecucao.FRevista = &Vista;
+        }
+        ~Revendo() { FExecucao.FRevista = FAntes; }
+        Revendo(const Revendo&) = delete;
+        Revendo& operator=(const Revendo&) = delete;
+
+    private:
+        TExecucao& FExecucao;
+        const TLinhaVista* FAntes;
+    };
+
 private:
+    const TLinhaVista* FRevista = nullptr;
     TTabelaRelatorio* FTabela = nullptr;
     const platform::SourceQuery* FOrigem = nullptr;  // the rows being converted
     QString FChave;                                   // the column that names them

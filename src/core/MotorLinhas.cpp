@@ -11,6 +11,8 @@
 #include "core/PercorreOrigem.h"
 #include "core/classConversao.h"
 #include "platform/FbError.h"
+#include "platform/RowsInBlocks.h"
+#include "platform/WriteObserver.h"
 #include "platform/SourceQuery.h"
 #include "platform/SourceText.h"
 
@@ -175,6 +177,16 @@ bool TemConsultas(const TDescricaoLinhas& d)
             return true;
     for (const TLigada& l : d.Ligadas)
         if (l.Quando.Fonte.Consulta)
+            return true;
+    return false;
+}
+
+// Whether a row reaches Quavino on its way to its insert: a city or a unit
+// found, or made.
+bool TocaQuavino(const TDescricaoLinhas& d)
+{
+    for (const TColunaDescrita& c : d.Colunas)
+        if (c.Fonte.Origem == TFonte::De::Cidade || c.Fonte.Origem == TFonte::De::Unidade)
             return true;
     return false;
 }
@@ -353,6 +365,99 @@ private:
     const SourceQuery& Lida_;
 };
 
+// The rows of a table whose refused rows are passed over, held back and
+// written together, one round trip for each block of them
+// (platform::RowsInBlocks). A block that failed wrote nothing: its rows run
+// again one by one, the label and the gauge back at each as they stood when
+// it was converted and the report naming it, so that a refused one is shown,
+// recorded and passed over as when it ran alone.
+class TLinhasJuntas {
+public:
+    // `Grava` runs a statement alone; `Passa` shows, records and passes over
+    // the row a failure of it refuses.
+    TLinhasJuntas(FbDatabase& Db, Gauge& Barra, Label& lblInfo, const QString& OQue,
+                  std::function<void(BoundStatement)> Grava, std::function<void(const std::exception&)> Passa)
+        : Db_(Db), Run_(Execucao(Db)), Blocos_(Db), Barra_(Barra), lblInfo_(lblInfo), OQue_(OQue),
+          Grava_(std::move(Grava)), Passa_(std::move(Passa))
+    {
+    }
+
+    // The row being converted, its statements held back; written with the
+    // rows before it once a block's worth waits.
+    void Guarda(RowsInBlocks::Row Comandos, int Registro)
+    {
+        if (Comandos.empty())
+            return;
+        Linhas_.push_back(std::move(Comandos));
+        Vistas_.push_back({Registro, Run_.LinhaVista()});
+        if (Linhas_.size() >= RowsInBlocks::MostRows())
+            Escreve();
+    }
+
+    // Writes the rows held back. What ends the run while one of them runs
+    // alone (a lost Quavino, the operator's stop) names that row, as a row
+    // written behind does (DeferredRowFailure).
+    void Escreve()
+    {
+        const QString Legenda = lblInfo_.Caption();
+        const int Progresso = Barra_.Progress();
+        const TextoDoRegistro Texto(OQue_, Barra_.MaxValue());
+        bool Voltou = false;
+        for (std::size_t i = 0; i < Linhas_.size();) {
+            const RowsInBlocks::Done Feito = Blocos_.Write(Linhas_, i);
+            // The check after the run hears of each row written, as the row it came from.
+            WriteObserver* Ouvinte = Db_.WriteObserverInUse();
+            for (const std::size_t Fim = i + Feito.ran; i < Fim; ++i) {
+                const TExecucao::Revendo Ela(Run_, Vistas_[i].Vista);
+                if (Ouvinte)
+                    for (const BoundStatement& c : Linhas_[i])
+                        Ouvinte->Written(c);
+            }
+            for (const std::size_t Fim = i + Feito.again; i < Fim; ++i) {
+                const Vista& v = Vistas_[i];
+                lblInfo_.SetCaption(Texto(v.Registro));
+                Barra_.SetProgress(v.Registro - 1);
+                Voltou = true;
+                const TExecucao::Revendo Ela(Run_, v.Vista);
+                try {
+                    try {
+                        for (const BoundStatement& c : Linhas_[i])
+                            Grava_(c);
+                    } catch (const std::exception& e) {
+                        Passa_(e);
+                    }
+                } catch (...) {
+                    throw DeferredRowFailure{std::current_exception(), v.Registro, v.Vista.Chave};
+                }
+            }
+        }
+        Linhas_.clear();
+        Vistas_.clear();
+        if (Voltou) {
+            lblInfo_.SetCaption(Legenda);
+            Barra_.SetProgress(Progresso);
+        }
+    }
+
+private:
+    // A row held back as it stood when it was converted: its place, and its
+    // names for the report.
+    struct Vista {
+        int Registro;
+        TExecucao::TLinhaVista Vista;
+    };
+    FbDatabase& Db_;
+    TExecucao& Run_;
+    RowsInBlocks Blocos_;
+    Gauge& Barra_;
+    Label& lblInfo_;
+    QString OQue_;
+    std::function<void(BoundStatement)> Grava_;
+    std::function<void(const std::exception&)> Passa_;
+    std::vector<RowsInBlocks::Row> Linhas_;
+    std::vector<Vista> Vistas_;
+};
+
 }  // namespace
 
 void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDatabase& DbDestino, Gauge& Barra,
@@ -375,7 +480,8 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
 
     // The statement's text and names are made once per shape (the optional
     // columns a row leaves out); each row brings its values.
-    const RegionalSettings& Regionais = Execucao(DbDestino).Regionais;
+    TExecucao& Run = Execucao(DbDestino);
+    const RegionalSettings& Regionais = Run.Regionais;
     std::unordered_map<quint64, BoundStatement> Formas;
     const auto Forma = [&](quint64 Fora) -> const BoundStatement& {
         auto f = Formas.find(Fora);
@@ -463,8 +569,27 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
 
     // A rehearsal goes on after a row that would stop the run, recording it:
     // each row is written at once, so that its failure is its own.
-    const bool Ensaio = Execucao(DbDestino).Simulacao && d.Recusa == TRecusa::Para;
+    const bool Ensaio = Run.Simulacao && d.Recusa == TRecusa::Para;
     const bool Atras = d.Atras && d.Recusa == TRecusa::Para && !Ensaio;
+    // A table whose refused rows are passed over holds its rows back, a
+    // block's worth, and through a server writes them together, one round
+    // trip for them all. Only when a row reaches nothing else in Quavino on
+    // its way (no city, no unit, no work of the step's own for it), so that
+    // what is written keeps its order.
+    const auto Passa = [&](const std::exception& e) {
+        Motor.MostraEPassa(e, MessageKind::Error, AvisoDaTabela, TConversao::Registro::Recusa);
+    };
+    std::optional<TLinhasJuntas> Juntas;
+    if (d.Recusa == TRecusa::Passa && !Ensaio && !Trabalho.PorLinha && !TocaQuavino(d) && RowsInBlocks::Worth(DbDestino))
+        Juntas.emplace(DbDestino, Barra, lblInfo, QString::fromUtf8(d.Progresso),
+                       [&](BoundStatement Comando) { Motor.Grava(std::move(Comando)); }, Passa);
+    RowsInBlocks::Row* Juntando = nullptr;  // the row being held, while it is converted
+    const auto Grava = [&](BoundStatement Comando) {
+        if (Juntando)
+            Juntando->push_back(std::move(Comando));
+        else
+            Motor.Grava(std::move(Comando));
+    };
     const auto Linha = [&] {
         if (d.SoCom && !Cumpre(*d.SoCom))
             return;
@@ -530,7 +655,7 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
         if (d.GravaSe && !Cumpre(*d.GravaSe))
             return;
         const BoundStatement& f = Opcionais ? Forma(Fora) : Forma(0);
-        Motor.Grava({f.sql, f.names, std::move(Valores), f.target});
+        Grava({f.sql, f.names, std::move(Valores), f.target});
         for (const Ligacao& g : Ligacoes) {
             if (!Cumpre(g.Ligada.Quando))
                 continue;
@@ -545,15 +670,34 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
                 else
                     Dela.push_back(g.Constantes[i]);
             }
-            Motor.Grava({g.Forma.sql, g.Forma.names, std::move(Dela), g.Forma.target});
+            Grava({g.Forma.sql, g.Forma.names, std::move(Dela), g.Forma.target});
         }
     };
 
     const QString Chave = ColunasLidas(d).value(0);
+    int Registro = 0;
     PercorreOrigem(DbDestino, qryBusca, Barra, lblInfo, QString::fromUtf8(d.Progresso),
                    {QString::fromLatin1(d.Origem), Chave, ColunaQueDescreve(d)}, [&] {
+        ++Registro;
         if (d.Recusa == TRecusa::Para && !Ensaio)
             return Linha();
+        if (Juntas) {
+            RowsInBlocks::Row Comandos;
+            Juntando = &Comandos;
+            try {
+                Linha();
+            } catch (const std::exception& e) {
+                // A row refused before it is written: the rows held back
+                // before it go first, as they would have.
+                Juntando = nullptr;
+                Juntas->Escreve();
+                Passa(e);
+                return;
+            }
+            Juntando = nullptr;
+            Juntas->Guarda(std::move(Comandos), Registro);
+            return;
+        }
         // The whole row is passed over, its look-ups too; a lost Quavino or
         // the operator's stop is never (MostraEPassa raises those again).
         try {
@@ -562,9 +706,9 @@ void ConverteLinhas(const TDescricaoLinhas& d, SourceConnection& DbOrigem, FbDat
             if (Ensaio)
                 Motor.Pararia(e);
             else
-                Motor.MostraEPassa(e, MessageKind::Error, AvisoDaTabela, TConversao::Registro::Recusa);
+                Passa(e);
         }
-    }, Atras ? EscritaAtras::Sim : EscritaAtras::Nao);
+    }, Atras ? EscritaAtras::Sim : EscritaAtras::Nao, Juntas ? std::function<void()>([&] { Juntas->Escreve(); }) : std::function<void()>());
 }
 
 }  // namespace motor

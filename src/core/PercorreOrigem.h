@@ -8,10 +8,13 @@
 //
 // With EscritaAtras::Sim, the rows' statements are written behind (see
 // platform::WriteBehind) while the next rows are cleaned; the row a failed
-// statement came from is the one its error names. The run's own state (its
+// statement came from is the one its error names. AoFim runs after the last
+// row, before the label is reset; a DeferredRowFailure it raises names its
+// row as one written behind does. The run's own state (its
 // pump, its report) is the one of the Quavino database the reader works on.
 #include <QElapsedTimer>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/Execucao.h"
@@ -51,6 +54,20 @@ QString DescreveLinha(const LinhaOrigem& Origem, int Registro, int Total, const 
 // a stop stays a stop.
 [[noreturn]] void LancaDaLinha(const platform::DeferredRowFailure& Falha, const LinhaOrigem& Origem, int Total);
 
+// "Convertendo <what> - Registro <n> de <total>": the label of each row.
+class TextoDoRegistro {
+public:
+    TextoDoRegistro(const QString& OQue, int Total)
+        : Prefixo_(QStringLiteral("Convertendo ") + OQue + QStringLiteral(" - Registro ")),
+          Total_(QStringLiteral(" de ") + QString::number(Total))
+    {
+    }
+    QString operator()(int Registro) const { return Prefixo_ + QString::number(Registro) + Total_; }
+
+private:
+    QString Prefixo_, Total_;
+};
+
 // "1.234 registros/s, faltam 2:05" after `Feitas` of `Total` rows in
 // `Milissegundos`; empty while too little has been done to tell.
 QString TextoRitmo(int Feitas, int Total, qint64 Milissegundos);
@@ -80,13 +97,13 @@ enum class EscritaAtras { Nao, Sim };
 template <class ConverteLinha>
 void PercorreOrigem(platform::FbDatabase& BDQuavino, platform::SourceQuery& qryBusca, ui::Gauge& Barra,
                     ui::Label& lblInfo, const QString& OQue, const LinhaOrigem& Origem,
-                    ConverteLinha&& Converte, EscritaAtras Atrasar = EscritaAtras::Nao)
+                    ConverteLinha&& Converte, EscritaAtras Atrasar = EscritaAtras::Nao,
+                    const std::function<void()>& AoFim = {})
 {
     TExecucao& Run = Execucao(BDQuavino);
     Barra.SetMaxValue(qryBusca.RecordCount());
     qryBusca.First();
-    const QString Prefixo = QStringLiteral("Convertendo ") + OQue + QStringLiteral(" - Registro ");
-    const QString Total = QStringLiteral(" de ") + QString::number(Barra.MaxValue());
+    const TextoDoRegistro Texto(OQue, Barra.MaxValue());
     int vContaRegistro = 1;
     Ritmo Andamento(Barra);
     const TExecucao::LinhasDe Linhas(Run, qryBusca, Origem.Chave, Origem.Descricao);
@@ -96,12 +113,12 @@ void PercorreOrigem(platform::FbDatabase& BDQuavino, platform::SourceQuery& qryB
     // A row written behind that failed: the label and the gauge go back to
     // it, as they stood when it was converted.
     const auto FalhouAtras = [&](const platform::DeferredRowFailure& Falha) {
-        lblInfo.SetCaption(Prefixo + QString::number(Falha.row) + Total);
+        lblInfo.SetCaption(Texto(Falha.row));
         Barra.SetProgress(Falha.row - 1);
         LancaDaLinha(Falha, Origem, Barra.MaxValue());
     };
     while (!qryBusca.Eof()) {
-        lblInfo.SetCaption(Prefixo + QString::number(vContaRegistro) + Total);
+        lblInfo.SetCaption(Texto(vContaRegistro));
         Run.App().ProcessMessages();
         // The counter names the row being converted, then the row being read.
         try {
@@ -136,6 +153,18 @@ void PercorreOrigem(platform::FbDatabase& BDQuavino, platform::SourceQuery& qryB
             Atras->Drain();
         } catch (const platform::DeferredRowFailure& Falha) {
             FalhouAtras(Falha);
+        }
+    }
+    // The reader's own work after its last row (rows it held back written).
+    if (AoFim) {
+        try {
+            AoFim();
+        } catch (const platform::Stopped&) {
+            throw;
+        } catch (const platform::DeferredRowFailure& Falha) {
+            FalhouAtras(Falha);
+        } catch (const std::exception& e) {
+            LancaDaLinha(e, DescreveLinha(Origem, vContaRegistro - 1, Barra.MaxValue(), Run.ChaveAtual()));
         }
     }
     lblInfo.SetCaption(QString());

@@ -60,6 +60,8 @@ ISC_SHORT NullFlag(const unsigned char* p)
 
 }  // namespace
 
+std::size_t RowBlocks::MostRows() { return kMostRows; }
+
 RowBlocks::~RowBlocks()
 {
     // Freed by Free with the attachment held; what is left (the attachment

@@ -54,6 +54,8 @@ public:
     RowBlocks(const RowBlocks&) = delete;
     RowBlocks& operator=(const RowBlocks&) = delete;
 
+    // The most source rows a block takes.
+    static std::size_t MostRows();
     // A statement waiting to run: it prepared, and its values' message.
     struct Row {
         const FbStatement* statement;

@@ -133,8 +133,8 @@ void TConferencia::Written(const platform::BoundStatement& Instrucao)
     DaTabela& D = FTabelas[T];
     if (D.Destino.isEmpty())
         D.Destino = T->TabelaDestino.toUpper();
-    if (T->Lidas != D.UltimaLinha)
-        NovaLinha(D, T->Lidas);
+    if (const int Numero = FExecucao.NumeroAtual(); Numero != D.UltimaLinha)
+        NovaLinha(D, Numero);
     if (C.table == D.Destino)
         ++D.Inseridas;
     if (C.table == u"MVGERAL") {
