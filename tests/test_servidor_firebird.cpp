@@ -542,6 +542,18 @@ ViaServidor ConverteViaServidor(const TabelaViaServidor& tabela, TelmoraDb& t, B
     return r;
 }
 
+// The words of the server lost during a table's blocks, naming a row of its
+// `total` no later than `ate`.
+void ConexaoCaidaAte(const QString& mensagem, int total, int ate)
+{
+    EXPECT_TRUE(mensagem.startsWith(kErro + QStringLiteral("A conexão com o Quavino caiu no meio da conversão")))
+        << mensagem.toStdString();
+    const QRegularExpressionMatch registro =
+        QRegularExpression(QStringLiteral("registro (\\d+) de %1").arg(total)).match(mensagem);
+    ASSERT_TRUE(registro.hasMatch()) << mensagem.toStdString();
+    EXPECT_LE(registro.captured(1).toInt(), ate);
+}
+
 // The cities' names as the ERP reads them through its server.
 QStringList CidadesQueOErpLe(const ServidorFirebird& servidor, const QString& arquivo)
 {
@@ -1150,12 +1162,7 @@ TEST(Blocos, AStopWhileManufacturersGoInBlocksEndsTheRunAsOneAtATime)
         ASSERT_EQ(umAUm.mensagens.size(), 1) << umAUm.mensagens.join(u'\n').toStdString();
         ASSERT_EQ(emBlocos.mensagens.size(), 1) << emBlocos.mensagens.join(u'\n').toStdString();
         if (servidor) {
-            EXPECT_TRUE(emBlocos.mensagens[0].startsWith(kErro + QStringLiteral("A conexão com o Quavino caiu no meio da conversão")))
-                << emBlocos.mensagens[0].toStdString();
-            const QRegularExpressionMatch registro =
-                QRegularExpression(QStringLiteral("registro (\\d+) de 100")).match(emBlocos.mensagens[0]);
-            ASSERT_TRUE(registro.hasMatch()) << emBlocos.mensagens[0].toStdString();
-            EXPECT_LE(registro.captured(1).toInt(), 50);
+            ConexaoCaidaAte(emBlocos.mensagens[0], 100, 50);
             EXPECT_TRUE(umAUm.mensagens[0].contains(QStringLiteral("registro 50 de 100"))) << umAUm.mensagens[0].toStdString();
         } else {
             EXPECT_EQ(emBlocos.mensagens, QStringList{kErro + QStringLiteral("Conversão interrompida pelo operador.")});
@@ -1177,12 +1184,7 @@ TEST(Blocos, TheServerStoppingDuringABlockEndsTheRunAndKeepsWhatWasCommitted)
     sample::AddPartners(t.path, 200, 0, 30);
     const ViaServidor r = ConverteViaServidor(kClientes, t, BlockMode::Always, [](ServidorFirebird& s) { s.Para(); });
     ASSERT_EQ(r.mensagens.size(), 1) << r.mensagens.join(u'\n').toStdString();
-    EXPECT_TRUE(r.mensagens[0].startsWith(kErro + QStringLiteral("A conexão com o Quavino caiu no meio da conversão")))
-        << r.mensagens[0].toStdString();
-    const QRegularExpressionMatch registro =
-        QRegularExpression(QStringLiteral("registro (\\d+) de 200")).match(r.mensagens[0]);
-    ASSERT_TRUE(registro.hasMatch()) << r.mensagens[0].toStdString();
-    EXPECT_LE(registro.captured(1).toInt(), 50);
+    ConexaoCaidaAte(r.mensagens[0], 200, 50);
     EXPECT_TRUE(r.gravadas.empty());
     EXPECT_EQ(r.cidades, (Linhas{{QStringLiteral("30")}}));
 }
