@@ -887,8 +887,8 @@ MistasGravadas GravaMistas(BlockMode modo, const ComoGravar& como = {})
     const bool utf8 = como.conjunto == u"UTF8";
     q.Apply(QStringLiteral(
         "CREATE TABLE MISTA (ID INTEGER NOT NULL PRIMARY KEY, N92 NUMERIC(9,2), N152 NUMERIC(15,2), I INTEGER, "
-        "S SMALLINT, D DOUBLE PRECISION, F FLOAT, V VARCHAR(30), DT DATE, ORDEM INTEGER);\n"
-        "CREATE TABLE MISTA_DET (ID INTEGER NOT NULL PRIMARY KEY, NOTA VARCHAR(200), ORDEM INTEGER);\n"
+        "S SMALLINT, D DOUBLE PRECISION, F FLOAT, V VARCHAR(30), DT DATE, C VARCHAR(10), K INTEGER, ORDEM INTEGER);\n"
+        "CREATE TABLE MISTA_DET (ID INTEGER NOT NULL PRIMARY KEY, NOTA VARCHAR(200), FIXA VARCHAR(5), ORDEM INTEGER);\n"
         "CREATE GENERATOR MISTA_G;\n"
         "SET TERM ^ ;\n"
         // Each row costs the server a little time: the rows wait for the
@@ -926,7 +926,16 @@ MistasGravadas GravaMistas(BlockMode modo, const ComoGravar& como = {})
         return i % 4 == 3 ? platform::NullValue()
                           : platform::TextValue((utf8 ? QStringLiteral("ação ñ %1") : QStringLiteral("texto %1")).arg(i));
     };
-    const QString detalhe = QStringLiteral("INSERT INTO MISTA_DET (ID, NOTA) VALUES (:ID, :NOTA)");
+    // Values the same in row after row, until one holds another, a NULL or
+    // a number: a block gives such a value once, until it varies.
+    const auto fixo = [](int i) {
+        if (i >= 250 && i < 260)
+            return platform::TextValue(QStringLiteral("outro"));
+        if (i == 300)
+            return platform::NullValue();
+        return i == 420 ? platform::NumeralValue(QStringLiteral("7")) : platform::TextValue(QStringLiteral("fixo"));
+    };
+    const QString detalhe = QStringLiteral("INSERT INTO MISTA_DET (ID, NOTA, FIXA) VALUES (:ID, :NOTA, :FIXA)");
     MistasGravadas r;
     constexpr int kLinhas = 600;
     const long long antes = q.db.StatementsExecuted();
@@ -943,7 +952,9 @@ MistasGravadas GravaMistas(BlockMode modo, const ComoGravar& como = {})
                 {QStringLiteral("S"), numero(i, 5)},
                 {QStringLiteral("D"), numero(i, 7)},
                 {QStringLiteral("F"), numero(i, 4)},
-                {QStringLiteral("V"), texto(i)}};
+                {QStringLiteral("V"), texto(i)},
+                {QStringLiteral("C"), fixo(i)},
+                {QStringLiteral("K"), platform::NumeralValue(i == 450 ? QStringLiteral("8") : QStringLiteral("7"))}};
             if (como.muitasFormas) {
                 // N152, I, S and F named by the bits of the row's form.
                 const int forma = (i * 7) % 16;
@@ -968,7 +979,8 @@ MistasGravadas GravaMistas(BlockMode modo, const ComoGravar& como = {})
                 const QChar letra = utf8 ? QChar(u'ç') : QChar(u'a' + i % 26);
                 linhas.ExecRow(platform::BoundStatement::Of(
                     detalhe, {{QStringLiteral("ID"), platform::NumeralValue(QString::number(i == como.detalheRepetido ? 0 : i))},
-                              {QStringLiteral("NOTA"), platform::TextValue(QString(i % 7 == 0 ? 150 : 10, letra))}}));
+                              {QStringLiteral("NOTA"), platform::TextValue(QString(i % 7 == 0 ? 150 : 10, letra))},
+                              {QStringLiteral("FIXA"), platform::TextValue(i == 501 ? QStringLiteral("não") : QStringLiteral("sim"))}}));
             }
         }
         atras.Drain();
@@ -985,13 +997,14 @@ MistasGravadas GravaMistas(BlockMode modo, const ComoGravar& como = {})
         q.transaction.Rollback();
     else
         q.transaction.Commit();
-    r.linhas = q.Committed(QStringLiteral("SELECT ID, N92, N152, I, S, D, F, V, DT, ORDEM FROM MISTA ORDER BY ID"));
-    r.detalhes = q.Committed(QStringLiteral("SELECT ID, NOTA, ORDEM FROM MISTA_DET ORDER BY ID"));
+    r.linhas = q.Committed(QStringLiteral("SELECT ID, N92, N152, I, S, D, F, V, DT, C, K, ORDEM FROM MISTA ORDER BY ID"));
+    r.detalhes = q.Committed(QStringLiteral("SELECT ID, NOTA, FIXA, ORDEM FROM MISTA_DET ORDER BY ID"));
     return r;
 }
 
 // In blocks, rows whose values and statements vary are stored as one at a
-// time stores them, in the same order, with few round trips: in a Quavino
+// time stores them, in the same order, with few round trips, and so are
+// values the same in row after row until one row holds another: in a Quavino
 // of Windows-1252, in one of UTF-8 (their texts with letters of two bytes),
 // and when their inserts come in 32 statements, more than a pattern of rows
 // takes (fewer rows to a block then).

@@ -264,7 +264,7 @@ void RowBlocks::Take(Place& place, const Seen& s)
             while (at < place.inputs.size() && !(place.inputs[at].name == name && place.inputs[at].carries == s.carries[i]))
                 ++at;
             if (at == place.inputs.size())
-                place.inputs.push_back(Input{name, s.carries[i], 0});
+                place.inputs.push_back(Input{name, s.carries[i], 0, Input::Alike::Unseen, {}});
             added.inputs.push_back(at);
         }
         place.choices.push_back(std::move(added));
@@ -391,7 +391,7 @@ RowBlocks::Pattern* RowBlocks::Keep(Pattern pattern)
                                        [](const auto& a, const auto& b) { return a->used < b->used; });
         const unsigned long long id = (*oldest)->id;
         for (auto it = blocks_.begin(); it != blocks_.end();) {
-            if (it->first.first == id) {
+            if (it->first.pattern == id) {
                 // Freed when the attachment is next held.
                 retired_.push_back(it->second);
                 it = blocks_.erase(it);
@@ -400,10 +400,17 @@ RowBlocks::Pattern* RowBlocks::Keep(Pattern pattern)
             }
         }
         for (auto it = refused_.begin(); it != refused_.end();)
-            it = it->first == id ? refused_.erase(it) : std::next(it);
+            it = it->pattern == id ? refused_.erase(it) : std::next(it);
         patterns_.erase(oldest);
     }
     pattern.id = ++ids_;
+    // What a pattern learns of its rows' values starts again with it.
+    pattern.rowsRun = 0;
+    for (Place& place : pattern.places)
+        for (Input& input : place.inputs) {
+            input.alike = Input::Alike::Unseen;
+            input.value.clear();
+        }
     Measure(pattern);
     patterns_.push_back(std::make_unique<Pattern>(std::move(pattern)));
     return patterns_.back().get();
@@ -470,16 +477,76 @@ std::size_t RowBlocks::Plan(const std::vector<SourceRow>& rows)
     planned_ = widened ? Keep(std::move(pattern)) : kept;
     plannedRows_ = count;
     planned_->used = ++uses_;
+    // An input every row the pattern has run held alike (a constant, mostly)
+    // goes in its blocks once, not once a row, once the pattern has run a
+    // block's worth of rows: the engine's work on a block grows with its
+    // inputs. A row that holds another value there later ends that, for good.
+    const bool settled = planned_->rowsRun >= kMostRows;
+    for (std::size_t r = 0; r < count; ++r) {
+        std::vector<int> picks;
+        Match(*planned_, seen[r], &picks);
+        std::size_t k = 0;
+        for (std::size_t p = 0; p < planned_->places.size(); ++p) {
+            Place& place = planned_->places[p];
+            const bool picked = picks[p] >= 0;
+            for (std::size_t i = 0; i < place.inputs.size(); ++i) {
+                Input& input = place.inputs[i];
+                if (input.alike == Input::Alike::Varies)
+                    continue;
+                std::string value = ValueOf(place, picks[p], picked ? &seen[r][k] : nullptr,
+                                            picked ? rows[r][k].message : nullptr, i);
+                if (value.empty())
+                    continue;
+                if (input.alike == Input::Alike::Unseen) {
+                    input.alike = Input::Alike::Same;
+                    input.value = std::move(value);
+                } else if (value != input.value) {
+                    input.alike = Input::Alike::Varies;
+                    input.value.clear();
+                }
+            }
+            if (picked)
+                ++k;
+        }
+    }
+    planned_->rowsRun += count;
+    plannedOnce_.clear();
+    for (const Place& place : planned_->places)
+        for (const Input& input : place.inputs)
+            plannedOnce_.push_back(settled && input.alike == Input::Alike::Same);
     return count;
 }
 
+std::string RowBlocks::ValueOf(const Place& place, int picked, const Seen* seen, const RowMessage* message, std::size_t input)
+{
+    if (picked < 0)
+        return std::string();
+    const Choice& choice = place.choices[static_cast<std::size_t>(picked)];
+    for (std::size_t i = 0; i < choice.inputs.size(); ++i) {
+        if (choice.inputs[i] != input)
+            continue;
+        const Shape& shape = *seen->shape;
+        const unsigned char* row = message->bytes_.data();
+        if (NullFlag(row + shape.nullOffsets[i]) != 0)
+            return "N";
+        const char* from = reinterpret_cast<const char*>(row + shape.offsets[i]);
+        if (shape.types[i] == SQL_VARYING) {
+            ISC_USHORT length;
+            std::memcpy(&length, from, sizeof length);
+            return 'T' + std::string(from, sizeof length + length);
+        }
+        return (shape.types[i] == SQL_INT64 ? 'I' : 'D') + std::string(from, 8);
+    }
+    return std::string();
+}
+
 RowBlocks::Block* RowBlocks::Make(const AttachmentLease& lease, ITransaction* transaction, const Pattern& pattern,
-                                  std::size_t rows)
+                                  std::size_t rows, const std::vector<bool>& once)
 {
     for (Block& retired : retired_)
         Release(retired, &lease);
     retired_.clear();
-    const BlockKey key{pattern.id, rows};
+    const BlockKey key{pattern.id, rows, once};
     if (const auto it = blocks_.find(key); it != blocks_.end())
         return &it->second;
     if (refused_.count(key))
@@ -497,51 +564,71 @@ RowBlocks::Block* RowBlocks::Make(const AttachmentLease& lease, ITransaction* tr
     QStringList inputs;
     QString body;
     std::vector<std::pair<unsigned, unsigned>> types;  // each input's type and length in the message
-    unsigned next = 0;
+    // Where each input goes: a row's selectors and inputs, in the places'
+    // order, then those given once.
+    Block block;
+    std::size_t perRow = 0, given = 0, flat = 0;
+    std::vector<long> selectors;
+    for (const Place& place : pattern.places) {
+        selectors.push_back(place.Selects() ? static_cast<long>(perRow++) : -1);
+        block.at.emplace_back();
+        for (std::size_t i = 0; i < place.inputs.size(); ++i, ++flat)
+            block.at.back().push_back(once[flat] ? -1 - static_cast<long>(given++) : static_cast<long>(perRow++));
+    }
+    const auto number = [&](std::size_t r, long at) {
+        return at >= 0 ? r * perRow + static_cast<std::size_t>(at) : rows * perRow + static_cast<std::size_t>(-1 - at);
+    };
+    const auto declare = [&](std::size_t n, const Input& input) {
+        switch (input.carries) {
+        case Carries::Double:
+            inputs << QStringLiteral("P%1 DOUBLE PRECISION = ?").arg(n);
+            types.emplace_back(SQL_DOUBLE, unsigned(sizeof(double)));
+            break;
+        case Carries::Integer:
+            // Bound as a whole number within 32 bits: in dialect 1 an INTEGER.
+            inputs << QStringLiteral("P%1 INTEGER = ?").arg(n);
+            types.emplace_back(SQL_INT64, unsigned(sizeof(ISC_INT64)));
+            break;
+        case Carries::Text:
+            // A text room of 0 (only empty texts or NULL so far) is declared as one character.
+            inputs << QStringLiteral("P%1 VARCHAR(%2) CHARACTER SET %3 = ?").arg(n).arg(std::max(input.room, 1u)).arg(charset);
+            types.emplace_back(SQL_VARYING, std::max(input.room, 1u));
+            break;
+        }
+    };
     for (std::size_t r = 0; r < rows; ++r) {
-        for (const Place& place : pattern.places) {
-            const unsigned selector = next;
+        for (std::size_t p = 0; p < pattern.places.size(); ++p) {
+            const Place& place = pattern.places[p];
             if (place.Selects()) {
-                inputs << QStringLiteral("P%1 SMALLINT = ?").arg(next++);
+                inputs << QStringLiteral("P%1 SMALLINT = ?").arg(number(r, selectors[p]));
                 types.emplace_back(SQL_SHORT, unsigned(sizeof(ISC_SHORT)));
             }
-            const unsigned first = next;
-            for (const Input& input : place.inputs) {
-                switch (input.carries) {
-                case Carries::Double:
-                    inputs << QStringLiteral("P%1 DOUBLE PRECISION = ?").arg(next++);
-                    types.emplace_back(SQL_DOUBLE, unsigned(sizeof(double)));
-                    break;
-                case Carries::Integer:
-                    // Bound as a whole number within 32 bits: in dialect 1 an INTEGER.
-                    inputs << QStringLiteral("P%1 INTEGER = ?").arg(next++);
-                    types.emplace_back(SQL_INT64, unsigned(sizeof(ISC_INT64)));
-                    break;
-                case Carries::Text:
-                    // A text room of 0 (only empty texts or NULL so far) is declared as one character.
-                    inputs << QStringLiteral("P%1 VARCHAR(%2) CHARACTER SET %3 = ?")
-                                  .arg(next++)
-                                  .arg(std::max(input.room, 1u))
-                                  .arg(charset);
-                    types.emplace_back(SQL_VARYING, std::max(input.room, 1u));
-                    break;
-                }
-            }
+            for (std::size_t i = 0; i < place.inputs.size(); ++i)
+                if (block.at[p][i] >= 0)
+                    declare(number(r, block.at[p][i]), place.inputs[i]);
             for (std::size_t c = 0; c < place.choices.size(); ++c) {
                 const Choice& choice = place.choices[c];
                 if (place.Selects())
-                    body += QStringLiteral("%1IF (:P%2 = %3) THEN ").arg(c == 0 ? QString() : QStringLiteral("ELSE ")).arg(selector).arg(c);
+                    body += QStringLiteral("%1IF (:P%2 = %3) THEN ")
+                                .arg(c == 0 ? QString() : QStringLiteral("ELSE "))
+                                .arg(number(r, selectors[p]))
+                                .arg(c);
                 body += choice.statement->pieces[0];
                 for (std::size_t i = 0; i < choice.inputs.size(); ++i)
-                    body += QStringLiteral(":P%1").arg(first + choice.inputs[i]) + choice.statement->pieces[i + 1];
+                    body += QStringLiteral(":P%1").arg(number(r, block.at[p][choice.inputs[i]])) + choice.statement->pieces[i + 1];
                 body += QStringLiteral(";\n");
             }
         }
     }
+    for (std::size_t p = 0; p < pattern.places.size(); ++p)
+        for (std::size_t i = 0; i < pattern.places[p].inputs.size(); ++i)
+            if (block.at[p][i] < 0)
+                declare(number(0, block.at[p][i]), pattern.places[p].inputs[i]);
+    const unsigned next = static_cast<unsigned>(rows * perRow + given);
     const QString text = QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2END").arg(inputs.join(QStringLiteral(", ")), body);
     const QByteArray bytes = EncodeText(text, encoding_);
-    Block block;
-    block.perRow = next / rows;
+    block.perRow = perRow;
+    block.selectors = std::move(selectors);
     fbapi::Status st;
     try {
         block.statement = lease.Attachment()->prepare(&st, transaction, bytes.size(), bytes.constData(), 1, 0);
@@ -581,7 +668,7 @@ bool RowBlocks::Execute(const AttachmentLease& lease, ITransaction* transaction,
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (!See(rows[r], seen[r]) || !Match(*pattern, seen[r], &picks[r]))
             return false;
-    Block* block = Make(lease, transaction, *pattern, rows.size());
+    Block* block = Make(lease, transaction, *pattern, rows.size(), plannedOnce_);
     if (!block)
         return false;
     block->used = ++uses_;
@@ -591,49 +678,74 @@ bool RowBlocks::Execute(const AttachmentLease& lease, ITransaction* transaction,
     const ISC_SHORT null = -1, notNull = 0;
     for (const unsigned offset : block->nullOffsets)
         std::memcpy(out + offset, &null, sizeof null);
+    // A value into the block's input `at`, carried as the input carries it.
+    const auto put = [&](std::size_t at, const Input& input, unsigned type, const unsigned char* from) {
+        unsigned char* to = out + block->offsets[at];
+        std::memcpy(out + block->nullOffsets[at], &notNull, sizeof notNull);
+        if (type == SQL_VARYING) {
+            ISC_USHORT length;
+            std::memcpy(&length, from, sizeof length);
+            if (length > input.room)
+                return false;
+            std::memcpy(to, from, sizeof length + length);
+        } else if (type == SQL_INT64 && input.carries == Carries::Double) {
+            ISC_INT64 v;
+            std::memcpy(&v, from, sizeof v);
+            const double d = static_cast<double>(v);
+            std::memcpy(to, &d, sizeof d);
+        } else {
+            std::memcpy(to, from, 8);
+        }
+        return true;
+    };
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::size_t j = r * block->perRow;
+        const std::size_t j = r * block->perRow;
         std::size_t k = 0;  // the row's statement next
         for (std::size_t p = 0; p < pattern->places.size(); ++p) {
             const Place& place = pattern->places[p];
             const int picked = picks[r][p];
             if (place.Selects()) {
                 const ISC_SHORT choice = static_cast<ISC_SHORT>(picked);
-                std::memcpy(out + block->nullOffsets[j], &notNull, sizeof notNull);
-                std::memcpy(out + block->offsets[j], &choice, sizeof choice);
-                ++j;
+                const std::size_t at = j + static_cast<std::size_t>(block->selectors[p]);
+                std::memcpy(out + block->nullOffsets[at], &notNull, sizeof notNull);
+                std::memcpy(out + block->offsets[at], &choice, sizeof choice);
+            }
+            // An input given once holds the same value in every row whose
+            // statement there reads it, which is made sure of again here.
+            for (std::size_t i = 0; i < place.inputs.size(); ++i) {
+                if (block->at[p][i] >= 0)
+                    continue;
+                const std::string value =
+                    ValueOf(place, picked, picked >= 0 ? &seen[r][k] : nullptr, picked >= 0 ? rows[r][k].message : nullptr, i);
+                if (!value.empty() && value != place.inputs[i].value)
+                    return false;
             }
             if (picked >= 0) {
                 const Choice& choice = place.choices[static_cast<std::size_t>(picked)];
                 const Shape& shape = *seen[r][k].shape;
                 const unsigned char* row = rows[r][k].message->bytes_.data();
                 for (std::size_t i = 0; i < choice.inputs.size(); ++i) {
-                    if (NullFlag(row + shape.nullOffsets[i]) != 0)
+                    const long at = block->at[p][choice.inputs[i]];
+                    if (at < 0 || NullFlag(row + shape.nullOffsets[i]) != 0)
                         continue;
-                    const std::size_t at = j + choice.inputs[i];
-                    unsigned char* to = out + block->offsets[at];
-                    const unsigned char* from = row + shape.offsets[i];
-                    std::memcpy(out + block->nullOffsets[at], &notNull, sizeof notNull);
-                    if (shape.types[i] == SQL_VARYING) {
-                        ISC_USHORT length;
-                        std::memcpy(&length, from, sizeof length);
-                        if (length > place.inputs[choice.inputs[i]].room)
-                            return false;
-                        std::memcpy(to, from, sizeof length + length);
-                    } else if (shape.types[i] == SQL_INT64 && choice.carries[i] == Carries::Double) {
-                        ISC_INT64 v;
-                        std::memcpy(&v, from, sizeof v);
-                        const double d = static_cast<double>(v);
-                        std::memcpy(to, &d, sizeof d);
-                    } else {
-                        std::memcpy(to, from, 8);
-                    }
+                    if (!put(j + static_cast<std::size_t>(at), place.inputs[choice.inputs[i]], shape.types[i], row + shape.offsets[i]))
+                        return false;
                 }
                 ++k;
             }
-            j += place.inputs.size();
         }
     }
+    for (std::size_t p = 0; p < pattern->places.size(); ++p)
+        for (std::size_t i = 0; i < pattern->places[p].inputs.size(); ++i) {
+            const long at = block->at[p][i];
+            const Input& input = pattern->places[p].inputs[i];
+            if (at >= 0 || input.value == "N")
+                continue;
+            const unsigned type = input.value[0] == 'T' ? SQL_VARYING : input.value[0] == 'I' ? SQL_INT64 : SQL_DOUBLE;
+            const std::size_t n = rows.size() * block->perRow + static_cast<std::size_t>(-1 - at);
+            if (!put(n, input, type, reinterpret_cast<const unsigned char*>(input.value.data() + 1)))
+                return false;
+        }
     ++lease.Database().executed_;
     fbapi::Status st;
     fbapi::Guard(encoding_, [&] { block->statement->execute(&st, transaction, block->metadata, out, nullptr, nullptr); });

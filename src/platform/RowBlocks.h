@@ -30,6 +30,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -101,6 +103,11 @@ private:
         QString name;
         Carries carries = Carries::Text;
         unsigned room = 0;  // a text's, in bytes
+        // Whether every row the pattern has run whose statement reads it held
+        // the same value here (`value`, as ValueOf gives it): such an input
+        // goes in a block once, not once a row.
+        enum class Alike : unsigned char { Unseen, Same, Varies } alike = Alike::Unseen;
+        std::string value;
     };
     struct Choice {
         const Statement* statement = nullptr;
@@ -118,16 +125,31 @@ private:
         std::vector<Place> places;
         std::size_t bytes = 0, text = 0;  // what a row of it adds to a block's message and text
         unsigned long long used = 0;
+        std::size_t rowsRun = 0;  // rows planned in its blocks so far
     };
     struct Block {
         Firebird::IStatement* statement = nullptr;
         Firebird::IMessageMetadata* metadata = nullptr;
         unsigned length = 0;
         std::size_t perRow = 0;
+        // Where each place's inputs go: from the row's first input on
+        // (>= 0), or among the inputs given once after every row's (-1 - n).
+        std::vector<std::vector<long>> at;
+        std::vector<long> selectors;  // each place's selector among a row's inputs (-1: none)
         std::vector<unsigned> offsets, nullOffsets;
         unsigned long long used = 0;
     };
-    using BlockKey = std::pair<unsigned long long, std::size_t>;  // a pattern's id, its rows
+    // A pattern's id, its rows, and which of its inputs (place by place) go
+    // once.
+    struct BlockKey {
+        unsigned long long pattern = 0;
+        std::size_t rows = 0;
+        std::vector<bool> once;
+        bool operator<(const BlockKey& other) const
+        {
+            return std::tie(pattern, rows, once) < std::tie(other.pattern, other.rows, other.once);
+        }
+    };
 
     const Shape& ShapeOf(const Row& row);
     const Statement* StatementOf(const FbStatement& statement);
@@ -145,7 +167,13 @@ private:
     static bool Widen(const Pattern& pattern, const std::vector<Seen>& row, Pattern& widened);
     void Measure(Pattern& pattern) const;
     Pattern* Keep(Pattern pattern);
-    Block* Make(const AttachmentLease& lease, Firebird::ITransaction* transaction, const Pattern& pattern, std::size_t rows);
+    Block* Make(const AttachmentLease& lease, Firebird::ITransaction* transaction, const Pattern& pattern, std::size_t rows,
+                const std::vector<bool>& once);
+    // The value a row gives the place's input: "N" for NULL, else its type
+    // and its bytes as the row's message holds them; empty when the row's
+    // statement there does not read it (it has no such parameter, or the
+    // row skips the place).
+    static std::string ValueOf(const Place& place, int picked, const Seen* seen, const RowMessage* message, std::size_t input);
     void Release(Block& block, const AttachmentLease* lease);
 
     TextEncoding encoding_;
@@ -157,6 +185,7 @@ private:
     std::set<BlockKey> refused_;
     Pattern* planned_ = nullptr;
     std::size_t plannedRows_ = 0;
+    std::vector<bool> plannedOnce_;
     unsigned long long uses_ = 0, ids_ = 0;
     std::vector<unsigned char> buffer_;
 };
