@@ -462,8 +462,9 @@ std::size_t RowBlocks::Plan(const std::vector<SourceRow>& rows)
         widened = true;
     }
     // A widened pattern still takes the rows before (made sure of here).
+    std::vector<std::vector<int>> picks(taken);
     std::size_t fit = 0;
-    while (fit < taken && Match(pattern, seen[fit], nullptr))
+    while (fit < taken && Match(pattern, seen[fit], &picks[fit]))
         ++fit;
     Measure(pattern);
     std::size_t count = 1;
@@ -483,30 +484,26 @@ std::size_t RowBlocks::Plan(const std::vector<SourceRow>& rows)
     // inputs. A row that holds another value there later ends that, for good.
     const bool settled = planned_->rowsRun >= kMostRows;
     for (std::size_t r = 0; r < count; ++r) {
-        std::vector<int> picks;
-        Match(*planned_, seen[r], &picks);
-        std::size_t k = 0;
+        std::size_t k = 0;  // the row's statement next
         for (std::size_t p = 0; p < planned_->places.size(); ++p) {
+            if (picks[r][p] < 0)
+                continue;  // the row skips the place: its inputs are not read
             Place& place = planned_->places[p];
-            const bool picked = picks[p] >= 0;
-            for (std::size_t i = 0; i < place.inputs.size(); ++i) {
-                Input& input = place.inputs[i];
+            const Choice& choice = place.choices[static_cast<std::size_t>(picks[r][p])];
+            for (std::size_t i = 0; i < choice.inputs.size(); ++i) {
+                Input& input = place.inputs[choice.inputs[i]];
                 if (input.alike == Input::Alike::Varies)
                     continue;
-                std::string value = ValueOf(place, picks[p], picked ? &seen[r][k] : nullptr,
-                                            picked ? rows[r][k].message : nullptr, i);
-                if (value.empty())
-                    continue;
+                const Held held = HeldAt(*seen[r][k].shape, *rows[r][k].message, i);
                 if (input.alike == Input::Alike::Unseen) {
                     input.alike = Input::Alike::Same;
-                    input.value = std::move(value);
-                } else if (value != input.value) {
+                    input.value = held.Kept();
+                } else if (!held.Is(input.value)) {
                     input.alike = Input::Alike::Varies;
                     input.value.clear();
                 }
             }
-            if (picked)
-                ++k;
+            ++k;
         }
     }
     planned_->rowsRun += count;
@@ -517,27 +514,18 @@ std::size_t RowBlocks::Plan(const std::vector<SourceRow>& rows)
     return count;
 }
 
-std::string RowBlocks::ValueOf(const Place& place, int picked, const Seen* seen, const RowMessage* message, std::size_t input)
+RowBlocks::Held RowBlocks::HeldAt(const Shape& shape, const RowMessage& message, std::size_t parameter)
 {
-    if (picked < 0)
-        return std::string();
-    const Choice& choice = place.choices[static_cast<std::size_t>(picked)];
-    for (std::size_t i = 0; i < choice.inputs.size(); ++i) {
-        if (choice.inputs[i] != input)
-            continue;
-        const Shape& shape = *seen->shape;
-        const unsigned char* row = message->bytes_.data();
-        if (NullFlag(row + shape.nullOffsets[i]) != 0)
-            return "N";
-        const char* from = reinterpret_cast<const char*>(row + shape.offsets[i]);
-        if (shape.types[i] == SQL_VARYING) {
-            ISC_USHORT length;
-            std::memcpy(&length, from, sizeof length);
-            return 'T' + std::string(from, sizeof length + length);
-        }
-        return (shape.types[i] == SQL_INT64 ? 'I' : 'D') + std::string(from, 8);
+    const unsigned char* row = message.bytes_.data();
+    if (NullFlag(row + shape.nullOffsets[parameter]) != 0)
+        return Held{};
+    const char* from = reinterpret_cast<const char*>(row + shape.offsets[parameter]);
+    if (shape.types[parameter] == SQL_VARYING) {
+        ISC_USHORT length;
+        std::memcpy(&length, from, sizeof length);
+        return Held{'T', from, sizeof length + length};
     }
-    return std::string();
+    return Held{shape.types[parameter] == SQL_INT64 ? 'I' : 'D', from, 8};
 }
 
 RowBlocks::Block* RowBlocks::Make(const AttachmentLease& lease, ITransaction* transaction, const Pattern& pattern,
@@ -710,22 +698,16 @@ bool RowBlocks::Execute(const AttachmentLease& lease, ITransaction* transaction,
                 std::memcpy(out + block->nullOffsets[at], &notNull, sizeof notNull);
                 std::memcpy(out + block->offsets[at], &choice, sizeof choice);
             }
-            // An input given once holds the same value in every row whose
-            // statement there reads it, which is made sure of again here.
-            for (std::size_t i = 0; i < place.inputs.size(); ++i) {
-                if (block->at[p][i] >= 0)
-                    continue;
-                const std::string value =
-                    ValueOf(place, picked, picked >= 0 ? &seen[r][k] : nullptr, picked >= 0 ? rows[r][k].message : nullptr, i);
-                if (!value.empty() && value != place.inputs[i].value)
-                    return false;
-            }
             if (picked >= 0) {
                 const Choice& choice = place.choices[static_cast<std::size_t>(picked)];
                 const Shape& shape = *seen[r][k].shape;
                 const unsigned char* row = rows[r][k].message->bytes_.data();
                 for (std::size_t i = 0; i < choice.inputs.size(); ++i) {
                     const long at = block->at[p][choice.inputs[i]];
+                    // An input given once holds the same value in every row
+                    // whose statement reads it, which is made sure of again here.
+                    if (at < 0 && !HeldAt(shape, *rows[r][k].message, i).Is(place.inputs[choice.inputs[i]].value))
+                        return false;
                     if (at < 0 || NullFlag(row + shape.nullOffsets[i]) != 0)
                         continue;
                     if (!put(j + static_cast<std::size_t>(at), place.inputs[choice.inputs[i]], shape.types[i], row + shape.offsets[i]))

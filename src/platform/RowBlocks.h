@@ -27,6 +27,7 @@
 // not fit, and kept with their blocks, the latest few.
 #include <QString>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -104,8 +105,8 @@ private:
         Carries carries = Carries::Text;
         unsigned room = 0;  // a text's, in bytes
         // Whether every row the pattern has run whose statement reads it held
-        // the same value here (`value`, as ValueOf gives it): such an input
-        // goes in a block once, not once a row.
+        // the same value here (`value`, as Held::Kept gives it): such an
+        // input goes in a block once, not once a row.
         enum class Alike : unsigned char { Unseen, Same, Varies } alike = Alike::Unseen;
         std::string value;
     };
@@ -169,11 +170,19 @@ private:
     Pattern* Keep(Pattern pattern);
     Block* Make(const AttachmentLease& lease, Firebird::ITransaction* transaction, const Pattern& pattern, std::size_t rows,
                 const std::vector<bool>& once);
-    // The value a row gives the place's input: "N" for NULL, else its type
-    // and its bytes as the row's message holds them; empty when the row's
-    // statement there does not read it (it has no such parameter, or the
-    // row skips the place).
-    static std::string ValueOf(const Place& place, int picked, const Seen* seen, const RowMessage* message, std::size_t input);
+    // The value of a statement's parameter as its row's message holds it,
+    // not copied: its type ('T', 'I' or 'D') and bytes, or 'N' for NULL.
+    struct Held {
+        char tag = 'N';
+        const char* bytes = nullptr;
+        std::size_t size = 0;
+        bool Is(const std::string& value) const
+        {
+            return value.size() == size + 1 && value[0] == tag && (size == 0 || std::memcmp(value.data() + 1, bytes, size) == 0);
+        }
+        std::string Kept() const { return size == 0 ? std::string(1, tag) : std::string(1, tag).append(bytes, size); }
+    };
+    static Held HeldAt(const Shape& shape, const RowMessage& message, std::size_t parameter);
     void Release(Block& block, const AttachmentLease* lease);
 
     TextEncoding encoding_;
