@@ -20,8 +20,9 @@
 //    what came after it is dropped, as the run ends there and is undone.
 //  - a rollback drops what was not yet run: it would undo it anyway.
 // Through a server, source rows that wait together go as one block
-// (RowBlocks), their statements in their order, one round trip for them all; a block that fails has written
-// nothing, and stops the writer at its first row as a row that fails does.
+// (RowBlocks), their statements in their order, one round trip for them
+// all; a block that fails has written nothing, and stops the writer at its
+// first row as a row that fails does.
 // One caller thread; every other use of the database from other threads is
 // unchanged (CancelOperation needs no lease).
 #include <QString>
